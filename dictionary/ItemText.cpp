@@ -1,0 +1,182 @@
+#include "ItemText.h"
+
+namespace sorimo {
+
+std::string S::sessionScore(std::int64_t correct, std::int64_t total) {
+    return "Session score: " + std::to_string(correct) + "/" + std::to_string(total);
+}
+
+std::string fromCodePoint(std::int64_t cp) {
+    if (cp < 0 || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return {};
+    std::string out;
+    auto c = static_cast<std::uint32_t>(cp);
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (c >> 18));
+        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+    return out;
+}
+
+std::vector<std::int64_t> codePoints(const std::string& s) {
+    std::vector<std::int64_t> out;
+    size_t i = 0;
+    auto byte = [&](size_t k) { return static_cast<unsigned char>(s[k]); };
+    while (i < s.size()) {
+        unsigned char c = byte(i);
+        int n = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 0;
+        if (n == 0 || i + static_cast<size_t>(n) > s.size()) {
+            out.push_back(0xFFFD);
+            ++i;
+            continue;
+        }
+        std::int64_t cp = n == 1 ? c : n == 2 ? (c & 0x1F) : n == 3 ? (c & 0x0F) : (c & 0x07);
+        bool ok = true;
+        for (int k = 1; k < n; ++k) {
+            unsigned char cc = byte(i + static_cast<size_t>(k));
+            if ((cc & 0xC0) != 0x80) ok = false;
+            cp = (cp << 6) | (cc & 0x3F);
+        }
+        if (!ok) {
+            out.push_back(0xFFFD);
+            ++i;
+            continue;
+        }
+        out.push_back(cp);
+        i += static_cast<size_t>(n);
+    }
+    return out;
+}
+
+std::int64_t firstCodePoint(const std::string& text) {
+    auto cps = codePoints(text);
+    return cps.empty() ? -1 : cps.front();
+}
+
+std::string joined(const std::vector<std::string>& parts, const std::string& sep) {
+    std::string out;
+    for (size_t i = 0; i < parts.size(); ++i) {
+        if (i) out += sep;
+        out += parts[i];
+    }
+    return out;
+}
+
+std::string kanjiReadingsText(const std::vector<std::string>& on, const std::vector<std::string>& kun) {
+    std::vector<std::string> blocks;
+    if (!on.empty()) blocks.push_back(joined(on, ", "));
+    if (!kun.empty()) blocks.push_back(joined(kun, ", "));
+    return joined(blocks, "\n");
+}
+
+std::string itemDescription(const ItemData& item) {
+    if (const KanaData* k = item.kana()) return k->romaji;
+    if (const KanjiData* k = item.kanji())
+        return kanjiReadingsText(k->onReadings, k->kunReadings) + "\n" + joined(k->meanings, ", ");
+    const WordData* w = item.word();
+    return w->reading + "\n" + joined(w->meanings, ", ");
+}
+
+namespace {
+std::string wordForm(const WordData& w, bool kanaWords) { return w.kanaAlone && kanaWords ? w.reading : w.word; }
+
+std::string characterOf(const ItemData& item) {
+    if (const KanaData* k = item.kana()) return k->kana;
+    if (const KanjiData* k = item.kanji()) return k->kanji;
+    return {};
+}
+}  // namespace
+
+std::string questionText(const ItemData& item, TestType t, bool kanaWords) {
+    const KanaData* kana = item.kana();
+    const KanjiData* kanji = item.kanji();
+    const WordData* word = item.word();
+    switch (t) {
+    case TestType::hiraganaToRomaji:
+    case TestType::hiraganaToRomajiText:
+    case TestType::katakanaToRomaji:
+    case TestType::katakanaToRomajiText: return kana ? kana->kana : std::string();
+    case TestType::romajiToHiragana:
+    case TestType::romajiToKatakana: return kana ? kana->romaji : std::string();
+    case TestType::hiraganaDrawing:
+    case TestType::katakanaDrawing:
+        if (!kana) return {};
+        if (kana->romaji == "ji" || kana->romaji == "zu") return kana->romaji + " (" + kana->uniqueRomaji + ")";
+        return kana->romaji;
+    case TestType::kanjiToReading:
+    case TestType::kanjiToMeaning: return kanji ? kanji->kanji : std::string();
+    case TestType::readingToKanji: return kanji ? kanjiReadingsText(kanji->onReadings, kanji->kunReadings) : std::string();
+    case TestType::meaningToKanji: return kanji ? joined(kanji->meanings, ", ") : std::string();
+    case TestType::wordToReading:
+    case TestType::wordToMeaning: return word ? wordForm(*word, kanaWords) : characterOf(item);
+    case TestType::readingToWord: return word ? word->reading : std::string();
+    case TestType::meaningToWord: return word ? joined(word->meanings, ", ") : std::string();
+    case TestType::kanjiDrawing:
+    case TestType::kanjiComposition:
+        return kanji ? kanjiReadingsText(kanji->onReadings, kanji->kunReadings) + "\n" + joined(kanji->meanings, ", ")
+                     : std::string();
+    }
+    return {};
+}
+
+std::optional<std::string> answerText(const ItemData& item, TestType t, bool kanaWords) {
+    const KanaData* kana = item.kana();
+    const KanjiData* kanji = item.kanji();
+    const WordData* word = item.word();
+    switch (t) {
+    case TestType::hiraganaToRomaji:
+    case TestType::hiraganaToRomajiText:
+    case TestType::katakanaToRomaji:
+    case TestType::katakanaToRomajiText:
+        if (kana) return kana->romaji;
+        return std::nullopt;
+    case TestType::romajiToHiragana:
+    case TestType::romajiToKatakana:
+        if (kana) return kana->kana;
+        return std::nullopt;
+    case TestType::hiraganaDrawing:
+    case TestType::katakanaDrawing:
+    case TestType::kanjiDrawing: return std::nullopt;
+    case TestType::kanjiToReading:
+        if (kanji) return kanjiReadingsText(kanji->onReadings, kanji->kunReadings);
+        return std::nullopt;
+    case TestType::readingToKanji:
+    case TestType::meaningToKanji:
+    case TestType::kanjiComposition:
+        if (kanji) return kanji->kanji;
+        return std::nullopt;
+    case TestType::kanjiToMeaning:
+        if (kanji) return joined(kanji->meanings, ", ");
+        return std::nullopt;
+    case TestType::wordToReading:
+        if (word) return word->reading;
+        return std::nullopt;
+    case TestType::wordToMeaning:
+        if (word) return joined(word->meanings, ", ");
+        return std::nullopt;
+    case TestType::readingToWord:
+    case TestType::meaningToWord:
+        if (word) return wordForm(*word, kanaWords);
+        return characterOf(item);
+    }
+    return std::nullopt;
+}
+
+std::string displayedWord(const WordData& word) { return word.kanaAlone ? word.reading : word.word; }
+
+std::string chipText(const ItemData& item) {
+    if (const WordData* w = item.word()) return displayedWord(*w);
+    return characterOf(item);
+}
+
+}  // namespace sorimo

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include "ItemTypes.h"
+#include "LearningDbView.h"
+#include "Weights.h"
+
+namespace sorimo {
+
+struct MarkAnswerResult {
+    std::int64_t logRowId = 0;
+    ScoreUpdate originalCorrectUpdate;
+    std::optional<ScoreUpdate> originalWrongUpdate;
+    ItemScoreState correctItemPreScores;
+    std::optional<ItemScoreState> wrongItemPreScores;
+    double minLastAsked = 0.0;
+    double answeredAt = 0.0;
+    ViewStats stats;
+};
+
+struct SwapInput {
+    TestType testType = TestType::hiraganaToRomaji;
+    std::int64_t logRowId = 0;
+    Certainty originalCertainty = Certainty::dontKnow;
+    bool swapped = false;
+    std::int64_t correctItemId = 0;
+    std::optional<std::int64_t> wrongItemId;
+    double answeredAt = 0.0;
+    double minLastAsked = 0.0;
+    ItemScoreState correctItemPreScores;
+    ScoreUpdate originalCorrectUpdate;
+    std::optional<ScoreUpdate> originalWrongUpdate;
+    std::optional<ItemScoreState> wrongItemPreScores;
+};
+
+// What an answer counts as while its grading is swapped.
+Certainty swappedCertainty(Certainty original);
+
+MarkAnswerResult markAnswer(SorimoDatabase& db, TestType testType, bool kanaWords, std::int64_t sessionId,
+                            std::int64_t itemId, Certainty certainty, std::optional<std::int64_t> wrongItemId);
+void swapLastAnswer(SorimoDatabase& db, const SwapInput& input);
+
+}  // namespace sorimo

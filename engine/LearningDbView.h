@@ -1,0 +1,96 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "Classifier.h"
+#include "ItemTypes.h"
+#include "SorimoDatabase.h"
+
+namespace sorimo {
+
+enum class TableName : int { kanas = 0, kanjis, words };
+std::string_view text(TableName t);
+
+struct ScoredItem {
+    std::int64_t id = 0;
+    double shortScore = 0.0;
+    double longScore = 0.0;
+    double lastAsked = 0.0;
+};
+
+struct ViewStats {
+    std::int64_t bad = 0;
+    std::int64_t meh = 0;
+    std::int64_t good = 0;
+    std::int64_t disabled = 0;
+    friend bool operator==(const ViewStats&, const ViewStats&) = default;
+};
+
+struct LongStats {
+    std::int64_t bad = 0;
+    std::int64_t meh = 0;
+    std::int64_t good = 0;
+    double longScoreSum = 0.0;
+    std::vector<std::int64_t> longPartition{0, 0, 0, 0, 0};
+    friend bool operator==(const LongStats&, const LongStats&) = default;
+};
+
+struct ItemScoreState {
+    std::int64_t id = 0;
+    double shortScore = 0.0;
+    double longScore = 0.0;
+    double lastAsked = 0.0;
+    friend bool operator==(const ItemScoreState&, const ItemScoreState&) = default;
+};
+
+struct EnabledCounts {
+    std::int64_t bad = 0;
+    std::int64_t meh = 0;
+    std::int64_t good = 0;
+};
+
+inline constexpr std::int64_t kHiraganaFirst = 12352;  // U+3040
+inline constexpr std::int64_t kHiraganaLast = 12447;   // U+309F
+inline constexpr std::int64_t kKatakanaFirst = 12448;  // U+30A0
+inline constexpr std::int64_t kKatakanaLast = 12543;   // U+30FF
+
+// The learning state of one item table under a fixed filter, optionally for one
+// knowledge type. Table names and filters are internal constants; the only
+// variable pieces of the statements are integers.
+struct LearningDbView {
+    TableName tableName = TableName::kanas;
+    std::optional<KnowledgeType> knowledgeType;
+    std::string filter;
+    ItemType itemType = ItemType::hiragana;
+    SorimoDatabase* db = nullptr;
+
+    static LearningDbView forKanas(SorimoDatabase& db, std::optional<KnowledgeType> knowledge, std::int64_t first,
+                                   std::int64_t last, ItemType itemType);
+    // The view of a statistics pair (item type, knowledge type).
+    static LearningDbView forPair(SorimoDatabase& db, ItemType itemType, KnowledgeType knowledge);
+
+    std::vector<ScoredItem> getEnabledItemsAndScores() const;
+    double getMinLastAsked() const;
+    EnabledCounts getCountsForEnabled(const std::optional<Classifier>& classifier) const;
+    std::int64_t getDisabledCount(const std::optional<Classifier>& classifier) const;
+    std::int64_t getEnabledCount(const std::optional<Classifier>& classifier) const;
+    ViewStats getViewStats(const std::optional<Classifier>& classifier) const;
+    LongStats getLongStats() const;
+    void setAllEnabled(bool enabled, const std::optional<Classifier>& classifier) const;
+    void setItemEnabled(std::int64_t itemId, bool enabled) const;
+    ItemScoreState getItemScore(std::int64_t id) const;
+
+    // Statement texts, exposed so that tests and benchmarks can inspect plans.
+    std::string enabledItemsSql() const;
+
+private:
+    std::string typeCondition() const;
+    std::vector<SqlValue> typeArgs() const;
+};
+
+LearningDbView getViewForTestType(SorimoDatabase& db, TestType testType, bool kanaWords);
+
+}  // namespace sorimo

@@ -1,0 +1,78 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <unordered_set>
+#include <vector>
+
+#include "ItemTypes.h"
+#include "LearningDbView.h"
+#include "Weights.h"
+
+namespace sorimo {
+
+struct QuestionDebug {
+    double daysSinceAsked = 0.0;
+    double longScore = 0.0;
+    double longWeight = 0.0;
+    double shortScore = 0.0;
+    double shortWeight = 0.0;
+    double minProbaShort = 0.0;
+    double shortCoefficient = 0.0;
+    double longCoefficient = 0.0;
+    double finalWeight = 0.0;
+    double totalWeight = 0.0;
+    double daysEnd = 0.0;
+};
+
+struct PreparedQuestion {
+    std::int64_t sessionId = 0;
+    TestType testType = TestType::hiraganaToRomaji;
+    ItemData item;
+    std::vector<ItemData> answers;
+    std::int64_t correctAnswerIndex = 0;
+    std::optional<std::vector<std::int64_t>> compositionParts;
+    ViewStats stats;
+    std::int64_t enabledCount = 0;
+    std::optional<QuestionDebug> debug;
+};
+
+inline constexpr std::int64_t kMinItemsOrdinary = 6;
+inline constexpr std::int64_t kMinItemsComposition = 9;
+inline constexpr size_t kAvoidRecent = 5;
+
+PreparedQuestion prepareQuestion(SorimoDatabase& db, const std::vector<TestType>& testTypes, bool kanaWords,
+                                 DictLocale locale, const std::vector<std::int64_t>& avoidIds,
+                                 std::optional<std::int64_t> sessionId);
+
+std::vector<std::int64_t> pickNormalAnswers(const LearningDbView& view, TestType testType, const ItemData& questionItem,
+                                            const std::vector<std::int64_t>& poolIds);
+std::vector<std::int64_t> pickCompositionAnswers(SorimoDatabase& db, std::int64_t questionId,
+                                                 const std::vector<std::int64_t>& poolIds);
+std::vector<std::int64_t> sampleCompositionAnswers(const std::vector<std::vector<std::int64_t>>& lists,
+                                                   std::vector<std::int64_t> currentAnswers, size_t answerCount);
+
+// `sample` distinct elements of `list` outside `avoid`, uniformly at random.
+// The caller guarantees list.size() - avoid.size() >= sample.
+std::vector<std::int64_t> pickRandom(const std::vector<std::int64_t>& list, std::int64_t sample,
+                                     const std::unordered_set<std::int64_t>& avoid);
+template <typename T>
+void shuffleInPlace(std::vector<T>& list);
+
+// Weighted draw over the candidates' finalProbability; returns the index.
+size_t weightedDraw(const std::vector<ProbabilityData>& candidates, double& total);
+
+// Loads an item of the test type's kind.
+ItemData loadItem(SorimoDatabase& db, TestType testType, std::int64_t id, DictLocale locale);
+
+}  // namespace sorimo
+
+#include "Clock.h"
+
+template <typename T>
+void sorimo::shuffleInPlace(std::vector<T>& list) {
+    for (size_t i = list.size(); i-- > 1;) {
+        size_t j = static_cast<size_t>(randomBelow(i + 1));
+        if (j != i) std::swap(list[i], list[j]);
+    }
+}

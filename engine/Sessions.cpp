@@ -1,0 +1,180 @@
+#include "Sessions.h"
+
+#include <cmath>
+#include <set>
+#include <utility>
+
+#include "Clock.h"
+#include "LearningDbView.h"
+
+namespace sorimo {
+
+namespace {
+std::int64_t wholeSeconds(double t) {
+    std::int64_t out = 0;
+    truncateToInt64(t, out);
+    return out;
+}
+
+std::string placeholders(size_t n) {
+    std::string s;
+    for (size_t i = 0; i < n; ++i) s += i ? ",?" : "?";
+    return s;
+}
+
+// First cells read as ids: integers, or reals truncated; other cells skipped.
+std::vector<std::int64_t> firstCellIds(const std::vector<SqlRow>& rows) {
+    std::vector<std::int64_t> ids;
+    for (const SqlRow& r : rows) {
+        std::int64_t v;
+        if (!r.empty() && r[0].readInt(v)) ids.push_back(v);
+    }
+    return ids;
+}
+
+bool readTime(const SqlValue& v, double& out) {
+    if (v.isInt()) {
+        out = static_cast<double>(v.intValue());
+        return true;
+    }
+    if (v.isReal()) {
+        out = v.realValue();
+        return true;
+    }
+    return false;
+}
+}  // namespace
+
+std::int64_t ItemHistoryEntry::identity() const {
+    auto a = static_cast<std::uint64_t>(questionItemId);
+    auto b = static_cast<std::uint64_t>(wholeSeconds(time));
+    return static_cast<std::int64_t>(a * b);
+}
+
+std::string joinedCodes(const std::vector<TestType>& testTypes) {
+    std::string s;
+    for (size_t i = 0; i < testTypes.size(); ++i) {
+        if (i) s += ",";
+        s += std::to_string(code(testTypes[i]));
+    }
+    return s;
+}
+
+std::vector<TestType> itemAndKnowledgeToTestTypes(ItemType itemType, KnowledgeType k) {
+    using T = TestType;
+    switch (itemType) {
+    case ItemType::hiragana:
+        if (k == KnowledgeType::reading) return {T::hiraganaToRomaji, T::hiraganaToRomajiText, T::romajiToHiragana};
+        return {T::hiraganaDrawing};
+    case ItemType::katakana:
+        if (k == KnowledgeType::reading) return {T::katakanaToRomaji, T::katakanaToRomajiText, T::romajiToKatakana};
+        return {T::katakanaDrawing};
+    case ItemType::kanji:
+        if (k == KnowledgeType::reading) return {T::kanjiToReading, T::readingToKanji};
+        if (k == KnowledgeType::meaning) return {T::kanjiToMeaning, T::meaningToKanji};
+        return {T::kanjiDrawing, T::kanjiComposition};
+    case ItemType::word:
+        if (k == KnowledgeType::reading) return {T::wordToReading, T::readingToWord};
+        return {T::wordToMeaning, T::meaningToWord};
+    }
+    return {};
+}
+
+std::int64_t ensureSession(SorimoDatabase& db, ItemType itemType, const std::vector<TestType>& testTypes,
+                           std::optional<std::int64_t> sessionId) {
+    if (sessionId && *sessionId >= 1) return *sessionId;
+    takeSnapshotsForTestTypes(db, testTypes);
+    std::int64_t start = wholeSeconds(currentTime());
+    db.sql.exec("INSERT INTO sessions (item_type, test_types, start_time) VALUES (?, ?, ?)",
+                {code(itemType), joinedCodes(testTypes), start});
+    return db.sql.lastInsertRowId();
+}
+
+void takeSnapshotsForTestTypes(SorimoDatabase& db, const std::vector<TestType>& testTypes) {
+    std::set<std::pair<ItemType, KnowledgeType>> done;
+    for (TestType t : testTypes) {
+        auto pair = std::make_pair(itemTypeOf(t), knowledgeTypeOf(t));
+        if (!done.insert(pair).second) continue;
+        LearningDbView view = LearningDbView::forPair(db, pair.first, pair.second);
+        LongStats stats = view.getLongStats();
+        std::string list = joinedCodes(itemAndKnowledgeToTestTypes(pair.first, pair.second));
+        auto latest = db.sql.scalarDouble("SELECT MAX(time) as t FROM session_items WHERE test_type IN (" + list + ")");
+        double when = latest && *latest != 0.0 ? *latest : currentTime();
+        std::int64_t day = static_cast<std::int64_t>(std::floor(when / 86400.0)) * 86400;
+        std::string partition;
+        for (size_t i = 0; i < stats.longPartition.size(); ++i) {
+            if (i) partition += ",";
+            partition += std::to_string(stats.longPartition[i]);
+        }
+        db.sql.exec(
+            "INSERT INTO stats_snapshots (item_type, knowledge_type, time, good_count, meh_count, bad_count, "
+            "long_score_partition, long_score_sum)\nVALUES (?, ?, ?, ?, ?, ?, ?, ?)\nON CONFLICT(item_type, "
+            "knowledge_type, time) DO UPDATE SET\n  good_count = excluded.good_count, meh_count = excluded.meh_count, "
+            "bad_count = excluded.bad_count,\n  long_score_partition = excluded.long_score_partition, long_score_sum = "
+            "excluded.long_score_sum",
+            {code(pair.first), code(pair.second), day, stats.good, stats.meh, stats.bad, partition,
+             stats.longScoreSum});
+    }
+}
+
+void commitAllSessions(SorimoDatabase& db) {
+    auto empty = firstCellIds(db.sql.rows(
+        "SELECT s.id FROM sessions s LEFT JOIN session_items si ON si.id_session = s.id WHERE si.id_session IS NULL"));
+    if (!empty.empty()) {
+        std::vector<SqlValue> args(empty.begin(), empty.end());
+        db.sql.exec("DELETE FROM sessions WHERE id IN (" + placeholders(empty.size()) + ")", args);
+    }
+    auto open = firstCellIds(db.sql.rows("SELECT id FROM sessions WHERE end_time IS NULL"));
+    if (open.empty()) return;
+    std::vector<SqlValue> args(open.begin(), open.end());
+    auto totals = db.sql.rows(
+        "SELECT id_session,\n       COUNT(*) as total,\n       MAX(time) as max_time,\n       SUM(CASE WHEN certainty "
+        "!= 0 THEN 1 ELSE 0 END) as correct,\n       COUNT(DISTINCT id_item_question) as unique_count,\n       "
+        "COUNT(DISTINCT CASE WHEN certainty != 0 AND id_item_wrong IS NULL THEN id_item_question END) as "
+        "unique_correct\n  FROM session_items WHERE id_session IN (" +
+            placeholders(open.size()) + ")\n GROUP BY id_session",
+        args);
+    for (const SqlRow& r : totals) {
+        if (r.size() < 6) continue;
+        db.sql.exec(
+            "UPDATE sessions SET item_count = ?, correct_count = ?, unique_item_count = ?, unique_correct_count = ?, "
+            "end_time = ?\n WHERE id = ?",
+            {r[1].toInt(), r[3].toInt(), r[4].toInt(), r[5].toInt(), r[2].toInt(), r[0].toInt()});
+    }
+}
+
+std::vector<DayStatistics> getAskedItem(SorimoDatabase& db) {
+    commitAllSessions(db);
+    std::vector<DayStatistics> out;
+    for (const SqlRow& r : db.sql.rows("SELECT start_time, item_count, correct_count, unique_item_count, "
+                                       "unique_correct_count FROM sessions ORDER BY start_time")) {
+        if (r.size() < 5) continue;
+        double start;
+        if (!readTime(r[0], start)) continue;
+        out.push_back({start, r[1].toInt(), r[2].toInt(), r[3].toInt(), r[4].toInt()});
+    }
+    return out;
+}
+
+std::vector<ItemHistoryEntry> getItemHistory(SorimoDatabase& db, std::int64_t itemId) {
+    std::vector<ItemHistoryEntry> out;
+    for (const SqlRow& r : db.sql.rows("SELECT time, test_type, id_item_question, id_item_wrong, certainty FROM "
+                                       "session_items\n WHERE id_item_question = ? OR id_item_wrong = ? ORDER BY time "
+                                       "DESC",
+                                       {itemId, itemId})) {
+        if (r.size() < 5) continue;
+        ItemHistoryEntry e;
+        if (!readTime(r[0], e.time)) continue;
+        std::int64_t type, question, certainty;
+        if (!r[1].readInt(type) || !r[2].readInt(question) || !r[4].readInt(certainty)) continue;
+        e.testType = testTypeFromCode(type).value_or(TestType::kanjiToReading);
+        e.questionItemId = question;
+        std::int64_t wrong;
+        if (r[3].readInt(wrong)) e.wrongItemId = wrong;
+        e.certainty = certainty == 2 ? Certainty::sure : certainty == 1 ? Certainty::maybe : Certainty::dontKnow;
+        out.push_back(e);
+    }
+    return out;
+}
+
+}  // namespace sorimo

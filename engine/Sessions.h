@@ -1,0 +1,41 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "ItemTypes.h"
+#include "SorimoDatabase.h"
+
+namespace sorimo {
+
+struct DayStatistics {
+    double timestamp = 0.0;
+    std::int64_t askedCount = 0;
+    std::int64_t correctCount = 0;
+    std::int64_t uniqueAskedCount = 0;
+    std::int64_t uniqueCorrectCount = 0;
+};
+
+struct ItemHistoryEntry {
+    double time = 0.0;
+    TestType testType = TestType::kanjiToReading;
+    std::int64_t questionItemId = 0;
+    std::optional<std::int64_t> wrongItemId;
+    Certainty certainty = Certainty::dontKnow;
+
+    // questionItemId x whole seconds, wrapping on overflow.
+    std::int64_t identity() const;
+};
+
+std::int64_t ensureSession(SorimoDatabase& db, ItemType itemType, const std::vector<TestType>& testTypes,
+                           std::optional<std::int64_t> sessionId);
+void takeSnapshotsForTestTypes(SorimoDatabase& db, const std::vector<TestType>& testTypes);
+void commitAllSessions(SorimoDatabase& db);
+std::vector<TestType> itemAndKnowledgeToTestTypes(ItemType itemType, KnowledgeType knowledgeType);
+std::vector<DayStatistics> getAskedItem(SorimoDatabase& db);
+std::vector<ItemHistoryEntry> getItemHistory(SorimoDatabase& db, std::int64_t itemId);
+
+std::string joinedCodes(const std::vector<TestType>& testTypes);
+
+}  // namespace sorimo

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "SQLiteDatabase.h"
+
+namespace sorimo {
+
+struct ItemData;
+enum class DictLocale : int;
+
+// The process-wide database facade: provides sorimo.sqlite in the user's data
+// folder (copying the shipped file on first use) and owns the one connection.
+// The dictionary reads are its methods; they are defined by the dictionary library.
+class SorimoDatabase {
+public:
+    explicit SorimoDatabase(std::unique_ptr<SQLiteDatabase> connection);
+
+    // Where the per-user data folder's parent and the shipped file are. The app
+    // sets both before the first database call; tests point them at temporary
+    // folders. Unset, the folder is $XDG_DATA_HOME (or ~/.local/share).
+    static void setLocations(std::filesystem::path applicationSupportDir, std::filesystem::path shippedFile);
+
+    // Opens on first use (exactly once, whichever thread comes first). Any
+    // failure prints "Could not open sorimo.sqlite: <description>" and exits.
+    static SorimoDatabase& shared();
+
+    // Provides the file and opens it; throws SqlError or std::filesystem errors.
+    static std::unique_ptr<SQLiteDatabase> openSqliteDatabase();
+    static std::filesystem::path databasePath();
+
+    SQLiteDatabase& sql;
+
+    // Dictionary reads.
+    ItemData getKanaData(std::int64_t id);
+    ItemData getKanjiData(std::int64_t id, DictLocale locale);
+    ItemData getWordData(std::int64_t id, DictLocale locale);
+    std::vector<std::int64_t> getSimilarItemIds(std::int64_t id);
+    std::vector<std::int64_t> getKanjiPartIds(std::int64_t id);
+    std::vector<std::int64_t> getSimilarWordIds(std::int64_t similarityClass, std::int64_t excludeId);
+    std::vector<std::int64_t> getEnabledWordIdsByExpr(const std::string& expr, const std::vector<std::int64_t>& excludeIds);
+    std::vector<std::int64_t> getSimilarCompositionAnswerIds(std::int64_t kanjiId);
+    std::vector<std::int64_t> getOtherCompositionAnswerIds(std::int64_t kanjiId);
+    std::vector<std::string> getStrokes(std::int64_t id);
+    std::vector<std::int64_t> getWordIdsContaining(std::int64_t kanjiId, std::int64_t limit);
+    std::vector<std::int64_t> getKanjiIdsInWord(const std::string& word);
+    std::vector<std::int64_t> searchKanjiIds(const std::string& query);
+    std::vector<std::int64_t> searchWordIds(const std::string& query, DictLocale locale);
+
+private:
+    std::unique_ptr<SQLiteDatabase> owned_;
+};
+
+}  // namespace sorimo
