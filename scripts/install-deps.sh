@@ -1,0 +1,57 @@
+#!/usr/bin/env bash
+# Installs the Debian packages Sorimo needs to build, test and run, and the
+# pinned dictionary sources. Installs only what is missing; safe to re-run.
+set -euo pipefail
+
+packages=(
+  # build and test
+  cmake ninja-build g++ pkg-config libsqlite3-dev zlib1g-dev
+  libgtest-dev libgmock-dev libbenchmark-dev
+  # Qt 6 (Debian's 6.4) and the QML modules the screens import
+  qt6-base-dev qt6-declarative-dev
+  qml6-module-qtqml qml6-module-qtqml-models qml6-module-qtqml-workerscript
+  qml6-module-qtquick qml6-module-qtquick-controls qml6-module-qtquick-templates
+  qml6-module-qtquick-layouts qml6-module-qtquick-shapes qml6-module-qtquick-window
+  qml6-module-qttest
+  # fonts: Noto Serif CJK JP (Mincho) and Noto Sans CJK JP (Gothic)
+  fonts-noto-cjk
+  # headless runs and screenshots
+  xvfb xauth libgl1-mesa-dri
+  # npm, to fetch the stroke data and JLPT lists
+  nodejs npm
+  # dictionary sources, pinned
+  kanjidic-xml=2022.08.23
+  edict=2021.02.03-1
+  dict-freedict-jpn-eng=2022.04.21-1
+  dict-freedict-jpn-deu=2022.04.21-1
+  dict-freedict-jpn-fra=2022.04.21-1
+)
+
+missing=()
+for spec in "${packages[@]}"; do
+  name=${spec%%=*}
+  want=${spec#*=}
+  [ "$want" = "$spec" ] && want=""
+  have=$(dpkg-query -W -f='${Status} ${Version}' "$name" 2>/dev/null || true)
+  case "$have" in
+    "install ok installed "*)
+      if [ -z "$want" ] || [ "${have##* }" = "$want" ]; then continue; fi ;;
+  esac
+  # npm may come from elsewhere (nodesource, nvm); any working npm will do.
+  if [ "$name" = npm ] || [ "$name" = nodejs ]; then
+    command -v npm >/dev/null 2>&1 && continue
+  fi
+  missing+=("$spec")
+done
+
+if [ ${#missing[@]} -gt 0 ]; then
+  if [ "$(id -u)" -ne 0 ]; then
+    SUDO=sudo
+  else
+    SUDO=
+  fi
+  echo "Installing: ${missing[*]}"
+  export DEBIAN_FRONTEND=noninteractive
+  $SUDO apt-get -o DPkg::Lock::Timeout=120 update -qq
+  $SUDO apt-get -o DPkg::Lock::Timeout=120 install -y -qq --no-install-recommends "${missing[@]}"
+fi
