@@ -1,0 +1,107 @@
+// Checks on the dictionary the project's tool builds from the real sources.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "Fixture.h"
+#include "LearningDbView.h"
+#include "Question.h"
+#include "StrokeGeometry.h"
+
+using namespace sorimo;
+
+namespace {
+
+class RealDictionary : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        auto path = test::realDictionary();
+        if (!path) return;
+        // Work on a copy: the tests write learning data.
+        dir = new test::TempDir();
+        std::filesystem::copy_file(*path, dir->path() / "sorimo.sqlite");
+        db = new SorimoDatabase(std::make_unique<SQLiteDatabase>((dir->path() / "sorimo.sqlite").string()));
+    }
+    static void TearDownTestSuite() {
+        delete db;
+        delete dir;
+        db = nullptr;
+        dir = nullptr;
+    }
+    void SetUp() override {
+        if (!db) {
+            if (std::getenv("SORIMO_REQUIRE_DICTIONARY")) FAIL() << "the built dictionary is missing";
+            GTEST_SKIP() << "no built dictionary (scripts/build-dictionary.sh)";
+        }
+    }
+    static std::vector<std::int64_t> ids(const std::string& sql) {
+        std::vector<std::int64_t> out;
+        for (auto& r : db->sql.rows(sql)) out.push_back(r[0].intValue());
+        return out;
+    }
+    static inline test::TempDir* dir = nullptr;
+    static inline SorimoDatabase* db = nullptr;
+};
+
+TEST_F(RealDictionary, EveryEnabledItemLoadsWithItsReader) {
+    auto kana = ids("SELECT id FROM kanas WHERE enabled = 1");
+    auto kanji = ids("SELECT id FROM kanjis WHERE enabled = 1");
+    auto words = ids("SELECT id FROM words WHERE enabled = 1");
+    EXPECT_GE(kana.size(), 142u);
+    EXPECT_GE(kanji.size(), 70u);
+    EXPECT_GE(words.size(), 500u);
+    for (auto id : kana) EXPECT_NO_THROW(db->getKanaData(id)) << id;
+    for (DictLocale l : allDictLocales()) {
+        for (auto id : kanji) {
+            ItemData k = db->getKanjiData(id, l);
+            EXPECT_FALSE(k.kanji()->meanings.empty()) << id;
+            EXPECT_FALSE(k.kanji()->onReadings.empty() && k.kanji()->kunReadings.empty()) << id;
+        }
+        for (auto id : words) EXPECT_NO_THROW(db->getWordData(id, l)) << id;
+    }
+    // Every row, enabled or not, is readable: required cells are never NULL.
+    for (auto id : ids("SELECT id FROM kanjis")) ASSERT_NO_THROW(db->getKanjiData(id, DictLocale::en)) << id;
+    for (auto id : ids("SELECT id FROM words")) ASSERT_NO_THROW(db->getWordData(id, DictLocale::en)) << id;
+}
+
+TEST_F(RealDictionary, EveryTestTypeCanAskOnANewFile) {
+    for (bool kanaWords : {true, false})
+        for (TestType t : allTestTypes()) {
+            LearningDbView view = getViewForTestType(*db, t, kanaWords);
+            auto minimum = t == TestType::kanjiComposition ? kMinItemsComposition : kMinItemsOrdinary;
+            EXPECT_GE(static_cast<std::int64_t>(view.getEnabledItemsAndScores().size()), minimum) << name(t);
+            PreparedQuestion q = prepareQuestion(*db, {t}, kanaWords, DictLocale::en, {}, std::nullopt);
+            EXPECT_GE(q.answers.size(), t == TestType::kanjiComposition ? 2u : 6u) << name(t);
+        }
+}
+
+TEST_F(RealDictionary, StrokesExistAndParseForEveryEnabledGlyph) {
+    for (auto id : ids("SELECT id FROM kanas WHERE enabled = 1 UNION SELECT id FROM kanjis WHERE enabled = 1"))
+        EXPECT_FALSE(db->getStrokes(id).empty()) << id;
+    std::int64_t paths = 0;
+    for (auto& r : db->sql.rows("SELECT id_item, ordinal, path FROM item_strokes")) {
+        ++paths;
+        EXPECT_FALSE(parseSvgPath(r[2].textValue()).empty()) << r[0].intValue() << " stroke " << r[1].intValue();
+    }
+    EXPECT_GT(paths, 30000);
+}
+
+TEST_F(RealDictionary, IdsAreDistinctAndReferencesResolve) {
+    EXPECT_EQ(db->sql.scalarInt("SELECT COUNT(*) FROM (SELECT id FROM kanas UNION ALL SELECT id FROM kanjis UNION ALL "
+                                "SELECT id FROM words) GROUP BY id HAVING COUNT(*) > 1"),
+              std::nullopt);
+    EXPECT_EQ(db->sql.scalarInt("SELECT MIN(id) FROM words").value_or(0) > 0x10FFFF, true);
+    EXPECT_EQ(db->sql.scalarInt("SELECT COUNT(*) FROM kanjis_composition c LEFT JOIN kanjis k ON k.id = c.id_kanji2 "
+                                "WHERE k.id IS NULL"),
+              0);
+    EXPECT_EQ(db->sql.scalarInt("SELECT COUNT(*) FROM similar_items s WHERE id_item2 NOT IN (SELECT id FROM kanas "
+                                "UNION SELECT id FROM kanjis)"),
+              0);
+    EXPECT_EQ(db->sql.scalarInt("SELECT COUNT(*) FROM words WHERE meanings_en LIKE '%\\_\\_%' ESCAPE '\\'"), 0);
+    // Unique romaji tell apart every kana of a script.
+    EXPECT_EQ(db->sql.scalarInt("SELECT COUNT(*) FROM (SELECT unique_romaji, id < 12448 AS h FROM kanas GROUP BY 1, 2 "
+                                "HAVING COUNT(*) > 1)"),
+              0);
+}
+
+}  // namespace

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "Common.h"
+
+namespace dictgen {
+
+// One sense of an EDICT line.
+struct EdictSense {
+    std::vector<std::string> pos;   // part-of-speech codes, e.g. n, vs, v5r
+    std::vector<std::string> misc;  // other tags, e.g. uk, arch
+    std::vector<std::string> glosses;
+};
+
+// One EDICT line: a (spelling, reading) pair with its senses.
+struct EdictLine {
+    std::string spelling;  // the kanji form, or the kana for kana-only words
+    std::string reading;
+    std::vector<std::string> formTags;  // iK, oK, ateji, io, ik, ok ...
+    std::vector<EdictSense> senses;
+    bool priority = false;
+};
+
+struct Edict {
+    std::map<std::pair<std::string, std::string>, EdictLine> byPair;
+};
+Edict readEdict(const fs::path& path);
+
+// One written or kana form of a FreeDict entry.
+struct FdForm {
+    std::string text;
+    std::vector<std::string> tags;         // news1, ichi1, nf18 ...
+    std::vector<std::string> annotations;  // irregular kanji usage, ateji ...
+    std::vector<std::string> restrictedTo; // a reading's allowed spellings; {""} = none
+    bool kana = false;
+};
+
+struct FdEntry {
+    std::vector<FdForm> forms;
+    std::vector<std::string> posLines;      // of the first sense
+    bool usuallyKana = false;               // first sense noted "usually written using kana alone"
+    std::vector<std::vector<std::string>> senses;  // glosses per sense
+    bool hasPriority() const;
+};
+
+std::vector<FdEntry> readFreeDict(const fs::path& dir, const std::string& lang, const char* package);
+
+// Glosses of one FreeDict body line, cleaned: no sense numbers, gender
+// markers or notes; split at ", " outside parentheses.
+std::vector<std::string> cleanGlossLine(std::string_view line);
+
+}  // namespace dictgen

@@ -1,0 +1,503 @@
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <numeric>
+#include <unordered_map>
+
+#include "Build.h"
+
+namespace dictgen {
+
+namespace {
+
+bool isPriorityTag(const std::string& t) {
+    return startsWith(t, "news") || startsWith(t, "ichi") || startsWith(t, "spec") || startsWith(t, "gai") ||
+           startsWith(t, "nf");
+}
+bool prioritised(const FdForm& f) { return std::any_of(f.tags.begin(), f.tags.end(), isPriorityTag); }
+
+// How fit a spelling is to be the headword: 0 regular, 1 ateji (a common
+// spelling all the same, as 試合), 2 irregular, outdated or rare. Marked so in
+// the entry, or by EDICT for one of this entry's readings.
+int spellingIssue(const FdForm& f, const Edict& edict, const std::vector<const FdForm*>& readings) {
+    int issue = 0;
+    for (const std::string& a : f.annotations) {
+        if (a.find("irregular") != std::string::npos || a.find("out-dated") != std::string::npos ||
+            a.find("outdated") != std::string::npos || a.find("rarely") != std::string::npos ||
+            a.find("search-only") != std::string::npos)
+            return 2;
+        if (a.find("ateji") != std::string::npos) issue = 1;
+    }
+    int best = -1;
+    for (const FdForm* r : readings) {
+        auto it = edict.byPair.find({f.text, r->text});
+        if (it == edict.byPair.end()) continue;
+        int here = 0;
+        for (const std::string& t : it->second.formTags) {
+            if (t == "iK" || t == "oK" || t == "io" || t == "rK" || t == "sK") here = 2;
+            else if (t == "ateji") here = std::max(here, 1);
+        }
+        best = best < 0 ? here : std::min(best, here);
+    }
+    return std::max(issue, best < 0 ? 0 : best);
+}
+
+bool readingAllowed(const FdForm& reading, const std::string& spelling) {
+    if (reading.restrictedTo.empty()) return true;
+    return std::find(reading.restrictedTo.begin(), reading.restrictedTo.end(), spelling) != reading.restrictedTo.end();
+}
+
+std::vector<std::string> edictGlosses(const EdictLine& e) {
+    std::vector<std::string> out;
+    for (const EdictSense& s : e.senses)
+        for (const std::string& g : s.glosses) {
+            if (out.size() >= 5) return out;
+            if (std::find(out.begin(), out.end(), g) == out.end()) out.push_back(g);
+        }
+    return out;
+}
+
+std::vector<std::string> fdGlosses(const FdEntry& e) {
+    std::vector<std::string> out;
+    for (const auto& s : e.senses)
+        for (const std::string& g : s) {
+            if (out.size() >= 5) return out;
+            if (std::find(out.begin(), out.end(), g) == out.end()) out.push_back(g);
+        }
+    return out;
+}
+
+// The word's headword and reading chosen from one entry.
+struct Choice {
+    std::string item, reading;
+    std::set<std::string> tags;
+};
+
+std::optional<Choice> choose(const FdEntry& e, const Edict& edict, const std::string& preferItem = "",
+                             const std::string& preferReading = "") {
+    std::vector<const FdForm*> kanji, kana;
+    for (const FdForm& f : e.forms) (f.kana ? kana : kanji).push_back(&f);
+    if (kana.empty()) return std::nullopt;
+    const FdForm* item = nullptr;
+    if (!preferItem.empty()) {
+        for (const FdForm* f : kanji)
+            if (f->text == preferItem) item = f;
+    }
+    if (!item && (preferItem.empty() || !isKanaText(preferItem))) {
+        for (int allowed = 0; allowed <= 1 && !item; ++allowed)
+            for (const FdForm* f : kanji)
+                if (prioritised(*f) && spellingIssue(*f, edict, kana) <= allowed) {
+                    item = f;
+                    break;
+                }
+        // Words added from the JLPT lists may carry no priority tag at all.
+        if (!item && !preferItem.empty() && !isKanaText(preferItem))
+            for (const FdForm* f : kanji)
+                if (spellingIssue(*f, edict, kana) <= 1) {
+                    item = f;
+                    break;
+                }
+    }
+    Choice c;
+    const FdForm* reading = nullptr;
+    auto pick = [&](bool needPriority, bool needEdict) {
+        for (const FdForm* r : kana) {
+            if (needPriority && !prioritised(*r)) continue;
+            if (item && !readingAllowed(*r, item->text)) continue;
+            if (!item && !r->restrictedTo.empty() && r->restrictedTo != std::vector<std::string>{""}) continue;
+            if (needEdict && item && !edict.byPair.count({item->text, r->text})) continue;
+            return r;
+        }
+        return static_cast<const FdForm*>(nullptr);
+    };
+    if (!preferReading.empty())
+        for (const FdForm* r : kana)
+            if (r->text == preferReading && (!item || readingAllowed(*r, item->text))) reading = r;
+    if (!reading) reading = pick(true, true);
+    if (!reading) reading = pick(true, false);
+    if (!reading) reading = pick(false, false);
+    if (!reading) reading = kana.front();
+    c.reading = reading->text;
+    c.item = item ? item->text : reading->text;
+    if (item) c.tags.insert(item->tags.begin(), item->tags.end());
+    c.tags.insert(reading->tags.begin(), reading->tags.end());
+    return c;
+}
+
+// Glosses of another language, by (spelling, reading), then by spelling alone.
+struct GlossIndex {
+    std::map<std::pair<std::string, std::string>, std::vector<std::string>> byPair;
+    std::map<std::string, std::vector<std::string>> bySpelling;
+    void add(const std::vector<FdEntry>& entries) {
+        for (const FdEntry& e : entries) {
+            auto g = fdGlosses(e);
+            if (g.empty()) continue;
+            std::vector<const FdForm*> kanji, kana;
+            for (const FdForm& f : e.forms) (f.kana ? kana : kanji).push_back(&f);
+            for (const FdForm* r : kana) {
+                byPair.emplace(std::make_pair(r->text, r->text), g);
+                for (const FdForm* k : kanji)
+                    if (readingAllowed(*r, k->text)) byPair.emplace(std::make_pair(k->text, r->text), g);
+            }
+            for (const FdForm* k : kanji) bySpelling.emplace(k->text, g);
+        }
+    }
+    std::vector<std::string> find(const std::string& item, const std::string& reading) const {
+        if (auto it = byPair.find({item, reading}); it != byPair.end()) return it->second;
+        if (!isKanaText(item))
+            if (auto it = bySpelling.find(item); it != bySpelling.end()) return it->second;
+        return {};
+    }
+};
+
+std::vector<std::vector<std::string>> readCsv(const fs::path& path) {
+    std::string text = readFile(path, "the JLPT vocabulary bundle");
+    std::vector<std::vector<std::string>> rows;
+    std::vector<std::string> row;
+    std::string field;
+    bool quoted = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        char c = text[i];
+        if (quoted) {
+            if (c == '"') {
+                if (i + 1 < text.size() && text[i + 1] == '"') {
+                    field += '"';
+                    ++i;
+                } else {
+                    quoted = false;
+                }
+            } else {
+                field += c;
+            }
+        } else if (c == '"') {
+            quoted = true;
+        } else if (c == ',') {
+            row.push_back(field);
+            field.clear();
+        } else if (c == '\n' || c == '\r') {
+            if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+            row.push_back(field);
+            field.clear();
+            if (!(row.size() == 1 && row[0].empty())) rows.push_back(row);
+            row.clear();
+        } else {
+            field += c;
+        }
+    }
+    if (!field.empty() || !row.empty()) {
+        row.push_back(field);
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+}  // namespace
+
+std::string coarsePos(const std::vector<std::string>& pos) {
+    auto has = [&](auto pred) { return std::any_of(pos.begin(), pos.end(), pred); };
+    auto is = [&](const char* code) { return std::find(pos.begin(), pos.end(), code) != pos.end(); };
+    if (has([](const std::string& p) { return startsWith(p, "v5") || startsWith(p, "v4"); })) return "godan verb";
+    if (has([](const std::string& p) { return startsWith(p, "v1") || startsWith(p, "v2"); })) return "ichidan verb";
+    if (is("vk") || is("vs-i") || is("vs-s") || is("vz") || is("vr") || is("vn") || is("vs-c"))
+        return "irregular verb";
+    if (is("adj-i") || is("adj-ix")) return "i-adjective";
+    if (is("adj-na")) return "na-adjective";
+    if (is("vs") && (is("n") || is("n-adv") || is("n-t"))) return "suru noun";
+    if (is("adv") || is("adv-to")) {
+        if (!is("n")) return "adverb";
+    }
+    if (is("n") || is("n-adv") || is("n-t") || is("n-pr") || is("adj-no")) return "noun";
+    if (is("adv") || is("adv-to")) return "adverb";
+    if (is("exp")) return "expression";
+    if (is("int")) return "interjection";
+    if (is("pn")) return "pronoun";
+    if (is("prt")) return "particle";
+    if (is("conj")) return "conjunction";
+    if (is("ctr")) return "counter";
+    if (is("num")) return "numeral";
+    if (is("adj-pn") || is("adj-t") || is("adj-f")) return "pre-noun adjectival";
+    if (is("aux") || is("aux-v") || is("aux-adj") || is("cop") || is("cop-da")) return "auxiliary";
+    if (is("pref") || is("n-pref")) return "prefix";
+    if (is("suf") || is("n-suf")) return "suffix";
+    return "other";
+}
+
+std::string coarsePosFromText(const std::vector<std::string>& lines) {
+    std::string all = join(lines, " ");
+    auto has = [&](const char* s) { return all.find(s) != std::string::npos; };
+    if (has("Godan verb") || has("Yodan verb")) return "godan verb";
+    if (has("Ichidan verb") || has("Nidan verb")) return "ichidan verb";
+    if (has("Kuru verb") || has("suru verb - ") || has("irregular")) return "irregular verb";
+    if (has("adjective (keiyoushi)")) return "i-adjective";
+    if (has("adjectival nouns or quasi-adjectives")) return "na-adjective";
+    if (has("noun or participle which takes the aux. verb suru")) return "suru noun";
+    if (has("noun")) return "noun";
+    if (has("adverb")) return "adverb";
+    if (has("expressions")) return "expression";
+    if (has("interjection")) return "interjection";
+    if (has("pronoun")) return "pronoun";
+    if (has("particle")) return "particle";
+    if (has("conjunction")) return "conjunction";
+    if (has("counter")) return "counter";
+    if (has("numeric")) return "numeral";
+    if (has("pre-noun adjectival")) return "pre-noun adjectival";
+    if (has("auxiliary")) return "auxiliary";
+    if (has("prefix")) return "prefix";
+    if (has("suffix")) return "suffix";
+    return "other";
+}
+
+std::vector<WordRow> buildWords(const WordSources& src, const fs::path& jlptDir, std::vector<std::string>& notes,
+                                bool& jlptListsFound) {
+    GlossIndex de, fr;
+    de.add(src.deu);
+    fr.add(src.fra);
+
+    std::vector<WordRow> words;
+    std::map<std::pair<std::string, std::string>, size_t> byKey;
+    auto addWord = [&](const Choice& c, const FdEntry* e, const EdictLine* edictLine) -> size_t {
+        auto key = std::make_pair(c.item, c.reading);
+        if (auto it = byKey.find(key); it != byKey.end()) {
+            words[it->second].tags.insert(c.tags.begin(), c.tags.end());
+            return it->second;
+        }
+        WordRow w;
+        w.item = c.item;
+        w.reading = c.reading;
+        w.tags = c.tags;
+        const EdictLine* line = edictLine;
+        if (!line)
+            if (auto it = src.edict.byPair.find(key); it != src.edict.byPair.end()) line = &it->second;
+        if (line) {
+            w.en = edictGlosses(*line);
+            if (!line->senses.empty()) {
+                const EdictSense& first = line->senses.front();
+                w.kanaAlone = std::find(first.misc.begin(), first.misc.end(), "uk") != first.misc.end();
+                w.expr = coarsePos(first.pos);
+            }
+        }
+        if (e) {
+            if (w.en.empty()) w.en = fdGlosses(*e);
+            if (!line) {
+                w.kanaAlone = e->usuallyKana;
+                w.expr = coarsePosFromText(e->posLines);
+            }
+        }
+        if (w.expr.empty()) w.expr = "other";
+        if (isKanaText(w.item)) w.kanaAlone = true;  // written in kana: its reading is its form
+        w.de = de.find(w.item, w.reading);
+        w.fr = fr.find(w.item, w.reading);
+        words.push_back(std::move(w));
+        byKey.emplace(key, words.size() - 1);
+        return words.size() - 1;
+    };
+
+    // Entries with a priority tag.
+    std::map<std::pair<std::string, std::string>, const FdEntry*> entryByPair;
+    for (const FdEntry& e : src.eng) {
+        for (const FdForm& r : e.forms) {
+            if (!r.kana) continue;
+            entryByPair.emplace(std::make_pair(r.text, r.text), &e);
+            for (const FdForm& k : e.forms)
+                if (!k.kana && readingAllowed(r, k.text)) entryByPair.emplace(std::make_pair(k.text, r.text), &e);
+        }
+    }
+    for (const FdEntry& e : src.eng) {
+        if (!e.hasPriority()) continue;
+        if (auto c = choose(e, src.edict)) addWord(*c, &e, nullptr);
+    }
+
+    // Words of the JLPT lists.
+    jlptListsFound = false;
+    int unmatched = 0, added = 0, rowsSeen = 0;
+    if (!jlptDir.empty() && fs::exists(jlptDir / "n5.csv")) {
+        jlptListsFound = true;
+        for (int level = 5; level >= 1; --level) {
+            fs::path p = jlptDir / ("n" + std::to_string(level) + ".csv");
+            auto rows = readCsv(p);
+            for (size_t i = 1; i < rows.size(); ++i) {
+                if (rows[i].size() < 2) continue;
+                ++rowsSeen;
+                auto exprs = split(rows[i][0], "; ");
+                auto readings = split(rows[i][1], "; ");
+                std::optional<size_t> found;
+                for (auto& ex : exprs) {
+                    for (auto& rd : readings) {
+                        std::string e = trim(ex), r = trim(rd);
+                        if (e.empty()) e = r;
+                        if (r.empty()) r = e;
+                        if (auto it = byKey.find({e, r}); it != byKey.end()) found = it->second;
+                        else if (auto it2 = entryByPair.find({e, r}); it2 != entryByPair.end()) {
+                            size_t before = words.size();
+                            // An entry that is already in by its priority keeps its own headword;
+                            // others take the list's spelling.
+                            const FdEntry& entry = *it2->second;
+                            auto c = entry.hasPriority() ? choose(entry, src.edict) : choose(entry, src.edict, e, r);
+                            if (c) found = addWord(*c, &entry, nullptr);
+                            if (words.size() > before) ++added;
+                        } else if (auto it3 = src.edict.byPair.find({e, r}); it3 != src.edict.byPair.end()) {
+                            size_t before = words.size();
+                            found = addWord(Choice{e, r, {}}, nullptr, &it3->second);
+                            if (words.size() > before) ++added;
+                        }
+                        if (found) break;
+                    }
+                    if (found) break;
+                }
+                if (!found) {
+                    // The reading alone, for rows whose written form differs from the dictionary's.
+                    for (auto& rd : readings)
+                        if (auto it = byKey.find({trim(rd), trim(rd)}); it != byKey.end()) found = it->second;
+                }
+                if (found) words[*found].jlpt = std::max(words[*found].jlpt, level);
+                else ++unmatched;
+            }
+        }
+        notes.push_back("JLPT word lists: " + std::to_string(rowsSeen) + " rows, " + std::to_string(added) +
+                        " words added beyond the prioritised entries, " + std::to_string(unmatched) +
+                        " rows without a dictionary entry");
+    }
+    return words;
+}
+
+void rankWords(std::vector<WordRow>& words) {
+    // nfXX band where known; for the others, the median band of words with
+    // the same other tags.
+    auto band = [](const WordRow& w) -> std::optional<int> {
+        std::optional<int> best;
+        for (const std::string& t : w.tags)
+            if (startsWith(t, "nf")) {
+                int b = std::atoi(t.c_str() + 2);
+                if (b > 0 && (!best || b < *best)) best = b;
+            }
+        return best;
+    };
+    auto signature = [](const WordRow& w) {
+        std::string s;
+        for (const std::string& t : w.tags)
+            if (!startsWith(t, "nf")) s += t + ",";
+        return s;
+    };
+    std::map<std::string, std::vector<int>> bandsBySignature;
+    for (const WordRow& w : words)
+        if (auto b = band(w)) bandsBySignature[signature(w)].push_back(*b);
+    std::map<std::string, double> imputed;
+    for (auto& [sig, v] : bandsBySignature) {
+        std::sort(v.begin(), v.end());
+        imputed[sig] = v[v.size() / 2];
+    }
+    struct Key {
+        double band;
+        int tier;
+        int count;
+    };
+    std::vector<Key> keys;
+    for (const WordRow& w : words) {
+        Key k{99.0, 3, 0};
+        if (auto b = band(w)) k.band = *b;
+        else if (auto it = imputed.find(signature(w)); it != imputed.end()) k.band = it->second + 0.5;
+        else if (!w.tags.empty()) k.band = 60;
+        for (const std::string& t : w.tags) {
+            if (!isPriorityTag(t)) continue;
+            ++k.count;
+            if (t.back() == '1') k.tier = std::min(k.tier, 1);
+            else if (!startsWith(t, "nf")) k.tier = std::min(k.tier, 2);
+        }
+        keys.push_back(k);
+    }
+    std::vector<size_t> order(words.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+        const Key &x = keys[a], &y = keys[b];
+        if (x.band != y.band) return x.band < y.band;
+        if (x.tier != y.tier) return x.tier < y.tier;
+        if (x.count != y.count) return x.count > y.count;
+        if (words[a].item != words[b].item) return words[a].item < words[b].item;
+        return words[a].reading < words[b].reading;
+    });
+    for (size_t r = 0; r < order.size(); ++r) words[order[r]].freq = static_cast<std::int64_t>(r + 1);
+}
+
+void assignWordIds(std::vector<WordRow>& words) {
+    // A stable id from the word's written form and reading, above every code point.
+    std::vector<size_t> order(words.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+        return std::tie(words[a].item, words[a].reading) < std::tie(words[b].item, words[b].reading);
+    });
+    std::set<std::int64_t> used;
+    for (size_t i : order) {
+        std::uint64_t h = 1469598103934665603ull;
+        for (char c : words[i].item + "\t" + words[i].reading) {
+            h ^= static_cast<unsigned char>(c);
+            h *= 1099511628211ull;
+        }
+        std::int64_t id = 0x110000 + static_cast<std::int64_t>(h % (1ull << 40));
+        while (used.count(id)) ++id;
+        used.insert(id);
+        words[i].id = id;
+    }
+}
+
+namespace {
+// A reading reduced to what a listener could confuse: no voicing marks,
+// small kana as large, no long-vowel marks.
+std::string readingSkeleton(const std::string& reading) {
+    static const std::map<char32_t, char32_t> base = [] {
+        std::map<char32_t, char32_t> m;
+        const char32_t voiced[] = {0x304C, 0x304E, 0x3050, 0x3052, 0x3054, 0x3056, 0x3058, 0x305A, 0x305C, 0x305E,
+                                   0x3060, 0x3062, 0x3065, 0x3067, 0x3069, 0x3070, 0x3073, 0x3076, 0x3079, 0x307C};
+        for (char32_t v : voiced) m[v] = v - 1;
+        const char32_t semi[] = {0x3071, 0x3074, 0x3077, 0x307A, 0x307D};
+        for (char32_t s : semi) m[s] = s - 2;
+        const char32_t small[] = {0x3041, 0x3043, 0x3045, 0x3047, 0x3049, 0x3063, 0x3083, 0x3085, 0x3087, 0x308E};
+        for (char32_t s : small) m[s] = s + 1;
+        m[0x3094] = 0x3046;
+        return m;
+    }();
+    std::vector<char32_t> out;
+    for (char32_t c : toCodePoints(katakanaToHiragana(reading))) {
+        if (c == 0x30FC) continue;
+        auto it = base.find(c);
+        out.push_back(it == base.end() ? c : it->second);
+    }
+    return fromCodePoints(out);
+}
+}  // namespace
+
+void assignSimilarityClasses(std::vector<WordRow>& words) {
+    // Near-homophones of one part of speech: the same reading once voicing
+    // marks, small kana and long-vowel marks are set aside.
+    std::map<std::pair<std::string, std::string>, std::vector<size_t>> groups;
+    for (size_t i = 0; i < words.size(); ++i) groups[{readingSkeleton(words[i].reading), words[i].expr}].push_back(i);
+    constexpr size_t kMaxClass = 12;
+    std::int64_t next = 1;
+    for (auto& [key, members] : groups) {
+        if (members.size() < 2) continue;
+        std::sort(members.begin(), members.end(), [&](size_t a, size_t b) { return words[a].freq < words[b].freq; });
+        // Large groups are cut into classes of the most frequent words first,
+        // so that a class stays a set of real look-alikes.
+        for (size_t start = 0; start < members.size(); start += kMaxClass) {
+            size_t end = std::min(members.size(), start + kMaxClass);
+            if (end - start < 2) break;
+            for (size_t k = start; k < end; ++k) words[members[k]].similarityClass = next;
+            ++next;
+        }
+    }
+}
+
+void estimateWordLevels(std::vector<WordRow>& words, const std::map<char32_t, KanjiRow>& kanjis) {
+    for (WordRow& w : words) {
+        int freqLevel = w.freq <= 800 ? 5 : w.freq <= 2000 ? 4 : w.freq <= 6000 ? 3 : w.freq <= 12000 ? 2 : 1;
+        int kanjiLevel = 5;
+        for (char32_t c : toCodePoints(w.item)) {
+            if (!isHan(c) || c == 0x3005) continue;
+            auto it = kanjis.find(c);
+            int l = it == kanjis.end() ? 0 : it->second.jlpt;
+            kanjiLevel = std::min(kanjiLevel, l == 0 ? 1 : l);
+        }
+        w.jlpt = std::min(freqLevel, kanjiLevel);
+    }
+}
+
+}  // namespace dictgen
