@@ -142,6 +142,10 @@ CREATE TABLE word_item_selection (
 
 -- Indexes for the per-question and per-screen statements ----------------------
 
+-- the enabled items of a test: every question, answer and count reads them
+CREATE INDEX kanas_by_enabled ON kanas (enabled);
+CREATE INDEX kanjis_by_enabled ON kanjis (enabled, radical);
+CREATE INDEX words_by_enabled ON words (enabled);
 -- similar items of one item, most similar first
 CREATE INDEX similar_items_by_item ON similar_items (id_item1, similarity_score DESC);
 -- parts of a kanji (S1, S2 and the part list) and kanji containing a part (S2)

@@ -71,11 +71,11 @@ std::string LearningDbView::enabledItemsSql() const {
 }
 
 std::vector<ScoredItem> LearningDbView::getEnabledItemsAndScores() const {
-    auto rows = db->sql.rows(enabledItemsSql(), typeArgs());
+    // Read row by row: with every word enabled this is 30,000 rows per question.
     std::vector<ScoredItem> items;
-    items.reserve(rows.size());
-    for (const SqlRow& r : rows)
-        items.push_back({cellInt(r, 0), cellDouble(r, 1), cellDouble(r, 2), cellDouble(r, 3)});
+    db->sql.eachRow(enabledItemsSql(), typeArgs(), [&](const RowCursor& r) {
+        items.push_back({r.toInt(0), r.toDouble(1), r.toDouble(2), r.toDouble(3)});
+    });
     return items;
 }
 

@@ -101,38 +101,58 @@ sqlite3_stmt* SQLiteDatabase::prepare(const std::string& sql, const std::vector<
     return stmt;
 }
 
-namespace {
-SqlValue readColumn(sqlite3_stmt* stmt, int i) {
-    switch (sqlite3_column_type(stmt, i)) {
-    case SQLITE_INTEGER: return SqlValue(static_cast<std::int64_t>(sqlite3_column_int64(stmt, i)));
-    case SQLITE_FLOAT: return SqlValue(sqlite3_column_double(stmt, i));
+int RowCursor::columnCount() const { return sqlite3_column_count(stmt_); }
+
+SqlValue RowCursor::value(int i) const {
+    switch (sqlite3_column_type(stmt_, i)) {
+    case SQLITE_INTEGER: return SqlValue(static_cast<std::int64_t>(sqlite3_column_int64(stmt_, i)));
+    case SQLITE_FLOAT: return SqlValue(sqlite3_column_double(stmt_, i));
     case SQLITE_TEXT: {
-        const unsigned char* t = sqlite3_column_text(stmt, i);
+        const unsigned char* t = sqlite3_column_text(stmt_, i);
         if (!t) return SqlValue::null();
         return SqlValue(sanitizeUtf8(reinterpret_cast<const char*>(t)));
     }
     default: return SqlValue::null();
     }
 }
-}  // namespace
+
+std::int64_t RowCursor::toInt(int i) const {
+    switch (sqlite3_column_type(stmt_, i)) {
+    case SQLITE_INTEGER: return sqlite3_column_int64(stmt_, i);
+    case SQLITE_FLOAT: {
+        std::int64_t v = 0;
+        return truncateToInt64(sqlite3_column_double(stmt_, i), v) ? v : 0;
+    }
+    default: return 0;
+    }
+}
+
+double RowCursor::toDouble(int i) const {
+    switch (sqlite3_column_type(stmt_, i)) {
+    case SQLITE_INTEGER: return static_cast<double>(sqlite3_column_int64(stmt_, i));
+    case SQLITE_FLOAT: return sqlite3_column_double(stmt_, i);
+    default: return 0.0;
+    }
+}
+
+bool SQLiteDatabase::step(sqlite3_stmt* stmt) {
+    int rc = sqlite3_step(stmt);
+    if (rc == SQLITE_ROW) return true;
+    if (rc == SQLITE_DONE) return false;
+    throw SqlError::stepFailed(errorMessage());
+}
+
+void SQLiteDatabase::finalize(sqlite3_stmt* stmt) { sqlite3_finalize(stmt); }
 
 std::vector<SqlRow> SQLiteDatabase::rows(const std::string& sql, const std::vector<SqlValue>& args) {
-    sqlite3_stmt* stmt = prepare(sql, args);
     std::vector<SqlRow> result;
-    int rc;
-    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
-        int n = sqlite3_column_count(stmt);
-        SqlRow row;
-        row.reserve(static_cast<size_t>(n));
-        for (int i = 0; i < n; ++i) row.push_back(readColumn(stmt, i));
-        result.push_back(std::move(row));
-    }
-    if (rc != SQLITE_DONE) {
-        std::string message = errorMessage();
-        sqlite3_finalize(stmt);
-        throw SqlError::stepFailed(message);
-    }
-    sqlite3_finalize(stmt);
+    eachRow(sql, args, [&](const RowCursor& row) {
+        int n = row.columnCount();
+        SqlRow values;
+        values.reserve(static_cast<size_t>(n));
+        for (int i = 0; i < n; ++i) values.push_back(row.value(i));
+        result.push_back(std::move(values));
+    });
     return result;
 }
 

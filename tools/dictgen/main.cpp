@@ -164,8 +164,9 @@ int main(int argc, char** argv) {
         // Word levels, book indexes, enabled flags and look-alike classes.
         if (!jlptLists) {
             estimateWordLevels(d.words, d.kanjis);
-            d.notes.push_back("JLPT word lists not found at '" + src.jlptVocabDir.string() +
-                              "': word levels were estimated from their kanji's levels and frequency");
+            d.notes.push_back((src.jlptVocabDir.empty() ? std::string("no JLPT word lists given")
+                                                        : "JLPT word lists not found in " + src.jlptVocabDir.string()) +
+                              ": word levels were estimated from their kanji's levels and frequency");
         }
         for (WordRow& w : d.words) {
             std::int64_t rtk = 0, rtk6 = 0;

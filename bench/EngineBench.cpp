@@ -1,0 +1,99 @@
+// Question preparation and answer recording on the real dictionary.
+//   build/bin/engine_bench --benchmark_repetitions=10 --benchmark_report_aggregates_only=true
+#include <benchmark/benchmark.h>
+
+#include "Answers.h"
+#include "BenchSupport.h"
+#include "LearningDbView.h"
+#include "Question.h"
+#include "Sessions.h"
+
+using namespace sorimo;
+
+namespace {
+
+bench::DictionaryCopy& dictionary() {
+    static bench::DictionaryCopy copy;
+    return copy;
+}
+
+void setAllWords(bool all) {
+    SorimoDatabase& db = dictionary().db();
+    if (all) db.sql.exec("UPDATE words SET enabled = 1");
+    else db.sql.exec("UPDATE words SET enabled = CASE WHEN jlpt_level = 5 THEN 1 ELSE 0 END");
+}
+
+// Every answer made so far gives items scores, as in real use after a while.
+void prepare(benchmark::State& state, TestType type, bool allWords) {
+    setAllWords(allWords);
+    SorimoDatabase& db = dictionary().db();
+    std::optional<std::int64_t> session;
+    std::vector<std::int64_t> avoid;
+    for (auto _ : state) {
+        PreparedQuestion q = prepareQuestion(db, {type}, true, DictLocale::en, avoid, session);
+        session = q.sessionId;
+        avoid.push_back(q.item.id());
+        if (avoid.size() > 5) avoid.erase(avoid.begin());
+        benchmark::DoNotOptimize(q);
+    }
+    state.counters["enabled"] = static_cast<double>(
+        getViewForTestType(db, type, true).getEnabledItemsAndScores().size());
+}
+
+void scan(benchmark::State& state, TestType type, bool allWords) {
+    setAllWords(allWords);
+    LearningDbView view = getViewForTestType(dictionary().db(), type, true);
+    for (auto _ : state) benchmark::DoNotOptimize(view.getEnabledItemsAndScores());
+}
+
+void BM_PrepareHiraganaReading(benchmark::State& s) { prepare(s, TestType::hiraganaToRomaji, false); }
+void BM_ScanHiraganaReading(benchmark::State& s) { scan(s, TestType::hiraganaToRomaji, false); }
+void BM_PrepareN5Words(benchmark::State& s) { prepare(s, TestType::wordToMeaning, false); }
+void BM_ScanN5Words(benchmark::State& s) { scan(s, TestType::wordToMeaning, false); }
+void BM_PrepareAllWords(benchmark::State& s) { prepare(s, TestType::wordToMeaning, true); }
+void BM_ScanAllWords(benchmark::State& s) { scan(s, TestType::wordToMeaning, true); }
+void BM_PrepareKanjiComposition(benchmark::State& s) { prepare(s, TestType::kanjiComposition, false); }
+
+void BM_MarkAnswer(benchmark::State& state) {
+    setAllWords(false);
+    SorimoDatabase& db = dictionary().db();
+    std::int64_t session = ensureSession(db, ItemType::word, {TestType::wordToMeaning}, std::nullopt);
+    auto ids = db.sql.rows("SELECT id FROM words WHERE enabled = 1 LIMIT 200");
+    size_t i = 0;
+    for (auto _ : state) {
+        std::int64_t id = ids[i++ % ids.size()][0].intValue();
+        std::int64_t wrong = ids[(i + 7) % ids.size()][0].intValue();
+        benchmark::DoNotOptimize(
+            markAnswer(db, TestType::wordToMeaning, true, session, id, Certainty::dontKnow, wrong));
+    }
+}
+
+void BM_SwapLastAnswer(benchmark::State& state) {
+    setAllWords(false);
+    SorimoDatabase& db = dictionary().db();
+    std::int64_t session = ensureSession(db, ItemType::word, {TestType::wordToMeaning}, std::nullopt);
+    auto ids = db.sql.rows("SELECT id FROM words WHERE enabled = 1 LIMIT 2");
+    std::int64_t item = ids[0][0].intValue(), wrong = ids[1][0].intValue();
+    MarkAnswerResult r = markAnswer(db, TestType::wordToMeaning, true, session, item, Certainty::dontKnow, wrong);
+    SwapInput in{TestType::wordToMeaning, r.logRowId, Certainty::dontKnow, true, item, wrong, r.answeredAt,
+                 r.minLastAsked, r.correctItemPreScores, r.originalCorrectUpdate, r.originalWrongUpdate,
+                 r.wrongItemPreScores};
+    for (auto _ : state) {
+        swapLastAnswer(db, in);
+        in.swapped = !in.swapped;
+    }
+}
+
+}  // namespace
+
+BENCHMARK(BM_ScanHiraganaReading)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PrepareHiraganaReading)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ScanN5Words)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PrepareN5Words)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ScanAllWords)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PrepareAllWords)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PrepareKanjiComposition)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MarkAnswer)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SwapLastAnswer)->Unit(benchmark::kMicrosecond);
+
+BENCHMARK_MAIN();
