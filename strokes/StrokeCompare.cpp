@@ -40,32 +40,38 @@ Polyline partialPolyline(const Polyline& line, double length) {
     return out;
 }
 
-namespace {
-Point pointAt(const Polyline& line, double d) {
-    if (d <= 0.0) return line.front();
-    double acc = 0.0;
-    for (size_t k = 1; k < line.size(); ++k) {
-        double seg = dist(line[k - 1], line[k]);
-        if (acc + seg >= d) return lerp(line[k - 1], line[k], seg > 0.0 ? (d - acc) / seg : 0.0);
-        acc += seg;
-    }
-    return line.back();
-}
-}  // namespace
-
 Polyline samplePoints(const Polyline& line, double step) {
     if (line.empty()) return {};
     double total = polylineLength(line);
     if (total == 0.0) return {line.front()};
     Polyline out;
     // Guards for data no real stroke has: a step that would never advance, an
-    // infinite length, or so many samples that the walk would never end.
-    constexpr double kMaxSamples = 65536.0;
+    // infinite length, or so many samples that the walk would take seconds (a
+    // stroke drawn across the canvas twenty times still has fewer than 400).
+    constexpr double kMaxSamples = 4096.0;
     if (!(step > 0.0) || !std::isfinite(total)) {
         out.push_back(line.front());
     } else {
         if (total / step > kMaxSamples) step = total / kMaxSamples;
-        for (double d = 0.0; d < total; d += step) out.push_back(pointAt(line, d));
+        out.reserve(static_cast<size_t>(total / step) + 2);
+        // One walk along the segments: the same points as looking each sample up
+        // from the start (the running lengths are summed in the same order).
+        size_t k = 1;
+        double acc = 0.0;
+        double seg = dist(line[0], line[1]);
+        for (double d = 0.0; d < total; d += step) {
+            if (d <= 0.0) {
+                out.push_back(line.front());
+                continue;
+            }
+            while (k < line.size() && acc + seg < d) {
+                acc += seg;
+                ++k;
+                if (k < line.size()) seg = dist(line[k - 1], line[k]);
+            }
+            if (k >= line.size()) out.push_back(line.back());
+            else out.push_back(lerp(line[k - 1], line[k], seg > 0.0 ? (d - acc) / seg : 0.0));
+        }
     }
     out.push_back(line.back());
     return out;

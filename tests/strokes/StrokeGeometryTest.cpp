@@ -141,7 +141,7 @@ TEST(StrokeMatch, NonFiniteInputIsRejectedAndNeverHangs) {
     EXPECT_FALSE(strokeMatchesPath({{0, 0}, {inf, 0}}, 109, "M0,0 L10,0"));
     EXPECT_FALSE(strokeMatchesPath({{0, 0}, {std::nan(""), 0}}, 109, "M0,0 L10,0"));
     EXPECT_FALSE(strokeMatchesPath({{0, 0}, {10, 0}}, 109, "M0,0 L1e308,0 L-1e308,0"));
-    EXPECT_LE(samplePoints({{0, 0}, {1e12, 0}}, 6.8125).size(), 65538u);
+    EXPECT_LE(samplePoints({{0, 0}, {1e12, 0}}, 6.8125).size(), 4098u);
 }
 
 }  // namespace

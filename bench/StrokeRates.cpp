@@ -1,0 +1,120 @@
+// Measures the stroke matcher on every stroke of the shipped dictionary:
+//   1. a stroke traced along its own path with up to +-2 units of jitter is accepted;
+//   2. the same trace drawn backwards is rejected when its ends are more than 27.25 apart;
+//   3. the glyph's other strokes drawn in place of the expected one are rejected.
+// Prints the rates and the kinds of stroke pairs that pass the third check.
+//   build/bin/stroke_rates [--kanjivg <dir with 0xxxx.svg files>]
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <random>
+#include <regex>
+#include <sstream>
+
+#include "BenchSupport.h"
+#include "StrokeGeometry.h"
+
+using namespace sorimo;
+
+namespace {
+
+Polyline trace(const std::vector<Polyline>& lines, std::mt19937_64& rng) {
+    std::uniform_real_distribution<double> jitter(-2.0, 2.0);
+    Polyline out;
+    for (const Polyline& l : lines)
+        for (Point p : samplePoints(l, 1.0)) out.push_back({p.x + jitter(rng), p.y + jitter(rng)});
+    return out;
+}
+
+// Stroke types from the stroke data files, when given: one symbol per stroke.
+std::vector<std::string> strokeTypes(const std::string& dir, std::int64_t id) {
+    if (dir.empty()) return {};
+    char name[16];
+    std::snprintf(name, sizeof name, "/%05llx.svg", static_cast<unsigned long long>(id));
+    std::ifstream in(dir + name);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    std::string text = ss.str();
+    std::vector<std::string> types;
+    static const std::regex re("kvg:type=\"([^\"]*)\"");
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), re); it != std::sregex_iterator(); ++it) {
+        std::string t = (*it)[1];
+        // The first symbol: "㇔/㇀" and "㇑a" are variants of their first symbol.
+        size_t len = t.empty() ? 0 : (static_cast<unsigned char>(t[0]) >= 0xE0 ? 3 : 1);
+        types.push_back(t.substr(0, len));
+    }
+    return types;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string kanjivg;
+    for (int i = 1; i + 1 < argc; ++i)
+        if (std::string(argv[i]) == "--kanjivg") kanjivg = argv[i + 1];
+    bench::DictionaryCopy dict;
+    SQLiteDatabase& sql = dict.db().sql;
+    std::mt19937_64 rng(20261216);
+
+    std::map<std::int64_t, std::vector<std::string>> glyphs;
+    for (auto& r : sql.rows("SELECT id_item, path FROM item_strokes WHERE id_item IN (SELECT id FROM kanas UNION "
+                            "SELECT id FROM kanjis) ORDER BY id_item, ordinal"))
+        glyphs[r[0].intValue()].push_back(r[1].textValue());
+
+    long strokes = 0, forwardOk = 0, backwardCases = 0, backwardRejected = 0, otherCases = 0, otherRejected = 0;
+    std::vector<std::string> forwardFailures, backwardFailures;
+    std::map<std::string, long> passingPairs;
+    std::map<std::string, long> passingGeometry;
+    for (auto& [id, paths] : glyphs) {
+        std::vector<std::vector<Polyline>> parsed;
+        for (auto& p : paths) parsed.push_back(parseSvgPath(p));
+        auto types = strokeTypes(kanjivg, id);
+        std::vector<Polyline> traces;
+        for (auto& lines : parsed) traces.push_back(trace(lines, rng));
+        for (size_t i = 0; i < paths.size(); ++i) {
+            ++strokes;
+            if (strokeMatchesPath(traces[i], kStrokeBox, paths[i])) ++forwardOk;
+            else forwardFailures.push_back(std::to_string(id) + "#" + std::to_string(i + 1));
+            const Polyline& first = parsed[i].front();
+            double ends = std::hypot(first.back().x - first.front().x, first.back().y - first.front().y);
+            if (ends > 27.25) {
+                ++backwardCases;
+                Polyline back(traces[i].rbegin(), traces[i].rend());
+                if (!strokeMatchesPath(back, kStrokeBox, paths[i])) ++backwardRejected;
+                else backwardFailures.push_back(std::to_string(id) + "#" + std::to_string(i + 1));
+            }
+            for (size_t j = 0; j < paths.size(); ++j) {
+                if (j == i) continue;
+                ++otherCases;
+                if (!strokeMatchesPath(traces[j], kStrokeBox, paths[i])) {
+                    ++otherRejected;
+                    continue;
+                }
+                if (types.size() == paths.size()) passingPairs[types[j] + " for " + types[i]]++;
+                double li = polylineLength(parsed[i].front()), lj = polylineLength(parsed[j].front());
+                std::string kind = li <= 27.25 && lj <= 27.25 ? "two short strokes (both <= 27.25)"
+                                   : li <= 27.25 || lj <= 27.25 ? "a short stroke and a longer one"
+                                                                : "two long strokes on nearly the same course";
+                passingGeometry[kind]++;
+            }
+        }
+    }
+    auto pct = [](long a, long b) { return b ? 100.0 * static_cast<double>(a) / static_cast<double>(b) : 100.0; };
+    std::printf("glyphs %zu, strokes %ld\n", glyphs.size(), strokes);
+    std::printf("1. own trace accepted:            %ld / %ld = %.3f %%\n", forwardOk, strokes, pct(forwardOk, strokes));
+    std::printf("2. backwards rejected (ends>27.25): %ld / %ld = %.3f %%\n", backwardRejected, backwardCases,
+                pct(backwardRejected, backwardCases));
+    std::printf("3. other strokes rejected:        %ld / %ld = %.3f %%\n", otherRejected, otherCases,
+                pct(otherRejected, otherCases));
+    for (size_t k = 0; k < forwardFailures.size() && k < 10; ++k) std::printf("   not accepted: %s\n", forwardFailures[k].c_str());
+    for (size_t k = 0; k < backwardFailures.size() && k < 10; ++k) std::printf("   accepted backwards: %s\n", backwardFailures[k].c_str());
+    std::printf("stroke pairs that pass (drawn for expected):\n");
+    for (auto& [k, n] : passingGeometry) std::printf("   %-48s %ld\n", k.c_str(), n);
+    std::vector<std::pair<long, std::string>> top;
+    for (auto& [k, n] : passingPairs) top.emplace_back(n, k);
+    std::sort(top.rbegin(), top.rend());
+    for (size_t k = 0; k < top.size() && k < 15; ++k) std::printf("   %-20s %ld\n", top[k].second.c_str(), top[k].first);
+    return 0;
+}

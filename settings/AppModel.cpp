@@ -1,0 +1,58 @@
+#include "AppModel.h"
+
+namespace sorimo {
+
+namespace {
+QString q(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+}  // namespace
+
+AppModel::AppModel(QObject* parent) : QObject(parent), settings_(AppSettings::load()) {}
+
+void AppModel::setSettings(const AppSettings& s) {
+    settings_ = s;
+    settings_.save();
+    emit settingsChanged();
+}
+
+QString AppModel::locale() const { return q(text(settings_.locale)); }
+QString AppModel::fontType() const { return q(text(settings_.fontType)); }
+QString AppModel::classification() const { return q(text(settings_.classification)); }
+
+void AppModel::setLocale(const QString& v) {
+    if (auto l = dictLocaleFromText(v.toStdString())) {
+        AppSettings s = settings_;
+        s.locale = *l;
+        setSettings(s);
+    }
+}
+void AppModel::setHideAnswers(bool v) {
+    AppSettings s = settings_;
+    s.hideAnswers = v;
+    setSettings(s);
+}
+void AppModel::setSingleButtonMode(bool v) {
+    AppSettings s = settings_;
+    s.singleButtonMode = v;
+    setSettings(s);
+}
+void AppModel::setKanaWords(bool v) {
+    AppSettings s = settings_;
+    s.kanaWords = v;
+    setSettings(s);
+}
+void AppModel::setFontType(const QString& v) {
+    if (auto f = fontTypeFromText(v.toStdString())) {
+        AppSettings s = settings_;
+        s.fontType = *f;
+        setSettings(s);
+    }
+}
+void AppModel::setClassification(const QString& v) {
+    if (auto c = classificationFromText(v.toStdString())) {
+        AppSettings s = settings_;
+        s.classification = *c;
+        setSettings(s);
+    }
+}
+
+}  // namespace sorimo

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include "AppSettings.h"
+
+namespace sorimo {
+
+// The one application model: the live settings, saved on every change.
+class AppModel : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(QString locale READ locale WRITE setLocale NOTIFY settingsChanged)
+    Q_PROPERTY(bool hideAnswers READ hideAnswers WRITE setHideAnswers NOTIFY settingsChanged)
+    Q_PROPERTY(bool singleButtonMode READ singleButtonMode WRITE setSingleButtonMode NOTIFY settingsChanged)
+    Q_PROPERTY(bool kanaWords READ kanaWords WRITE setKanaWords NOTIFY settingsChanged)
+    Q_PROPERTY(QString fontType READ fontType WRITE setFontType NOTIFY settingsChanged)
+    Q_PROPERTY(QString classification READ classification WRITE setClassification NOTIFY settingsChanged)
+
+public:
+    explicit AppModel(QObject* parent = nullptr);
+
+    const AppSettings& settings() const { return settings_; }
+    // Replaces the whole record: saved, and observers notified.
+    void setSettings(const AppSettings& settings);
+
+    QString locale() const;
+    bool hideAnswers() const { return settings_.hideAnswers; }
+    bool singleButtonMode() const { return settings_.singleButtonMode; }
+    bool kanaWords() const { return settings_.kanaWords; }
+    QString fontType() const;
+    QString classification() const;
+
+    // Unknown texts are ignored: the record only ever holds valid values.
+    void setLocale(const QString& value);
+    void setHideAnswers(bool value);
+    void setSingleButtonMode(bool value);
+    void setKanaWords(bool value);
+    void setFontType(const QString& value);
+    void setClassification(const QString& value);
+
+signals:
+    void settingsChanged();
+
+private:
+    AppSettings settings_;
+};
+
+}  // namespace sorimo

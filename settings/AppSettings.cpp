@@ -1,0 +1,74 @@
+#include "AppSettings.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSettings>
+
+namespace sorimo {
+
+std::string_view text(FontType f) { return f == FontType::gothic ? "gothic" : "mincho"; }
+
+std::optional<FontType> fontTypeFromText(std::string_view t) {
+    if (t == "mincho") return FontType::mincho;
+    if (t == "gothic") return FontType::gothic;
+    return std::nullopt;
+}
+
+namespace {
+QSettings store() { return QSettings(QStringLiteral("Sorimo"), QStringLiteral("Sorimo")); }
+QString q(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+}  // namespace
+
+QByteArray AppSettings::toJson() const {
+    QJsonObject o;
+    o.insert("locale", q(text(locale)));
+    o.insert("hideAnswers", hideAnswers);
+    o.insert("singleButtonMode", singleButtonMode);
+    o.insert("kanaWords", kanaWords);
+    o.insert("fontType", q(text(fontType)));
+    o.insert("classification", q(text(classification)));
+    return QJsonDocument(o).toJson(QJsonDocument::Compact);
+}
+
+std::optional<AppSettings> AppSettings::fromJson(const QByteArray& bytes) {
+    QJsonParseError err;
+    QJsonDocument doc = QJsonDocument::fromJson(bytes, &err);
+    if (err.error != QJsonParseError::NoError || !doc.isObject()) return std::nullopt;
+    QJsonObject o = doc.object();
+    auto str = [&](const char* key) -> std::optional<std::string> {
+        QJsonValue v = o.value(key);
+        if (!v.isString()) return std::nullopt;
+        return v.toString().toStdString();
+    };
+    auto flag = [&](const char* key) -> std::optional<bool> {
+        QJsonValue v = o.value(key);
+        if (!v.isBool()) return std::nullopt;
+        return v.toBool();
+    };
+    auto locale = str("locale");
+    auto font = str("fontType");
+    auto cls = str("classification");
+    auto hide = flag("hideAnswers");
+    auto single = flag("singleButtonMode");
+    auto kana = flag("kanaWords");
+    if (!locale || !font || !cls || !hide || !single || !kana) return std::nullopt;
+    auto l = dictLocaleFromText(*locale);
+    auto f = fontTypeFromText(*font);
+    auto c = classificationFromText(*cls);
+    if (!l || !f || !c) return std::nullopt;
+    return AppSettings{*l, *hide, *single, *kana, *f, *c};
+}
+
+AppSettings AppSettings::load() {
+    QVariant stored = store().value(kSettingsKey);
+    if (!stored.isValid()) return {};
+    return fromJson(stored.toByteArray()).value_or(AppSettings{});
+}
+
+void AppSettings::save() const {
+    QSettings s = store();
+    s.setValue(kSettingsKey, toJson());
+    s.sync();
+}
+
+}  // namespace sorimo

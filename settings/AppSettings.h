@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QByteArray>
+#include <optional>
+#include <string_view>
+
+#include "Classifier.h"
+#include "ItemTypes.h"
+
+namespace sorimo {
+
+enum class FontType : int { mincho = 0, gothic };
+std::string_view text(FontType f);
+std::optional<FontType> fontTypeFromText(std::string_view text);
+
+// The user's preferences: one JSON document in the per-user preference store.
+struct AppSettings {
+    DictLocale locale = DictLocale::en;
+    bool hideAnswers = true;
+    bool singleButtonMode = false;
+    bool kanaWords = true;
+    FontType fontType = FontType::mincho;
+    Classification classification = Classification::jlpt;
+
+    // The stored record, or the defaults when it is missing or not exactly
+    // valid (the stored bytes are then left as they are).
+    static AppSettings load();
+    void save() const;
+
+    QByteArray toJson() const;
+    static std::optional<AppSettings> fromJson(const QByteArray& bytes);
+
+    friend bool operator==(const AppSettings&, const AppSettings&) = default;
+};
+
+inline constexpr const char* kSettingsKey = "sorimo.settings";
+
+}  // namespace sorimo
