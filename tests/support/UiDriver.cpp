@@ -1,0 +1,109 @@
+#include "UiDriver.h"
+
+#include <QQuickItemGrabResult>
+
+namespace sorimo::test {
+
+UiDriver::UiDriver() : app_(std::make_unique<AppModel>()), engine_(std::make_unique<QQmlApplicationEngine>()) {
+    engine_->addImportPath("qrc:/qt/qml");
+    engine_->setInitialProperties({{"app", QVariant::fromValue(app_.get())}});
+    engine_->load(QUrl("qrc:/qt/qml/Sorimo/shell/Main.qml"));
+    if (!engine_->rootObjects().isEmpty()) window_ = qobject_cast<QQuickWindow*>(engine_->rootObjects().first());
+    if (window_) {
+        window_->show();
+        if (!QTest::qWaitForWindowExposed(window_)) qWarning("the window was not exposed");
+    }
+}
+
+UiDriver::~UiDriver() {
+    engine_.reset();
+    app_.reset();
+}
+
+namespace {
+QQuickItem* search(QQuickItem* item, const QString& name) {
+    if (!item || !item->isVisible()) return nullptr;
+    if (item->objectName() == name) return item;
+    for (QQuickItem* child : item->childItems())
+        if (QQuickItem* f = search(child, name)) return f;
+    return nullptr;
+}
+}  // namespace
+
+QQuickItem* UiDriver::find(const QString& name, QQuickItem* from) const {
+    if (!window_) return nullptr;
+    return search(from ? from : window_->contentItem(), name);
+}
+
+QObject* UiDriver::currentPage() const {
+    if (!window_) return nullptr;
+    QObject* stack = window_->property("stack").value<QObject*>();
+    return stack ? stack->property("currentItem").value<QObject*>() : nullptr;
+}
+
+QQuickItem* UiDriver::findOnTop(const QString& name) const {
+    auto* page = qobject_cast<QQuickItem*>(currentPage());
+    QQuickItem* inPage = page ? search(page, name) : nullptr;
+    if (inPage) return inPage;
+    // Popups live in the overlay.
+    return find(name);
+}
+
+bool UiDriver::waitFor(const std::function<bool()>& condition, int timeoutMs) const {
+    QElapsedTimer t;
+    t.start();
+    while (!condition()) {
+        if (t.elapsed() > timeoutMs) return false;
+        QTest::qWait(10);
+    }
+    return true;
+}
+
+bool UiDriver::waitForItem(const QString& name, int timeoutMs) const {
+    return waitFor([&] { return findOnTop(name) != nullptr; }, timeoutMs);
+}
+
+void UiDriver::click(QQuickItem* item, QPointF at) {
+    if (!item) return;
+    QPointF local = at.x() < 0 ? QPointF(item->width() / 2, item->height() / 2) : at;
+    QTest::mouseClick(window_, Qt::LeftButton, {}, item->mapToScene(local).toPoint());
+}
+
+bool UiDriver::click(const QString& name) {
+    QQuickItem* item = findOnTop(name);
+    if (!item) return false;
+    click(item);
+    return true;
+}
+
+void UiDriver::longPress(QQuickItem* item, int ms) {
+    QPoint p = item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
+    QTest::mousePress(window_, Qt::LeftButton, {}, p);
+    QTest::qWait(ms);
+    QTest::mouseRelease(window_, Qt::LeftButton, {}, p);
+}
+
+void UiDriver::drag(QQuickItem* item, double dx) {
+    QPointF start = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+    QTest::mousePress(window_, Qt::LeftButton, {}, start.toPoint());
+    const int steps = 12;
+    for (int i = 1; i <= steps; ++i) {
+        QTest::mouseMove(window_, (start + QPointF(dx * i / steps, 0)).toPoint(), 16);
+    }
+    QTest::mouseRelease(window_, Qt::LeftButton, {}, (start + QPointF(dx, 0)).toPoint(), 16);
+}
+
+void UiDriver::key(int key, Qt::KeyboardModifiers mods) { QTest::keyClick(window_, static_cast<Qt::Key>(key), mods); }
+
+void UiDriver::type(const QString& text) {
+    for (QChar c : text) QTest::keyClick(window_, c.toLatin1());
+}
+
+void UiDriver::settle(int ms) { QTest::qWait(ms); }
+
+bool UiDriver::save(const QString& path) const {
+    if (!window_) return false;
+    return window_->grabWindow().save(path);
+}
+
+}  // namespace sorimo::test

@@ -1,0 +1,261 @@
+#include <QQuickItem>
+
+#include "Palette.h"
+#include "QuizWidgets.h"
+#include "TestViewModels.h"
+#include "UiTestSupport.h"
+
+using namespace sorimo;
+using sorimo::test::UiTest;
+
+namespace {
+
+int correctIndex(QuizModel* vm, bool correct = true) {
+    for (int i = 0; i < static_cast<int>(vm->question()->answers.size()); ++i)
+        if (vm->isCorrectAnswer(i) == correct) return i;
+    return -1;
+}
+
+QQuickItem* cellButton(test::UiDriver& ui, int index, const char* button) {
+    QQuickItem* cell = ui.findOnTop("answerCell_" + QString::number(index));
+    return cell ? cell->findChild<QQuickItem*>(button) : nullptr;
+}
+
+class QuizScreens : public UiTest {};
+
+TEST_F(QuizScreens, MenuToQuestionAndACorrectPickMovesOn) {
+    auto& ui = start();
+    openTest("hiragana", 0, "quizTestView");
+    auto* vm = viewModel<QuizModel>("quizTestView");
+    ASSERT_TRUE(vm && vm->question());
+    EXPECT_FALSE(vm->questionText().isEmpty());
+    // Answers are hidden at first: only "Show answers".
+    EXPECT_FALSE(ui.findOnTop("answerCell_0"));
+    EXPECT_FALSE(ui.findOnTop("bottomButton"));
+    ASSERT_TRUE(ui.click("showAnswersButton"));
+    ASSERT_TRUE(ui.waitForItem("answerCell_0"));
+    std::int64_t asked = vm->question()->item.id();
+    ui.click(cellButton(ui, correctIndex(vm), "sureButton"));
+    settle();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM session_items WHERE certainty = 2"), 1);
+    auto* next = viewModel<QuizModel>("quizTestView");
+    ASSERT_TRUE(next && next->question());
+    EXPECT_NE(next->question()->item.id(), asked);
+    EXPECT_EQ(quizScreen()->sessionScore(), "Session score: 1/1");
+}
+
+TEST_F(QuizScreens, WrongPickRecordsTheWrongItemAndMarksTheCells) {
+    AppSettings s;
+    s.hideAnswers = false;
+    s.save();
+    auto& ui = start();
+    openTest("hiragana", 0, "quizTestView");
+    auto* vm = viewModel<QuizModel>("quizTestView");
+    int wrong = correctIndex(vm, false);
+    int right = correctIndex(vm, true);
+    std::int64_t wrongId = vm->question()->answers[static_cast<size_t>(wrong)].id();
+    ui.click(cellButton(ui, wrong, "notSureButton"));
+    settle();
+    EXPECT_EQ(count("SELECT certainty FROM session_items"), 0);
+    EXPECT_EQ(count("SELECT id_item_wrong FROM session_items"), wrongId);
+    EXPECT_EQ(vm->mark(wrong), "wrongPicked");
+    EXPECT_EQ(vm->mark(right), "correct");
+    EXPECT_EQ(vm->bottomLabel(), "NEXT");
+    EXPECT_TRUE(ui.findOnTop("lastAnswerRow"));
+    // A tap on any cell of the answered question moves on and records nothing.
+    ui.click(cellButton(ui, wrong, "sureButton"));
+    settle();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM session_items"), 1);
+    EXPECT_NE(viewModel<QuizModel>("quizTestView"), vm);
+}
+
+TEST_F(QuizScreens, SingleButtonLongPressRecordsNotSureOnce) {
+    AppSettings s;
+    s.hideAnswers = false;
+    s.singleButtonMode = true;
+    s.save();
+    auto& ui = start();
+    openTest("hiragana", 0, "quizTestView");
+    auto* vm = viewModel<QuizModel>("quizTestView");
+    EXPECT_FALSE(cellButton(ui, 0, "sureButton") && cellButton(ui, 0, "sureButton")->isVisible());
+    ui.longPress(ui.findOnTop("answerCell_" + QString::number(correctIndex(vm))), 650);
+    settle();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM session_items"), 1);
+    EXPECT_EQ(count("SELECT certainty FROM session_items"), 1);
+}
+
+TEST_F(QuizScreens, KeyboardPicksAnswersAndEscapeOpensTheEndDialog) {
+    AppSettings s;
+    s.hideAnswers = true;
+    s.save();
+    auto& ui = start();
+    openTest("katakana", 0, "quizTestView");
+    auto* vm = viewModel<QuizModel>("quizTestView");
+    ui.key(Qt::Key_Space);  // "Show answers"
+    EXPECT_TRUE(vm->answersVisible());
+    int wrong = correctIndex(vm, false);
+    ui.key(Qt::Key_1 + wrong, Qt::ShiftModifier);
+    settle();
+    EXPECT_EQ(count("SELECT certainty FROM session_items"), 0);
+    ui.key(Qt::Key_Return);  // "Next"
+    settle();
+    auto* next = viewModel<QuizModel>("quizTestView");
+    ASSERT_NE(next, vm);
+    ui.key(Qt::Key_Space);
+    ui.key(Qt::Key_1 + correctIndex(next), Qt::ShiftModifier);  // "Not sure"
+    settle();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM session_items WHERE certainty = 1"), 1);
+    ui.key(Qt::Key_Escape);
+    EXPECT_TRUE(ui.waitForItem("endSessionButton"));
+    EXPECT_TRUE(quizScreen()->showStopDialog());
+}
+
+TEST_F(QuizScreens, EndDialogContinueChangesNothingAndEndSessionReturns) {
+    auto& ui = start();
+    openTest("hiragana", 2, "quizTestView");
+    auto* screen = quizScreen();
+    QString key = screen->questionKey();
+    screen->setShowStopDialog(true);
+    ASSERT_TRUE(ui.waitForItem("continueButton"));
+    ui.click("continueButton");
+    ui.settle(200);
+    EXPECT_FALSE(screen->showStopDialog());
+    EXPECT_EQ(screen->questionKey(), key);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM sessions WHERE end_time IS NOT NULL"), 0);
+    screen->setShowStopDialog(true);
+    ASSERT_TRUE(ui.waitForItem("endSessionButton"));
+    ui.click("endSessionButton");
+    settle();
+    EXPECT_TRUE(ui.waitForItem("sectionMenu"));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM sessions"), 0);  // no answer: the empty session is gone
+}
+
+TEST_F(QuizScreens, TypedAnswerIsTrimmedAndCaseBlindAndEmptyIsIgnored) {
+    auto& ui = start();
+    openTest("hiragana", 1, "textTestView");
+    auto* vm = viewModel<TextTestModel>("textTestView");
+    ASSERT_TRUE(vm && vm->question());
+    ui.click("sureButton");  // empty field: nothing happens
+    vm->setInput("   ");
+    ui.key(Qt::Key_Return);
+    settle();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM session_items"), 0);
+    EXPECT_FALSE(vm->answered());
+    vm->setInput(" " + vm->expected().toUpper() + " ");
+    ui.click("sureButton");
+    settle();
+    EXPECT_EQ(count("SELECT certainty FROM session_items"), 2);
+    auto* next = viewModel<TextTestModel>("textTestView");
+    ASSERT_NE(next, vm);
+    // Typed from the keyboard, wrong: the expected romaji is shown until "Next".
+    ui.type("qqq");
+    ui.key(Qt::Key_Return);
+    settle();
+    EXPECT_TRUE(next->answered());
+    EXPECT_TRUE(ui.findOnTop("resultBox"));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM session_items WHERE certainty = 0 AND id_item_wrong IS NULL"), 1);
+    ui.key(Qt::Key_Return);
+    settle();
+    EXPECT_NE(viewModel<TextTestModel>("textTestView"), next);
+}
+
+TEST_F(QuizScreens, CompositionGradingColours) {
+    auto& ui = start();
+    openTest("kanji", 4, "compositionTestView");
+    auto* vm = viewModel<CompositionModel>("compositionTestView");
+    ASSERT_TRUE(vm && vm->question());
+    const auto& q = *vm->question();
+    const auto& parts = *q.compositionParts;
+    int extra = -1;
+    for (int i = 0; i < static_cast<int>(q.answers.size()); ++i) {
+        bool isPart = std::find(parts.begin(), parts.end(), q.answers[static_cast<size_t>(i)].id()) != parts.end();
+        if (isPart) ui.click("candidate_" + QString::number(i));
+        else if (extra < 0) extra = i;
+    }
+    // One candidate that is not a part: toggled twice stays unselected.
+    ui.click("candidate_" + QString::number(extra));
+    ui.click("candidate_" + QString::number(extra));
+    ui.key(Qt::Key_Return);  // DONE
+    settle();
+    EXPECT_TRUE(vm->validated());
+    EXPECT_EQ(count("SELECT certainty FROM session_items"), 2);
+    for (int i = 0; i < static_cast<int>(q.answers.size()); ++i) {
+        bool isPart = std::find(parts.begin(), parts.end(), q.answers[static_cast<size_t>(i)].id()) != parts.end();
+        EXPECT_EQ(vm->validationStateName(i), isPart ? "selectedRight" : "neutral");
+        EXPECT_EQ(vm->backgroundColor(q.answers[static_cast<size_t>(i)]),
+                  isPart ? Palette::itemGood() : Palette::backgroundDontKnow());
+    }
+}
+
+TEST_F(QuizScreens, LastAnswerRowSwapsOnTapAndLongDrags) {
+    AppSettings s;
+    s.hideAnswers = false;
+    s.save();
+    auto& ui = start();
+    openTest("hiragana", 0, "quizTestView");
+    auto* vm = viewModel<QuizModel>("quizTestView");
+    ui.click(cellButton(ui, correctIndex(vm, false), "sureButton"));
+    settle();
+    auto* screen = quizScreen();
+    QQuickItem* row = ui.findOnTop("lastAnswerRow");
+    ASSERT_TRUE(row);
+    auto swapped = [&] { return screen->runner()->history().back().swapped; };
+    ui.drag(row, 30);
+    settle();
+    EXPECT_FALSE(swapped());
+    ui.drag(row, -140);
+    settle();
+    EXPECT_TRUE(swapped());
+    EXPECT_EQ(count("SELECT certainty FROM session_items"), 2);
+    ui.click(row->findChild<QQuickItem*>("lastAnswerTapArea"), QPointF(row->width() - 20, 28));
+    settle();
+    EXPECT_FALSE(swapped());
+    EXPECT_EQ(count("SELECT certainty FROM session_items"), 0);
+    // Tapping a chip opens the item's detail instead of swapping.
+    ui.click(row->findChild<QQuickItem*>("lastItemChip"));
+    settle();
+    EXPECT_FALSE(swapped());
+    EXPECT_TRUE(screen->detailTarget().isValid());
+}
+
+TEST_F(QuizScreens, SettingsScreenWritesTheStoredRecord) {
+    auto& ui = start();
+    ASSERT_TRUE(ui.click("menu_settings"));
+    ASSERT_TRUE(ui.waitForItem("settingsScreen"));
+    ui.settle(250);
+    QQuickItem* row = ui.findOnTop("singleButtonSwitch");
+    ASSERT_TRUE(row);
+    ui.click(row->findChild<QQuickItem*>("switch"));
+    EXPECT_TRUE(AppSettings::load().singleButtonMode);
+    ui.app().setLocale("de");
+    ui.app().setLocale("en");
+    EXPECT_EQ(AppSettings::load().locale, DictLocale::en);
+}
+
+TEST(QuizWidgetsLogic, StatsBarWidths) {
+    auto widths = [](ViewStats s) {
+        std::vector<double> w;
+        for (auto& section : statsSections(s)) w.push_back(section.width);
+        return w;
+    };
+    EXPECT_EQ(widths({0, 0, 500, 0}), std::vector<double>{1.0});
+    auto two = widths({1, 0, 99, 0});
+    ASSERT_EQ(two.size(), 2u);
+    EXPECT_NEAR(two[0], 0.10 / 1.09, 1e-12);
+    EXPECT_NEAR(two[1], 0.99 / 1.09, 1e-12);
+    auto three = widths({5, 1500, 3000, 0});
+    double sum = 0.10 + 1500.0 / 4505 + 3000.0 / 4505;
+    EXPECT_NEAR(three[0], 0.10 / sum, 1e-12);
+    EXPECT_NEAR(three[1], (1500.0 / 4505) / sum, 1e-12);
+    EXPECT_TRUE(widths({0, 0, 0, 7}).empty());
+    EXPECT_EQ(statsAccessibleText({1, 2, 3, 4}), "3 learned, 2 learning, 1 unknown");
+}
+
+TEST(QuizWidgetsLogic, DragThreshold) {
+    EXPECT_FALSE(dragSwaps(56));
+    EXPECT_FALSE(dragSwaps(-56));
+    EXPECT_TRUE(dragSwaps(57));
+    EXPECT_TRUE(dragSwaps(-57));
+}
+
+}  // namespace

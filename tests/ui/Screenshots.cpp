@@ -1,0 +1,141 @@
+// Plays through the real app on the real dictionary and saves screenshots.
+//   scripts/screenshots.sh [out-dir]
+#include <QDir>
+#include <QGuiApplication>
+#include <QQmlExtensionPlugin>
+#include <QQuickStyle>
+#include <QSettings>
+#include <cstdio>
+
+#include "Palette.h"
+#include "QtTestEnv.h"
+#include "SorimoDatabase.h"
+#include "UiDriver.h"
+
+Q_IMPORT_QML_PLUGIN(SorimoPlugin)
+
+using sorimo::test::UiDriver;
+
+namespace {
+
+QString outDir;
+int failures = 0;
+
+void shot(UiDriver& ui, const QString& name) {
+    ui.settle(350);
+    QString path = outDir + "/" + name + ".png";
+    if (ui.save(path)) std::printf("saved %s\n", qPrintable(path));
+    else {
+        std::printf("could not save %s\n", qPrintable(path));
+        ++failures;
+    }
+}
+
+void expect(bool ok, const char* what) {
+    if (!ok) {
+        std::printf("step failed: %s\n", what);
+        ++failures;
+    }
+}
+
+QObject* viewModel(UiDriver& ui, const QString& view) {
+    QQuickItem* v = ui.findOnTop(view);
+    return v ? v->property("viewModel").value<QObject*>() : nullptr;
+}
+
+void endQuiz(UiDriver& ui) {
+    ui.key(Qt::Key_Escape);
+    expect(ui.waitForItem("endSessionButton"), "end dialog");
+    ui.click("endSessionButton");
+    expect(ui.waitForItem("sectionMenu"), "back at the section menu");
+    ui.settle(300);
+}
+
+void back(UiDriver& ui) {
+    QMetaObject::invokeMethod(ui.window()->property("router").value<QObject*>(), "pop");
+    ui.settle(300);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    sorimo::test::isolateUserFolders();
+    QGuiApplication app(argc, argv);
+    QGuiApplication::setFont(QFont(QString::fromLatin1(sorimo::kUiFontFamily), 13));
+    QQuickStyle::setStyle("Basic");
+    outDir = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("screenshots");
+    QDir().mkpath(outDir);
+    QString shipped = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QStringLiteral(SORIMO_SHIPPED_DB_PATH);
+    sorimo::SorimoDatabase::setLocations(qEnvironmentVariable("XDG_DATA_HOME").toStdString(), shipped.toStdString());
+
+    UiDriver ui;
+    expect(ui.window(), "main window");
+    shot(ui, "01-main-menu-mincho");
+    ui.app().setFontType("gothic");
+    shot(ui, "02-main-menu-gothic");
+    ui.app().setFontType("mincho");
+
+    ui.click("menu_hiragana");
+    expect(ui.waitForItem("sectionMenu"), "section menu");
+    shot(ui, "03-section-menu-hiragana");
+
+    // Multiple choice, answers hidden first.
+    ui.click("entry_0");
+    expect(ui.waitForItem("quizTestView"), "quiz view");
+    ui.settle(400);
+    shot(ui, "04-multiple-choice-hidden");
+    ui.click("showAnswersButton");
+    shot(ui, "05-multiple-choice-before");
+    if (QObject* vm = viewModel(ui, "quizTestView")) {
+        for (int i = 0; i < 6; ++i) {
+            bool correct = false;
+            QMetaObject::invokeMethod(vm, "isCorrectAnswer", Q_RETURN_ARG(bool, correct), Q_ARG(int, i));
+            if (!correct) {
+                ui.click(ui.findOnTop("answerCell_" + QString::number(i))->findChild<QQuickItem*>("sureButton"));
+                break;
+            }
+        }
+    }
+    ui.waitFor([&] { return ui.findOnTop("lastAnswerRow") != nullptr; });
+    shot(ui, "06-multiple-choice-after-wrong");
+    ui.click("sessionScoreButton");
+    expect(ui.waitForItem("historyList"), "history sheet");
+    shot(ui, "07-history-sheet");
+    ui.key(Qt::Key_Escape);
+    ui.settle(300);
+    endQuiz(ui);
+
+    // Typed answer, wrong.
+    ui.click("entry_1");
+    expect(ui.waitForItem("romajiField"), "text view");
+    ui.settle(400);
+    ui.type("qq");
+    ui.key(Qt::Key_Return);
+    expect(ui.waitForItem("resultBox"), "result box");
+    shot(ui, "08-typed-answer-wrong");
+    endQuiz(ui);
+    back(ui);
+
+    // Composition, graded.
+    ui.click("menu_kanji");
+    expect(ui.waitForItem("sectionMenu"), "kanji menu");
+    shot(ui, "09-section-menu-kanji");
+    ui.click("entry_4");
+    expect(ui.waitForItem("compositionTestView"), "composition view");
+    ui.settle(400);
+    ui.click("candidate_0");
+    ui.click("candidate_3");
+    shot(ui, "10-composition-selecting");
+    ui.click("doneButton");
+    shot(ui, "11-composition-graded");
+    endQuiz(ui);
+    back(ui);
+
+    ui.click("menu_settings");
+    expect(ui.waitForItem("settingsScreen"), "settings");
+    shot(ui, "12-settings");
+    back(ui);
+
+    std::printf("%s\n", failures ? "some steps failed" : "all screenshots saved");
+    return failures ? 1 : 0;
+}

@@ -1,0 +1,23 @@
+// GoogleTest main for the tests that click through the real QML.
+#include <gtest/gtest.h>
+
+#include <QGuiApplication>
+#include <QQmlExtensionPlugin>
+#include <QQuickStyle>
+
+#include "Palette.h"
+#include "QtTestEnv.h"
+
+Q_IMPORT_QML_PLUGIN(SorimoPlugin)
+
+int main(int argc, char** argv) {
+    sorimo::test::isolateUserFolders();
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    QGuiApplication::setOrganizationName("Sorimo");
+    QGuiApplication::setApplicationName("Sorimo");
+    QGuiApplication::setFont(QFont(QString::fromLatin1(sorimo::kUiFontFamily), 13));
+    QQuickStyle::setStyle("Basic");
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

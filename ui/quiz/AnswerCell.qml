@@ -1,0 +1,139 @@
+import QtQuick
+import Sorimo
+
+// One answer choice: two-button form ("Sure" / "Not sure") or one button (tap
+// = sure, long press >= 0.4 s = not sure, without a second answer on release).
+Item {
+    id: cell
+    property string answerText
+    property bool isProse: false
+    property bool isJapaneseGlyph: false
+    property string fontFamily
+    property bool enabledLook: true
+    property bool singleButton: false
+    property string mark: ""
+    property string digit: ""
+    property bool showDigit: true
+    signal answer(string certainty)
+    property bool suppressTap: false
+
+    implicitHeight: Math.max(content.implicitHeight, 40)
+    opacity: enabledLook ? 1 : 0.55
+
+    Rectangle {
+        anchors.fill: parent
+        radius: 12
+        color: cell.mark === "correct" ? Theme.correctAnswerBg : cell.mark === "wrongPicked" ? Theme.wrongAnswerBg : Theme.secondaryBackground
+        border.width: 2
+        border.color: cell.mark === "correct" ? Qt.rgba(52 / 255, 199 / 255, 89 / 255, 0.45)
+                    : cell.mark === "wrongPicked" ? Qt.rgba(1, 59 / 255, 48 / 255, 0.45) : "transparent"
+    }
+
+    Text {
+        visible: cell.showDigit && cell.digit !== ""
+        anchors.left: parent.left
+        anchors.top: parent.top
+        anchors.leftMargin: 5
+        anchors.topMargin: 3
+        text: cell.digit
+        font.pixelSize: 9
+        color: Theme.tertiaryLabel
+    }
+
+    MouseArea {
+        id: single
+        anchors.fill: parent
+        enabled: cell.singleButton
+        pressAndHoldInterval: 400
+        property real startX
+        property real startY
+        property bool moved: false
+        onPressed: mouse => { startX = mouse.x; startY = mouse.y; moved = false }
+        onPositionChanged: mouse => { if (Math.abs(mouse.x - startX) > 10 || Math.abs(mouse.y - startY) > 10) moved = true }
+        onPressAndHold: {
+            if (moved) return
+            cell.suppressTap = true
+            holding = true
+        }
+        property bool holding: false
+        onReleased: {
+            if (holding) {
+                holding = false
+                cell.answer("maybe")
+            }
+        }
+        onClicked: {
+            if (cell.suppressTap) {
+                cell.suppressTap = false
+                return
+            }
+            cell.answer("sure")
+        }
+        onCanceled: holding = false
+    }
+
+    Row {
+        id: content
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.verticalCenter: parent.verticalCenter
+        leftPadding: 12
+        rightPadding: cell.singleButton ? 12 : 8
+        topPadding: 6
+        bottomPadding: 6
+        spacing: 8
+
+        readonly property real textWidth: width - leftPadding - rightPadding - (markIcon.visible ? markIcon.width + spacing : 0)
+                                          - (buttons.visible ? buttons.width + spacing : 0)
+
+        Text {
+            id: label
+            objectName: "answerText"
+            width: content.textWidth
+            anchors.verticalCenter: parent.verticalCenter
+            topPadding: cell.isJapaneseGlyph ? 8 : 10
+            bottomPadding: topPadding
+            text: cell.answerText
+            font.family: cell.isJapaneseGlyph ? cell.fontFamily : Theme.uiFont
+            font.pixelSize: cell.isProse ? 17 : 40
+            horizontalAlignment: cell.isProse ? Text.AlignLeft : Text.AlignHCenter
+            wrapMode: cell.isProse ? Text.Wrap : Text.NoWrap
+            maximumLineCount: cell.isProse ? 3 : 1
+            elide: cell.isProse ? Text.ElideRight : Text.ElideNone
+            fontSizeMode: cell.isProse ? Text.FixedSize : Text.HorizontalFit
+            minimumPixelSize: cell.isProse ? 17 : 16
+            color: Theme.label
+        }
+        Icon {
+            id: markIcon
+            visible: cell.mark !== ""
+            anchors.verticalCenter: parent.verticalCenter
+            name: cell.mark === "correct" ? "checkmark.circle.fill" : "xmark.circle.fill"
+            color: cell.mark === "correct" ? Theme.green : Theme.red
+            size: 17
+        }
+        Column {
+            id: buttons
+            visible: !cell.singleButton
+            anchors.verticalCenter: parent.verticalCenter
+            spacing: 6
+            width: 76
+            CertaintyButton {
+                objectName: "sureButton"
+                width: parent.width
+                text: "Sure"
+                background: Theme.backgroundSure
+                onClicked: cell.answer("sure")
+            }
+            CertaintyButton {
+                objectName: "notSureButton"
+                width: parent.width
+                text: "Not sure"
+                background: Theme.backgroundMaybe
+                onClicked: cell.answer("maybe")
+            }
+        }
+    }
+    Accessible.role: Accessible.Button
+    Accessible.name: answerText
+}

@@ -1,0 +1,119 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import Sorimo
+
+// Pick the parts of a kanji; graded all at once. Keys: 1-9 toggle, Return is DONE.
+FocusScope {
+    id: view
+    objectName: "compositionTestView"
+    property TestScreenModel screen
+    focus: true
+
+    CompositionModel {
+        id: vm
+        screen: view.screen
+    }
+    property alias viewModel: vm
+
+    Keys.onPressed: event => { if (vm.keyPressed(event.key)) event.accepted = true }
+
+    QuestionText {
+        id: question
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: parent.top
+        text: vm.questionText
+        style: vm.questionStyle
+        onLongPressed: vm.showDebug()
+    }
+
+    Flickable {
+        id: scroller
+        anchors.top: question.bottom
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        contentHeight: body.height + 12
+        clip: true
+
+        Column {
+            id: body
+            x: 16
+            width: scroller.width - 32
+
+            Grid {
+                id: grid
+                width: parent.width
+                columns: 3
+                columnSpacing: 8
+                rowSpacing: 8
+                Repeater {
+                    model: vm.candidates
+                    Rectangle {
+                        required property var modelData
+                        required property int index
+                        objectName: "candidate_" + index
+                        width: (grid.width - 16) / 3
+                        height: Math.max(64, glyph.implicitHeight + 12)
+                        radius: 10
+                        color: modelData.color
+                        Text {
+                            id: glyph
+                            anchors.fill: parent
+                            horizontalAlignment: Text.AlignHCenter
+                            verticalAlignment: Text.AlignVCenter
+                            text: modelData.text
+                            font.family: vm.fontFamily
+                            font.pixelSize: 34
+                            color: Theme.label
+                        }
+                        Text {
+                            anchors.left: parent.left
+                            anchors.top: parent.top
+                            anchors.margins: 5
+                            text: modelData.digit
+                            font.pixelSize: 9
+                            color: Theme.tertiaryLabel
+                        }
+                        // A tap handler: two quick taps are two toggles, not a double click.
+                        TapHandler {
+                            onTapped: vm.toggle(index)
+                        }
+                        Accessible.role: Accessible.CheckBox
+                        Accessible.name: modelData.text
+                        Accessible.checked: modelData.selected
+                    }
+                }
+            }
+            Item { width: 1; height: 8 }
+            ActionButton {
+                objectName: "nextButton"
+                visible: vm.validated
+                width: parent.width
+                text: "Next"
+                background: Theme.backgroundDontKnow
+                onClicked: vm.next()
+            }
+            Row {
+                visible: !vm.validated
+                width: parent.width
+                spacing: 8
+                ActionButton {
+                    objectName: "doneButton"
+                    width: (parent.width - 8) / 2
+                    text: "DONE"
+                    background: Theme.backgroundSure
+                    textColor: "black"
+                    onClicked: vm.done()
+                }
+                ActionButton {
+                    objectName: "dontKnowButton"
+                    width: (parent.width - 8) / 2
+                    text: "Don't know"
+                    background: Theme.backgroundDontKnow
+                    onClicked: vm.dontKnow()
+                }
+            }
+        }
+    }
+}

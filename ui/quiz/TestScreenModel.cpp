@@ -1,0 +1,248 @@
+#include "TestScreenModel.h"
+
+#include <QVariantMap>
+
+#include "ItemText.h"
+#include "Palette.h"
+#include "QuizWidgets.h"
+#include "Services.h"
+
+namespace sorimo {
+
+ItemHandle handleOf(const QVariant& v) {
+    if (v.canConvert<ItemHandle>()) return v.value<ItemHandle>();
+    return {};
+}
+
+TestScreenModel::TestScreenModel(QObject* parent) : QObject(parent) {}
+TestScreenModel::~TestScreenModel() = default;
+
+QList<int> TestScreenModel::testTypeCodes() const {
+    QList<int> codes;
+    for (TestType t : testTypes_) codes.append(static_cast<int>(code(t)));
+    return codes;
+}
+
+void TestScreenModel::setTestTypeCodes(const QList<int>& codes) {
+    if (runner_) return;  // fixed once the quiz runs
+    testTypes_.clear();
+    for (int c : codes)
+        if (auto t = testTypeFromCode(c)) testTypes_.push_back(*t);
+    emit testTypesChanged();
+}
+
+void TestScreenModel::setApp(QObject* app) {
+    app_ = qobject_cast<AppModel*>(app);
+    emit appChanged();
+}
+
+void TestScreenModel::ensureRunner() {
+    if (runner_ || testTypes_.empty()) return;
+    runner_ = std::make_unique<TestRunner>(testTypes_, AppSettings::load(), nullptr, uiDatabase());
+    TestRunner* r = runner_.get();
+    connect(r, &TestRunner::questionChanged, this, [this] {
+        emit questionChanged();
+        emit runnerStateChanged();
+    });
+    for (auto signal : {&TestRunner::errorChanged, &TestRunner::statsChanged, &TestRunner::countsChanged})
+        connect(r, signal, this, &TestScreenModel::runnerStateChanged);
+    connect(r, &TestRunner::historyChanged, this, &TestScreenModel::historyChanged);
+    connect(r, &TestRunner::exited, this, &TestScreenModel::exited);
+    emit runnerStateChanged();
+}
+
+QString TestScreenModel::phase() const {
+    if (!runner_) return "loading";
+    if (runner_->error()) return "error";
+    if (!runner_->question()) return "loading";
+    return "question";
+}
+
+QString TestScreenModel::errorText() const { return runner_ ? runner_->errorText() : QString(); }
+
+QString TestScreenModel::sessionScore() const {
+    return QString::fromStdString(
+        S::sessionScore(runner_ ? runner_->correctCount() : 0, runner_ ? runner_->questionCount() : 0));
+}
+
+QVariantList TestScreenModel::statsSections() const {
+    return statsSectionsVariant(runner_ ? runner_->stats() : ViewStats{});
+}
+
+QString TestScreenModel::statsAccessibleText() const {
+    return sorimo::statsAccessibleText(runner_ ? runner_->stats() : ViewStats{});
+}
+
+QString TestScreenModel::questionKey() const {
+    if (!runner_ || !runner_->question()) return {};
+    return QString::number(runner_->question()->item.id());
+}
+
+QString TestScreenModel::bodyKind() const {
+    if (!runner_ || !runner_->question()) return {};
+    switch (runner_->question()->testType) {
+    case TestType::hiraganaDrawing:
+    case TestType::katakanaDrawing:
+    case TestType::kanjiDrawing: return "drawing";
+    case TestType::hiraganaToRomajiText:
+    case TestType::katakanaToRomajiText: return "text";
+    case TestType::kanjiComposition: return "composition";
+    default: return "quiz";
+    }
+}
+
+bool TestScreenModel::hasLastAnswer() const { return runner_ && !runner_->history().empty(); }
+
+QVariantMap TestScreenModel::lastAnswer() const {
+    if (!hasLastAnswer()) return {};
+    const TestRunner::HistoryEntry& e = runner_->history().back();
+    TestRunner::HistoryEntry after = e;
+    after.swapped = !e.swapped;
+    QVariantMap m;
+    m["id"] = e.id.toString();
+    m["item"] = QVariant::fromValue(ItemHandle(e.item));
+    bool showWrong = e.wrongItem.has_value() && !e.swapped;
+    m["hasWrongItem"] = showWrong;
+    m["wrongItem"] = showWrong ? QVariant::fromValue(ItemHandle(*e.wrongItem)) : QVariant();
+    m["wrongColor"] = Palette::itemBad2();
+    m["color"] = certaintyColor(e.effectiveCertainty());
+    m["swapColor"] = certaintyColor(after.effectiveCertainty());
+    m["swapIcon"] = after.countsAsCorrect() ? "checkmark" : "xmark";
+    m["description"] = QString::fromStdString(itemDescription(e.item));
+    m["swapped"] = e.swapped;
+    m["stateKey"] = e.id.toString() + (e.swapped ? ":s" : ":o");
+    return m;
+}
+
+QString TestScreenModel::HistoryLine::identity() const {
+    return QString(isWrongPick ? "wrong" : "asked") + "-" + QString::number(item.itemTypeCode()) + "-" +
+           QString::number(item.id());
+}
+
+std::vector<TestScreenModel::HistoryLine> TestScreenModel::historyLines(const TestRunner::HistoryEntry& e) {
+    if (e.swapped || !e.wrongItem) return {{e.item, certaintyColor(e.effectiveCertainty()), false}};
+    return {{e.item, Palette::itemBad(), false}, {*e.wrongItem, Palette::itemBad2(), true}};
+}
+
+QVariantList TestScreenModel::historyEntries() const {
+    QVariantList out;
+    if (!runner_) return out;
+    const auto& h = runner_->history();
+    for (auto it = h.rbegin(); it != h.rend(); ++it) {
+        QVariantList lines;
+        for (const HistoryLine& l : historyLines(*it))
+            lines.append(QVariantMap{{"item", QVariant::fromValue(ItemHandle(l.item))},
+                                     {"color", l.color},
+                                     {"isWrongPick", l.isWrongPick},
+                                     {"identity", l.identity()},
+                                     {"description", QString::fromStdString(itemDescription(l.item))}});
+        out.append(QVariantMap{{"id", it->id.toString()}, {"lines", lines}});
+    }
+    return out;
+}
+
+void TestScreenModel::setShowStopDialog(bool v) {
+    if (showStopDialog_ == v) return;
+    showStopDialog_ = v;
+    emit sheetsChanged();
+}
+
+void TestScreenModel::setShowHistory(bool v) {
+    if (showHistory_ == v) return;
+    showHistory_ = v;
+    if (!v) historyDetailTarget_.reset();
+    emit sheetsChanged();
+}
+
+QVariant TestScreenModel::detailTarget() const {
+    return detailTarget_ ? QVariant::fromValue(ItemHandle(*detailTarget_)) : QVariant();
+}
+
+QVariant TestScreenModel::historyDetailTarget() const {
+    return historyDetailTarget_ ? QVariant::fromValue(ItemHandle(*historyDetailTarget_)) : QVariant();
+}
+
+QVariantList TestScreenModel::debugRows() const {
+    QVariantList rows;
+    if (!debugInfo_) return rows;
+    const QuestionDebug& d = *debugInfo_;
+    const std::pair<const char*, double> values[] = {
+        {"days since asked", d.daysSinceAsked}, {"days end", d.daysEnd},
+        {"short score", d.shortScore},          {"short weight", d.shortWeight},
+        {"long score", d.longScore},            {"long weight", d.longWeight},
+        {"min proba short", d.minProbaShort},   {"short coefficient", d.shortCoefficient},
+        {"long coefficient", d.longCoefficient}, {"final weight", d.finalWeight},
+        {"total weight", d.totalWeight}};
+    for (auto& [label, value] : values)
+        rows.append(QVariantMap{{"label", QString::fromLatin1(label)}, {"value", QString::asprintf("%.4g", value)}});
+    return rows;
+}
+
+QString TestScreenModel::locale() const {
+    return app_ ? app_->locale() : QString::fromStdString(std::string(text(AppSettings::load().locale)));
+}
+
+QString TestScreenModel::fontType() const {
+    FontType f = runner_ ? runner_->settings().fontType : AppSettings::load().fontType;
+    return QString::fromStdString(std::string(text(f)));
+}
+
+void TestScreenModel::start() {
+    ensureRunner();
+    if (runner_) runner_->start();
+}
+
+void TestScreenModel::retry() {
+    if (runner_) runner_->loadNext();
+}
+
+void TestScreenModel::swapLast() {
+    if (runner_) runner_->swapLast();
+}
+
+void TestScreenModel::endSession() {
+    setShowStopDialog(false);
+    if (runner_) runner_->doExit();
+    else emit exited();
+}
+
+void TestScreenModel::continueQuiz() { setShowStopDialog(false); }
+
+void TestScreenModel::requestDebug() {
+    if (!runner_ || !runner_->question() || !runner_->question()->debug) return;
+    debugInfo_ = runner_->question()->debug;
+    emit sheetsChanged();
+}
+
+void TestScreenModel::closeDebug() {
+    debugInfo_.reset();
+    emit sheetsChanged();
+}
+
+void TestScreenModel::openDetail(const QVariant& item) {
+    ItemHandle h = handleOf(item);
+    if (!h.valid()) return;
+    detailTarget_ = h.data;
+    emit sheetsChanged();
+}
+
+void TestScreenModel::closeDetail() {
+    detailTarget_.reset();
+    emit sheetsChanged();
+}
+
+void TestScreenModel::openHistoryDetail(const QVariant& item) {
+    ItemHandle h = handleOf(item);
+    if (!h.valid()) return;
+    historyDetailTarget_ = h.data;
+    emit sheetsChanged();
+}
+
+void TestScreenModel::closeHistoryDetail() {
+    historyDetailTarget_.reset();
+    emit sheetsChanged();
+}
+
+bool TestScreenModel::dragSwaps(double dx) const { return sorimo::dragSwaps(dx); }
+
+}  // namespace sorimo

@@ -1,0 +1,128 @@
+#pragma once
+
+#include <QColor>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QVariant>
+#include <QVariantList>
+#include <memory>
+#include <optional>
+#include <qqmlintegration.h>
+
+#include "AppModel.h"
+#include "ItemHandle.h"
+#include "TestRunner.h"
+
+namespace sorimo {
+
+// The screen of one quiz: owns its runner and turns the runner's state into
+// what the screen shows; holds which sheet or dialog is open.
+class TestScreenModel : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(QString title MEMBER title_ NOTIFY titleChanged)
+    Q_PROPERTY(QList<int> testTypes READ testTypeCodes WRITE setTestTypeCodes NOTIFY testTypesChanged)
+    Q_PROPERTY(QObject* app READ app WRITE setApp NOTIFY appChanged)
+    Q_PROPERTY(QString phase READ phase NOTIFY runnerStateChanged)
+    Q_PROPERTY(QString errorText READ errorText NOTIFY runnerStateChanged)
+    Q_PROPERTY(QString sessionScore READ sessionScore NOTIFY runnerStateChanged)
+    Q_PROPERTY(QVariantList statsSections READ statsSections NOTIFY runnerStateChanged)
+    Q_PROPERTY(QString statsAccessibleText READ statsAccessibleText NOTIFY runnerStateChanged)
+    Q_PROPERTY(QString questionKey READ questionKey NOTIFY questionChanged)
+    Q_PROPERTY(QString bodyKind READ bodyKind NOTIFY questionChanged)
+    Q_PROPERTY(bool hasLastAnswer READ hasLastAnswer NOTIFY historyChanged)
+    Q_PROPERTY(QVariantMap lastAnswer READ lastAnswer NOTIFY historyChanged)
+    Q_PROPERTY(QVariantList historyEntries READ historyEntries NOTIFY historyChanged)
+    Q_PROPERTY(bool showStopDialog READ showStopDialog WRITE setShowStopDialog NOTIFY sheetsChanged)
+    Q_PROPERTY(bool showHistory READ showHistory WRITE setShowHistory NOTIFY sheetsChanged)
+    Q_PROPERTY(QVariant detailTarget READ detailTarget NOTIFY sheetsChanged)
+    Q_PROPERTY(QVariant historyDetailTarget READ historyDetailTarget NOTIFY sheetsChanged)
+    Q_PROPERTY(bool showDebug READ showDebug NOTIFY sheetsChanged)
+    Q_PROPERTY(QVariantList debugRows READ debugRows NOTIFY sheetsChanged)
+    Q_PROPERTY(QString locale READ locale NOTIFY appChanged)
+    Q_PROPERTY(QString fontType READ fontType NOTIFY runnerStateChanged)
+
+public:
+    explicit TestScreenModel(QObject* parent = nullptr);
+    ~TestScreenModel() override;
+
+    QList<int> testTypeCodes() const;
+    void setTestTypeCodes(const QList<int>& codes);
+    QObject* app() const { return app_; }
+    void setApp(QObject* app);
+
+    QString phase() const;
+    QString errorText() const;
+    QString sessionScore() const;
+    QVariantList statsSections() const;
+    QString statsAccessibleText() const;
+    QString questionKey() const;
+    QString bodyKind() const;
+    bool hasLastAnswer() const;
+    QVariantMap lastAnswer() const;
+    QVariantList historyEntries() const;
+    bool showStopDialog() const { return showStopDialog_; }
+    void setShowStopDialog(bool v);
+    bool showHistory() const { return showHistory_; }
+    void setShowHistory(bool v);
+    QVariant detailTarget() const;
+    QVariant historyDetailTarget() const;
+    bool showDebug() const { return debugInfo_.has_value(); }
+    QVariantList debugRows() const;
+    QString locale() const;
+    QString fontType() const;
+
+    // The runner of this quiz; made at the first start with the settings as last saved.
+    TestRunner* runner() const { return runner_.get(); }
+
+    // Lines of one history entry: the asked item, and the wrong pick unless swapped.
+    struct HistoryLine {
+        ItemData item;
+        QColor color;
+        bool isWrongPick = false;
+        QString identity() const;
+    };
+    static std::vector<HistoryLine> historyLines(const TestRunner::HistoryEntry& entry);
+
+    Q_INVOKABLE void start();
+    Q_INVOKABLE void retry();
+    Q_INVOKABLE void swapLast();
+    Q_INVOKABLE void endSession();
+    Q_INVOKABLE void continueQuiz();
+    Q_INVOKABLE void requestDebug();
+    Q_INVOKABLE void closeDebug();
+    Q_INVOKABLE void openDetail(const QVariant& item);
+    Q_INVOKABLE void closeDetail();
+    Q_INVOKABLE void openHistoryDetail(const QVariant& item);
+    Q_INVOKABLE void closeHistoryDetail();
+    Q_INVOKABLE bool dragSwaps(double dx) const;
+
+signals:
+    void titleChanged();
+    void testTypesChanged();
+    void appChanged();
+    void runnerStateChanged();
+    void questionChanged();
+    void historyChanged();
+    void sheetsChanged();
+    // The session has been closed: the screen goes.
+    void exited();
+
+private:
+    void ensureRunner();
+
+    QString title_;
+    std::vector<TestType> testTypes_;
+    QPointer<AppModel> app_;
+    std::unique_ptr<TestRunner> runner_;
+    bool showStopDialog_ = false;
+    bool showHistory_ = false;
+    std::optional<ItemData> detailTarget_;
+    std::optional<ItemData> historyDetailTarget_;
+    std::optional<QuestionDebug> debugInfo_;
+};
+
+ItemHandle handleOf(const QVariant& v);
+
+}  // namespace sorimo

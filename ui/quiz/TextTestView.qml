@@ -1,0 +1,136 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import Sorimo
+
+// A kana, and its romaji typed in a focused field; Return submits as sure.
+FocusScope {
+    id: view
+    objectName: "textTestView"
+    property TestScreenModel screen
+    focus: true
+
+    TextTestModel {
+        id: vm
+        screen: view.screen
+    }
+    property alias viewModel: vm
+
+    Component.onCompleted: field.forceActiveFocus()
+
+    QuestionText {
+        id: question
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: parent.top
+        text: vm.questionText
+        style: vm.questionStyle
+        onLongPressed: vm.showDebug()
+    }
+
+    Flickable {
+        id: scroller
+        anchors.top: question.bottom
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        contentHeight: body.height + 12
+        clip: true
+
+        Column {
+            id: body
+            x: 16
+            width: scroller.width - 32
+
+            TextField {
+                id: field
+                objectName: "romajiField"
+                width: parent.width
+                focus: true
+                enabled: !vm.answered
+                text: vm.input
+                onTextEdited: vm.input = text
+                placeholderText: "Your answer in romaji"
+                font.pixelSize: 20
+                horizontalAlignment: Text.AlignHCenter
+                inputMethodHints: Qt.ImhLatinOnly | Qt.ImhNoPredictiveText | Qt.ImhNoAutoUppercase
+                EnterKey.type: Qt.EnterKeyGo
+                padding: 12
+                color: Theme.label
+                background: Rectangle {
+                    radius: 10
+                    color: vm.answered ? Theme.wrongAnswerBg : Theme.secondaryBackground
+                }
+            }
+
+            Item { width: 1; height: 12; visible: vm.answered }
+            Rectangle {
+                objectName: "resultBox"
+                visible: vm.answered
+                width: parent.width
+                height: resultRow.implicitHeight + 20
+                radius: 10
+                color: Theme.correctAnswerBg
+                border.width: 2
+                border.color: Qt.rgba(52 / 255, 199 / 255, 89 / 255, 0.45)
+                Row {
+                    id: resultRow
+                    anchors.centerIn: parent
+                    spacing: 8
+                    Icon { name: "checkmark.circle.fill"; color: Theme.green; size: 18; anchors.verticalCenter: parent.verticalCenter }
+                    Text {
+                        objectName: "expectedRomaji"
+                        text: vm.expected
+                        font.pixelSize: 20
+                        font.weight: Font.Medium
+                        color: Theme.label
+                    }
+                }
+            }
+
+            Item { width: 1; height: 12 }
+            ActionButton {
+                objectName: "nextButton"
+                visible: vm.answered
+                width: parent.width
+                text: "Next"
+                background: Theme.backgroundDontKnow
+                onClicked: vm.next()
+            }
+            Column {
+                visible: !vm.answered
+                width: parent.width
+                spacing: 8
+                Row {
+                    width: parent.width
+                    spacing: 8
+                    ActionButton {
+                        objectName: "notSureButton"
+                        width: (parent.width - 8) / 2
+                        text: "Not sure"
+                        background: Theme.backgroundMaybe
+                        textColor: "black"
+                        onClicked: vm.submit("maybe")
+                    }
+                    ActionButton {
+                        objectName: "sureButton"
+                        width: (parent.width - 8) / 2
+                        text: "Sure"
+                        background: Theme.backgroundSure
+                        textColor: "black"
+                        onClicked: vm.submit("sure")
+                    }
+                }
+                ActionButton {
+                    objectName: "dontKnowButton"
+                    width: parent.width
+                    text: "Don't know"
+                    background: Theme.backgroundDontKnow
+                    onClicked: vm.submit("dontKnow")
+                }
+            }
+        }
+    }
+    // The field lets Return through: "Sure" while typing; once answered it moves on.
+    Keys.onReturnPressed: vm.submit("sure")
+    Keys.onEnterPressed: vm.submit("sure")
+}

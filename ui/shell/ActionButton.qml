@@ -1,0 +1,40 @@
+import QtQuick
+import Sorimo
+
+// Full-width action button: label 16 semibold, at least 44 high, corner 10,
+// drawn at 70 % while pressed.
+Item {
+    id: button
+    property string text
+    property color background: Theme.backgroundDontKnow
+    property color textColor: Theme.label
+    property bool uppercase: true
+    signal clicked()
+    implicitHeight: Math.max(44, label.implicitHeight + 20)
+    implicitWidth: label.implicitWidth + 24
+
+    Rectangle {
+        anchors.fill: parent
+        radius: 10
+        color: button.background
+        opacity: tap.pressed ? 0.7 : 1
+    }
+    Text {
+        id: label
+        anchors.centerIn: parent
+        width: parent.width - 16
+        horizontalAlignment: Text.AlignHCenter
+        text: button.uppercase ? button.text.toUpperCase() : button.text
+        font.pixelSize: 16
+        font.weight: Font.DemiBold
+        color: button.textColor
+        elide: Text.ElideRight
+    }
+    TapHandler {
+        id: tap
+        onTapped: button.clicked()
+    }
+    Accessible.role: Accessible.Button
+    Accessible.name: text
+    Accessible.onPressAction: button.clicked()
+}

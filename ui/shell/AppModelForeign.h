@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QtQml/qqml.h>
+
+#include "AppModel.h"
+
+namespace sorimo {
+
+// The settings library knows nothing of QML; the app's model is made known here.
+struct AppModelForeign {
+    Q_GADGET
+    QML_FOREIGN(sorimo::AppModel)
+    QML_NAMED_ELEMENT(AppModel)
+    QML_UNCREATABLE("The application creates its one model")
+};
+
+}  // namespace sorimo

@@ -1,0 +1,54 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import Sorimo
+
+Item {
+    id: menu
+    objectName: "mainMenu"
+    property AppModel app
+    property Router router
+
+    NavBar {
+        id: bar
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: parent.top
+        title: "Sorimo"
+        showBack: false
+    }
+
+    Flickable {
+        anchors.top: bar.bottom
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        contentHeight: column.height + 16
+        clip: true
+        ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
+
+        Column {
+            id: column
+            y: 8
+            width: Math.min(496, menu.width - 16)
+            x: (menu.width - width) / 2
+            Repeater {
+                model: Menus.mainRows()
+                MenuButton {
+                    required property var modelData
+                    objectName: "menu_" + modelData.action
+                    width: column.width
+                    japanese: modelData.japanese
+                    label: modelData.label
+                    minor: modelData.minor
+                    fontFamily: Theme.jpFamily(menu.app ? menu.app.fontType : "mincho")
+                    onClicked: {
+                        const a = modelData.action
+                        if (a === "stats") menu.router.pushStats()
+                        else if (a === "settings") menu.router.pushSettings()
+                        else menu.router.pushSection(a)
+                    }
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,61 @@
+import QtQuick
+import Sorimo
+
+// A main-menu row: the Japanese text (jpFont 30) over its label (14 semibold,
+// letter spacing 1.2) in a rounded border; pressed: opacity 0.85, scale 0.98.
+Item {
+    id: row
+    property string japanese
+    property string label
+    property bool minor: false
+    property string fontFamily
+    signal clicked()
+    implicitHeight: frame.implicitHeight + 16
+    implicitWidth: 200
+
+    Rectangle {
+        id: frame
+        anchors.fill: parent
+        anchors.margins: 8
+        implicitHeight: column.implicitHeight + 16
+        radius: 8
+        color: "transparent"
+        border.width: row.minor ? 1 : 2
+        border.color: row.minor ? Qt.rgba(60 / 255, 60 / 255, 67 / 255, 0.6 * 0.4) : Theme.primary
+        opacity: tap.pressed ? 0.85 : 1
+        scale: tap.pressed ? 0.98 : 1
+
+        Column {
+            id: column
+            anchors.centerIn: parent
+            width: parent.width - 32
+            spacing: 2
+            Text {
+                width: parent.width
+                horizontalAlignment: Text.AlignHCenter
+                text: row.japanese
+                font.family: row.fontFamily
+                font.pixelSize: 30
+                fontSizeMode: Text.HorizontalFit
+                minimumPixelSize: 18
+                color: Theme.label
+            }
+            Text {
+                width: parent.width
+                horizontalAlignment: Text.AlignHCenter
+                text: row.label
+                font.pixelSize: 14
+                font.weight: Font.DemiBold
+                font.letterSpacing: 1.2
+                color: Theme.label
+            }
+        }
+        TapHandler {
+            id: tap
+            onTapped: row.clicked()
+        }
+    }
+    Accessible.role: Accessible.Button
+    Accessible.name: label
+    Accessible.onPressAction: row.clicked()
+}

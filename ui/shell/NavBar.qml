@@ -1,0 +1,64 @@
+import QtQuick
+import QtQuick.Layouts
+import Sorimo
+
+// The navigation bar of a screen: the title shown inline, a leading and a
+// trailing area.
+Rectangle {
+    id: bar
+    property string title
+    property alias leading: leadingRow.data
+    property alias trailing: trailingRow.data
+    property bool showBack: true
+    signal back()
+    implicitHeight: 44
+    color: Theme.background
+
+    Rectangle {
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        height: 0.5
+        color: Theme.separator
+    }
+
+    Row {
+        id: leadingRow
+        anchors.left: parent.left
+        anchors.leftMargin: 8
+        anchors.verticalCenter: parent.verticalCenter
+        spacing: 8
+
+        BarButton {
+            visible: bar.showBack
+            icon: "chevron.left"
+            accessibleName: "Back"
+            onClicked: bar.back()
+        }
+    }
+
+    // Centred when it fits between the two sides, else in the room left between them.
+    Text {
+        id: titleText
+        readonly property real sideRoom: 2 * Math.max(leadingRow.width, trailingRow.width) + 32
+        readonly property bool centred: implicitWidth <= parent.width - sideRoom
+        anchors.verticalCenter: parent.verticalCenter
+        x: centred ? (parent.width - width) / 2 : leadingRow.x + leadingRow.width + 8
+        width: centred ? implicitWidth : Math.max(0, parent.width - leadingRow.width - trailingRow.width - 40)
+        horizontalAlignment: centred ? Text.AlignHCenter : Text.AlignLeft
+        elide: Text.ElideRight
+        text: bar.title
+        font.pixelSize: 17
+        font.weight: Font.DemiBold
+        color: Theme.label
+        Accessible.role: Accessible.Heading
+    }
+
+    Row {
+        id: trailingRow
+        anchors.right: parent.right
+        anchors.rightMargin: 12
+        anchors.verticalCenter: parent.verticalCenter
+        spacing: 12
+    }
+}

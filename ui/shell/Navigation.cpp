@@ -1,0 +1,198 @@
+#include "Navigation.h"
+
+#include <QHash>
+#include <QVariantMap>
+
+namespace sorimo {
+
+std::optional<SectionKind> sectionKindFromText(const QString& t) {
+    if (t == "hiragana") return SectionKind::hiragana;
+    if (t == "katakana") return SectionKind::katakana;
+    if (t == "kanji") return SectionKind::kanji;
+    if (t == "word") return SectionKind::word;
+    return std::nullopt;
+}
+
+QString text(SectionKind s) {
+    switch (s) {
+    case SectionKind::hiragana: return "hiragana";
+    case SectionKind::katakana: return "katakana";
+    case SectionKind::kanji: return "kanji";
+    case SectionKind::word: return "word";
+    }
+    return {};
+}
+
+QString title(SectionKind s) {
+    switch (s) {
+    case SectionKind::hiragana: return "Hiragana";
+    case SectionKind::katakana: return "Katakana";
+    case SectionKind::kanji: return "Kanji";
+    case SectionKind::word: return "Vocabulary";
+    }
+    return {};
+}
+
+QString selectionTableText(SectionKind s) { return text(s); }
+
+std::vector<TestEntry> testEntries(SectionKind s) {
+    using T = TestType;
+    switch (s) {
+    case SectionKind::hiragana:
+        return {{QString::fromUtf8("Hiragana to romaji quiz (ひ→hi)"), {T::hiraganaToRomaji}},
+                {QString::fromUtf8("Hiragana to romaji writing (ひ→hi)"), {T::hiraganaToRomajiText}},
+                {QString::fromUtf8("Romaji to hiragana (hi→ひ)"), {T::romajiToHiragana}},
+                {"Hiragana drawing", {T::hiraganaDrawing}}};
+    case SectionKind::katakana:
+        return {{QString::fromUtf8("Katakana to romaji (ヒ→hi)"), {T::katakanaToRomaji}},
+                {QString::fromUtf8("Katakana to romaji writing (ヒ→hi)"), {T::katakanaToRomajiText}},
+                {QString::fromUtf8("Romaji to katakana (hi→ヒ)"), {T::romajiToKatakana}},
+                {"Katakana drawing", {T::katakanaDrawing}}};
+    case SectionKind::kanji:
+        return {{QString::fromUtf8("Kanji to reading (日→ひ)"), {T::kanjiToReading}},
+                {QString::fromUtf8("Reading to kanji (ひ→日)"), {T::readingToKanji}},
+                {QString::fromUtf8("Kanji to meaning (日→day)"), {T::kanjiToMeaning}},
+                {QString::fromUtf8("Meaning to kanji (day→日)"), {T::meaningToKanji}},
+                {QString::fromUtf8("Kanji composition (休→亻+木)"), {T::kanjiComposition}},
+                {"Kanji drawing", {T::kanjiDrawing}},
+                {"Custom test (mixed)",
+                 {T::kanjiToReading, T::readingToKanji, T::kanjiToMeaning, T::meaningToKanji, T::kanjiComposition,
+                  T::kanjiDrawing}}};
+    case SectionKind::word:
+        return {{QString::fromUtf8("Word to reading (日の出→ひので)"), {T::wordToReading}},
+                {QString::fromUtf8("Reading to word (ひので→日の出)"), {T::readingToWord}},
+                {QString::fromUtf8("Word to meaning (日の出→sunrise)"), {T::wordToMeaning}},
+                {QString::fromUtf8("Meaning to word (sunrise→日の出)"), {T::meaningToWord}},
+                {"Custom test (mixed)", {T::wordToReading, T::readingToWord, T::wordToMeaning, T::meaningToWord}}};
+    }
+    return {};
+}
+
+Route Route::toSection(SectionKind s) {
+    Route r;
+    r.kind = Kind::section;
+    r.section = s;
+    return r;
+}
+Route Route::toTest(QString t, std::vector<TestType> types) {
+    Route r;
+    r.kind = Kind::test;
+    r.title = std::move(t);
+    r.testTypes = std::move(types);
+    return r;
+}
+Route Route::toSelection(QString table) {
+    Route r;
+    r.kind = Kind::selection;
+    r.table = std::move(table);
+    return r;
+}
+Route Route::toStats() { return Route{}; }
+Route Route::toSettings() {
+    Route r;
+    r.kind = Kind::settings;
+    return r;
+}
+
+QString Route::kindText() const {
+    switch (kind) {
+    case Kind::section: return "section";
+    case Kind::test: return "test";
+    case Kind::selection: return "selection";
+    case Kind::stats: return "stats";
+    case Kind::settings: return "settings";
+    }
+    return {};
+}
+
+QList<int> Route::testTypeCodes() const {
+    QList<int> codes;
+    for (TestType t : testTypes) codes.append(static_cast<int>(code(t)));
+    return codes;
+}
+
+bool operator==(const Route& a, const Route& b) {
+    if (a.kind != b.kind) return false;
+    switch (a.kind) {
+    case Route::Kind::section: return a.section == b.section;
+    case Route::Kind::test: return a.title == b.title && a.testTypes == b.testTypes;
+    case Route::Kind::selection: return a.table == b.table;
+    default: return true;
+    }
+}
+
+size_t qHash(const Route& r, size_t seed) {
+    size_t h = ::qHash(static_cast<int>(r.kind), seed);
+    switch (r.kind) {
+    case Route::Kind::section: return h ^ ::qHash(static_cast<int>(r.section), seed);
+    case Route::Kind::test: return h ^ ::qHash(r.title, seed) ^ ::qHash(r.testTypeCodes(), seed);
+    case Route::Kind::selection: return h ^ ::qHash(r.table, seed);
+    default: return h;
+    }
+}
+
+void Router::push(const Route& r) {
+    path_.push_back(r);
+    emit pushed(r);
+    emit depthChanged();
+}
+
+void Router::pushSection(const QString& s) {
+    if (auto k = sectionKindFromText(s)) push(Route::toSection(*k));
+}
+
+void Router::pushTest(const QString& t, const QList<int>& codes) {
+    std::vector<TestType> types;
+    for (int c : codes)
+        if (auto tt = testTypeFromCode(c)) types.push_back(*tt);
+    if (!types.empty()) push(Route::toTest(t, types));
+}
+
+void Router::pushSelection(const QString& table) { push(Route::toSelection(table)); }
+void Router::pushStats() { push(Route::toStats()); }
+void Router::pushSettings() { push(Route::toSettings()); }
+
+void Router::pop() {
+    if (path_.empty()) return;
+    path_.pop_back();
+    emit popped();
+    emit depthChanged();
+}
+
+void Router::exitTest() { pop(); }
+
+QVariantList Menus::mainRows() const {
+    auto row = [](const char* jp, const char* label, bool minor, const char* action) {
+        return QVariantMap{{"japanese", QString::fromUtf8(jp)},
+                           {"label", QString::fromUtf8(label)},
+                           {"minor", minor},
+                           {"action", QString::fromUtf8(action)}};
+    };
+    return {row("ひらがな", "HIRAGANA", false, "hiragana"), row("カタカナ", "KATAKANA", false, "katakana"),
+            row("漢字", "KANJI", false, "kanji"),           row("語彙", "VOCABULARY", false, "word"),
+            row("進歩", "PROGRESS", true, "stats"),          row("設定", "SETTINGS", true, "settings")};
+}
+
+QVariantList Menus::sectionEntries(const QString& section) const {
+    QVariantList out;
+    auto s = sectionKindFromText(section);
+    if (!s) return out;
+    for (const TestEntry& e : testEntries(*s)) {
+        QVariantList codes;
+        for (TestType t : e.testTypes) codes.append(static_cast<int>(code(t)));
+        out.append(QVariantMap{{"label", e.label}, {"testTypes", codes}});
+    }
+    return out;
+}
+
+QString Menus::sectionTitle(const QString& section) const {
+    auto s = sectionKindFromText(section);
+    return s ? title(*s) : QString();
+}
+
+QString Menus::selectionTable(const QString& section) const {
+    auto s = sectionKindFromText(section);
+    return s ? selectionTableText(*s) : QString();
+}
+
+}  // namespace sorimo

@@ -1,0 +1,59 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import Sorimo
+
+// A labelled picker showing the current option; tapping opens the options.
+Item {
+    id: row
+    property string label
+    property var options: []      // [{text, value}]
+    property string value
+    signal picked(string value)
+    width: parent ? parent.width : 0
+    implicitHeight: 44
+
+    readonly property string currentText: {
+        for (let i = 0; i < options.length; ++i)
+            if (options[i].value === value) return options[i].text
+        return ""
+    }
+
+    Text {
+        anchors.left: parent.left
+        anchors.leftMargin: 16
+        anchors.verticalCenter: parent.verticalCenter
+        text: row.label
+        font.pixelSize: 16
+        color: Theme.label
+    }
+    Row {
+        anchors.right: parent.right
+        anchors.rightMargin: 14
+        anchors.verticalCenter: parent.verticalCenter
+        spacing: 4
+        Text {
+            objectName: "pickerValue"
+            text: row.currentText
+            font.pixelSize: 16
+            color: Theme.primary
+        }
+        Icon { name: "chevron.down"; size: 12; color: Theme.primary; anchors.verticalCenter: parent.verticalCenter }
+    }
+    TapHandler { onTapped: menu.open() }
+
+    Menu {
+        id: menu
+        y: row.height
+        x: row.width - width - 8
+        Repeater {
+            model: row.options
+            MenuItem {
+                required property var modelData
+                text: (modelData.value === row.value ? "✓ " : "    ") + modelData.text
+                onTriggered: row.picked(modelData.value)
+            }
+        }
+    }
+    Accessible.role: Accessible.ComboBox
+    Accessible.name: label + ": " + currentText
+}

@@ -1,0 +1,106 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import Sorimo
+
+// Every control writes one field of the shared settings; the model saves at once.
+Item {
+    id: page
+    objectName: "settingsScreen"
+    property AppModel app
+    property Router router
+
+    Rectangle { anchors.fill: parent; color: Theme.groupedBackground }
+
+    NavBar {
+        id: bar
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: parent.top
+        title: "Settings"
+        onBack: page.router.pop()
+    }
+
+    Flickable {
+        anchors.top: bar.bottom
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        contentHeight: form.height + 40
+        clip: true
+
+        Column {
+            id: form
+            x: 16
+            y: 20
+            width: Math.min(parent.width - 32, 600)
+            spacing: 24
+
+            FormSection {
+                title: "Dictionary language"
+                PickerRow {
+                    objectName: "localePicker"
+                    label: "Meanings language"
+                    value: page.app.locale
+                    options: [{ text: "English", value: "en" }, { text: "Français", value: "fr" },
+                              { text: "Español", value: "es" }, { text: "Deutsch", value: "de" }]
+                    onPicked: v => page.app.locale = v
+                }
+            }
+            FormSection {
+                title: "Japanese font"
+                PickerRow {
+                    objectName: "fontPicker"
+                    label: "Font"
+                    value: page.app.fontType
+                    options: [{ text: "Mincho (serif)", value: "mincho" }, { text: "Gothic (sans-serif)", value: "gothic" }]
+                    onPicked: v => page.app.fontType = v
+                }
+            }
+            FormSection {
+                title: "Quizzes"
+                SwitchRow {
+                    objectName: "hideAnswersSwitch"
+                    label: "Hide answers while thinking"
+                    checked: page.app.hideAnswers
+                    onToggled: v => page.app.hideAnswers = v
+                }
+                RowDivider {}
+                SwitchRow {
+                    objectName: "singleButtonSwitch"
+                    label: "Single button mode (tap = Sure, hold = Not sure)"
+                    checked: page.app.singleButtonMode
+                    onToggled: v => page.app.singleButtonMode = v
+                }
+                RowDivider {}
+                SwitchRow {
+                    objectName: "kanaWordsSwitch"
+                    label: "Include kana-only words in word tests"
+                    checked: page.app.kanaWords
+                    onToggled: v => page.app.kanaWords = v
+                }
+            }
+            FormSection {
+                title: "Default classification"
+                PickerRow {
+                    objectName: "classificationPicker"
+                    label: "Kanji grouping"
+                    value: page.app.classification
+                    options: [{ text: "JLPT", value: "jlpt" }, { text: "RTK", value: "rtk" }, { text: "RTK6", value: "rtk6" }]
+                    onPicked: v => page.app.classification = v
+                }
+            }
+            FormSection {
+                Text {
+                    width: parent.width - 32
+                    x: 16
+                    topPadding: 12
+                    bottomPadding: 12
+                    wrapMode: Text.Wrap
+                    font.pixelSize: 12
+                    color: Theme.secondaryLabel
+                    text: "Sorimo, a Japanese reading and writing trainer for Linux desktops. Learning data lives in a SQLite database on this device."
+                }
+            }
+        }
+    }
+}

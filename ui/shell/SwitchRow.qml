@@ -1,0 +1,55 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import Sorimo
+
+Item {
+    id: row
+    property string label
+    property bool checked
+    signal toggled(bool value)
+    width: parent ? parent.width : 0
+    implicitHeight: Math.max(44, text.implicitHeight + 20)
+
+    Text {
+        id: text
+        anchors.left: parent.left
+        anchors.leftMargin: 16
+        anchors.right: toggle.left
+        anchors.rightMargin: 8
+        anchors.verticalCenter: parent.verticalCenter
+        text: row.label
+        wrapMode: Text.Wrap
+        font.pixelSize: 16
+        color: Theme.label
+    }
+    Switch {
+        id: toggle
+        objectName: "switch"
+        anchors.right: parent.right
+        anchors.rightMargin: 8
+        anchors.verticalCenter: parent.verticalCenter
+        checked: row.checked
+        onToggled: row.toggled(checked)
+        indicator: Rectangle {
+            implicitWidth: 51
+            implicitHeight: 31
+            radius: 15.5
+            x: toggle.leftPadding
+            y: parent.height / 2 - height / 2
+            color: toggle.checked ? Theme.green : Theme.gray5
+            Rectangle {
+                x: toggle.checked ? parent.width - width - 2 : 2
+                y: 2
+                width: 27
+                height: 27
+                radius: 13.5
+                color: "white"
+                border.color: Qt.rgba(0, 0, 0, 0.08)
+                Behavior on x { NumberAnimation { duration: 120 } }
+            }
+        }
+    }
+    Accessible.role: Accessible.CheckBox
+    Accessible.name: label
+    Accessible.checked: checked
+}

@@ -1,0 +1,8 @@
+import QtQuick
+import Sorimo
+
+FocusScope {
+    id: view
+    property TestScreenModel screen
+    signal itemTap(var item)
+}
