@@ -65,11 +65,16 @@ bool UiDriver::waitForItem(const QString& name, int timeoutMs) const {
 
 void UiDriver::click(QQuickItem* item, QPointF at) {
     if (!item) return;
+    QPointer<QQuickItem> guard(item);
+    QTest::qWait(30);  // the item's position is final once its view was laid out
+    if (!guard) return;
     QPointF local = at.x() < 0 ? QPointF(item->width() / 2, item->height() / 2) : at;
     QTest::mouseClick(window_, Qt::LeftButton, {}, item->mapToScene(local).toPoint());
 }
 
 bool UiDriver::click(const QString& name) {
+    // Let a changed list lay out its new rows first, as a frame would for a user.
+    QTest::qWait(30);
     QQuickItem* item = findOnTop(name);
     if (!item) return false;
     click(item);

@@ -174,7 +174,9 @@ TEST_F(QuizScreens, CompositionGradingColours) {
     }
     // One candidate that is not a part: toggled twice stays unselected.
     ui.click("candidate_" + QString::number(extra));
+    EXPECT_TRUE(vm->candidates()[extra].toMap()["selected"].toBool());
     ui.click("candidate_" + QString::number(extra));
+    EXPECT_FALSE(vm->candidates()[extra].toMap()["selected"].toBool());
     ui.key(Qt::Key_Return);  // DONE
     settle();
     EXPECT_TRUE(vm->validated());
