@@ -98,9 +98,12 @@ void UiDriver::drag(QQuickItem* item, double dx) {
     QTest::mouseRelease(window_, Qt::LeftButton, {}, (start + QPointF(dx, 0)).toPoint(), 16);
 }
 
-void UiDriver::key(int key, Qt::KeyboardModifiers mods) { QTest::keyClick(window_, static_cast<Qt::Key>(key), mods); }
+void UiDriver::key(int key, Qt::KeyboardModifiers mods) {
+    if (window_) QTest::keyClick(window_, static_cast<Qt::Key>(key), mods);
+}
 
 void UiDriver::type(const QString& text) {
+    if (!window_) return;
     for (QChar c : text) QTest::keyClick(window_, c.toLatin1());
 }
 

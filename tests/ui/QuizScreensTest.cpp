@@ -1,4 +1,7 @@
 #include <QQuickItem>
+#include <QThreadPool>
+
+#include "ItemHandle.h"
 
 #include "Palette.h"
 #include "QuizWidgets.h"
@@ -258,6 +261,54 @@ TEST(QuizWidgetsLogic, DragThreshold) {
     EXPECT_FALSE(dragSwaps(-56));
     EXPECT_TRUE(dragSwaps(57));
     EXPECT_TRUE(dragSwaps(-57));
+}
+
+}  // namespace
+
+namespace {
+
+using sorimo::test::UiTest;
+
+class DetailScreens : public UiTest {};
+
+TEST_F(DetailScreens, PartChipOpensASheetTitledKanjiWithTheAnimationRunning) {
+    auto& ui = start();
+    openTest("kanji", 0, "quizTestView");
+    auto* screen = quizScreen();
+    screen->openDetail(QVariant::fromValue(ItemHandle(db->getKanjiData(0x4F11, DictLocale::en))));  // 休
+    ASSERT_TRUE(ui.waitForItem("itemDetailView"));
+    settle();
+    QThreadPool::globalInstance()->waitForDone();
+    ui.settle(300);
+    QQuickItem* detail = ui.findOnTop("itemDetailView");
+    QQuickItem* parts = ui.find("partsSection", detail);
+    ASSERT_TRUE(parts);
+    QQuickItem* order = ui.find("strokeOrder", detail);
+    ASSERT_TRUE(order);
+    QString before = order->property("counter").toString();
+    EXPECT_TRUE(before.endsWith("/6"));
+    // Scroll the parts into view, as a user would.
+    QQuickItem* scroller = ui.find("detailScroller", detail);
+    scroller->setProperty("contentY", parts->mapToItem(scroller->property("contentItem").value<QQuickItem*>(), QPointF(0, 0)).y() - 20);
+    ui.settle(100);
+    ui.click(ui.find("chip_0", parts));
+    ui.settle(500);
+    QThreadPool::globalInstance()->waitForDone();
+    ui.settle(200);
+    // The sheet on top shows the part, titled Kanji.
+    QList<QQuickItem*> views;
+    std::function<void(QQuickItem*)> collect = [&](QQuickItem* i) {
+        if (!i || !i->isVisible()) return;
+        if (i->objectName() == "itemDetailView") views.append(i);
+        for (QQuickItem* c : i->childItems()) collect(c);
+    };
+    collect(ui.window()->contentItem());
+    ASSERT_EQ(views.size(), 2);
+    QQuickItem* top = views.last();
+    auto* glyph = ui.find("detailGlyph", top);
+    ASSERT_TRUE(glyph);
+    EXPECT_EQ(glyph->property("text").toString(), QString::fromUtf8("亻"));
+    EXPECT_EQ(top->property("detail").value<QObject*>()->property("title").toString(), "Kanji");
 }
 
 }  // namespace

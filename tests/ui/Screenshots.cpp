@@ -7,7 +7,10 @@
 #include <QSettings>
 #include <cstdio>
 
+#include "DrawingTest.h"
 #include "Palette.h"
+#include "StrokeOrder.h"
+#include "TestScreenModel.h"
 #include "QtTestEnv.h"
 #include "SorimoDatabase.h"
 #include "UiDriver.h"
@@ -128,6 +131,87 @@ int main(int argc, char** argv) {
     shot(ui, "10-composition-selecting");
     ui.click("doneButton");
     shot(ui, "11-composition-graded");
+    endQuiz(ui);
+    back(ui);
+
+    // Drawing: half the strokes of a kanji drawn through the canvas, a hint, then give up.
+    ui.click("menu_kanji");
+    expect(ui.waitForItem("sectionMenu"), "kanji menu again");
+    ui.settle(300);
+    ui.click("entry_5");
+    expect(ui.waitForItem("drawingCanvas"), "drawing view");
+    ui.settle(600);
+    auto* canvas = qobject_cast<sorimo::DrawingCanvas*>(ui.findOnTop("drawingCanvas"));
+    auto* drawing = canvas ? qobject_cast<sorimo::DrawingTestModel*>(canvas->model()) : nullptr;
+    expect(drawing && drawing->strokeCount() > 0, "strokes loaded");
+    if (drawing) {
+        double scale = canvas->width() / sorimo::kStrokeBox;
+        int half = drawing->strokeCount() / 2;
+        for (int i = 0; i < half; ++i) {
+            for (const auto& line : drawing->parsedStrokes()[static_cast<size_t>(i)])
+                for (auto p : sorimo::samplePoints(line, 2.0)) canvas->strokeMoved(QPointF(p.x * scale, p.y * scale));
+            canvas->strokeEnded();
+        }
+        shot(ui, "13-drawing-half-done");
+        ui.click("hintButton");
+        ui.settle(150);
+        shot(ui, "14-drawing-hint");
+        ui.click("giveUpButton");
+        shot(ui, "15-drawing-gave-up");
+    }
+    // Details: the kanji just asked, opened from the last answer.
+    ui.click("lastItemChip");
+    expect(ui.waitForItem("itemDetailView"), "kanji detail");
+    ui.settle(500);
+    shot(ui, "16-detail-kanji");
+    if (auto* order = qobject_cast<sorimo::StrokeOrderView*>(ui.findOnTop("strokeOrder"))) {
+        const double moments[] = {0.15, 0.9, order->cycleLength() - 0.5};
+        int n = 17;
+        for (double t : moments) {
+            order->setFixedTime(t);
+            order->update();
+            shot(ui, QString("%1-stroke-order-%2s").arg(n++).arg(t, 0, 'f', 2));
+        }
+        order->setFixedTime(std::nullopt);
+    }
+    ui.key(Qt::Key_Escape);
+    ui.settle(300);
+    endQuiz(ui);
+    back(ui);
+
+    ui.click("menu_word");
+    expect(ui.waitForItem("sectionMenu"), "word menu");
+    ui.settle(300);
+    ui.click("entry_2");
+    expect(ui.waitForItem("quizTestView"), "word quiz");
+    ui.settle(400);
+    ui.key(Qt::Key_Space);
+    ui.key(Qt::Key_Space);
+    ui.waitFor([&] { return ui.findOnTop("lastItemChip") != nullptr; });
+    ui.click("lastItemChip");
+    expect(ui.waitForItem("itemDetailView"), "word detail");
+    ui.settle(500);
+    shot(ui, "20-detail-word");
+    ui.key(Qt::Key_Escape);
+    ui.settle(300);
+    endQuiz(ui);
+    back(ui);
+
+    ui.click("menu_hiragana");
+    expect(ui.waitForItem("sectionMenu"), "hiragana menu");
+    ui.settle(300);
+    ui.click("entry_2");
+    expect(ui.waitForItem("quizTestView"), "kana quiz");
+    ui.settle(400);
+    ui.key(Qt::Key_Space);
+    ui.key(Qt::Key_Space);
+    ui.waitFor([&] { return ui.findOnTop("lastItemChip") != nullptr; });
+    ui.click("lastItemChip");
+    expect(ui.waitForItem("itemDetailView"), "kana detail");
+    ui.settle(500);
+    shot(ui, "21-detail-kana");
+    ui.key(Qt::Key_Escape);
+    ui.settle(300);
     endQuiz(ui);
     back(ui);
 

@@ -361,8 +361,9 @@ std::vector<WordRow> buildWords(const WordSources& src, const fs::path& jlptDir,
 }
 
 void rankWords(std::vector<WordRow>& words) {
-    // nfXX band where known; for the others, the median band of words with
-    // the same other tags.
+    // nfXX band where known; for the others, imputed from their other tags:
+    // the median band of the words that carry the same tag, the best over the
+    // word's tags.
     auto band = [](const WordRow& w) -> std::optional<int> {
         std::optional<int> best;
         for (const std::string& t : w.tags)
@@ -372,20 +373,23 @@ void rankWords(std::vector<WordRow>& words) {
             }
         return best;
     };
-    auto signature = [](const WordRow& w) {
-        std::string s;
-        for (const std::string& t : w.tags)
-            if (!startsWith(t, "nf")) s += t + ",";
-        return s;
-    };
-    std::map<std::string, std::vector<int>> bandsBySignature;
+    std::map<std::string, std::vector<int>> bandsByTag;
     for (const WordRow& w : words)
-        if (auto b = band(w)) bandsBySignature[signature(w)].push_back(*b);
-    std::map<std::string, double> imputed;
-    for (auto& [sig, v] : bandsBySignature) {
+        if (auto b = band(w))
+            for (const std::string& t : w.tags)
+                if (isPriorityTag(t) && !startsWith(t, "nf")) bandsByTag[t].push_back(*b);
+    std::map<std::string, double> imputedByTag;
+    for (auto& [tag, v] : bandsByTag) {
         std::sort(v.begin(), v.end());
-        imputed[sig] = v[v.size() / 2];
+        imputedByTag[tag] = v[v.size() / 2];
     }
+    auto imputed = [&](const WordRow& w) -> std::optional<double> {
+        std::optional<double> best;
+        for (const std::string& t : w.tags)
+            if (auto it = imputedByTag.find(t); it != imputedByTag.end())
+                if (!best || it->second < *best) best = it->second;
+        return best;
+    };
     struct Key {
         double band;
         int tier;
@@ -395,8 +399,7 @@ void rankWords(std::vector<WordRow>& words) {
     for (const WordRow& w : words) {
         Key k{99.0, 3, 0};
         if (auto b = band(w)) k.band = *b;
-        else if (auto it = imputed.find(signature(w)); it != imputed.end()) k.band = it->second + 0.5;
-        else if (!w.tags.empty()) k.band = 60;
+        else if (auto i = imputed(w)) k.band = *i + 0.5;  // after the words known to be in that band
         for (const std::string& t : w.tags) {
             if (!isPriorityTag(t)) continue;
             ++k.count;

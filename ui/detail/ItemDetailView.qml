@@ -1,10 +1,241 @@
 import QtQuick
+import QtQuick.Controls.Basic
 import Sorimo
 
+// Everything about one item, in sections; any item shown opens its own detail on top.
 Item {
     id: view
+    objectName: "itemDetailView"
     property var item
-    property string locale
+    property string locale: "en"
     signal done()
-    Text { anchors.centerIn: parent; text: view.item ? view.item.glyph : ""; font.pixelSize: 84 }
+    property alias detail: vm
+
+    ItemDetailModel {
+        id: vm
+        item: view.item
+        locale: view.locale
+    }
+    Component.onCompleted: if (view.item) vm.start()
+
+    readonly property string mincho: Theme.jpFamily("mincho")
+
+    Rectangle { anchors.fill: parent; color: Theme.groupedBackground }
+
+    NavBar {
+        id: bar
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: parent.top
+        title: vm.title
+        showBack: false
+        color: Theme.groupedBackground
+        trailing: [
+            BarButton {
+                objectName: "doneButton"
+                text: "Done"
+                fontSize: 17
+                onClicked: view.done()
+            }
+        ]
+    }
+
+    Flickable {
+        id: scroller
+        objectName: "detailScroller"
+        anchors.top: bar.bottom
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        contentHeight: sections.height + 32
+        clip: true
+
+        Column {
+            id: sections
+            x: 16
+            y: 16
+            width: scroller.width - 32
+            spacing: 20
+
+            // Header
+            Rectangle {
+                width: parent.width
+                height: header.height + 16
+                radius: 10
+                color: Theme.background
+                Column {
+                    id: header
+                    y: 8
+                    width: parent.width
+                    spacing: 8
+                    Text {
+                        objectName: "detailGlyph"
+                        width: parent.width
+                        horizontalAlignment: Text.AlignHCenter
+                        text: vm.glyph
+                        font.family: view.mincho
+                        font.pixelSize: 84
+                        fontSizeMode: Text.HorizontalFit
+                        minimumPixelSize: 30
+                        color: Theme.label
+                    }
+                    Text {
+                        width: parent.width - 24
+                        x: 12
+                        horizontalAlignment: Text.AlignHCenter
+                        text: vm.description
+                        font.pixelSize: 14
+                        wrapMode: Text.Wrap
+                        color: Theme.secondaryLabel
+                    }
+                    Text {
+                        objectName: "detailMeta"
+                        visible: text !== ""
+                        width: parent.width
+                        horizontalAlignment: Text.AlignHCenter
+                        text: vm.metaLine
+                        font.pixelSize: 11
+                        color: Theme.tertiaryLabel
+                    }
+                }
+            }
+
+            GlyphRow { objectName: "kanjiSection"; title: "Kanji"; items: vm.wordKanji; fontFamily: view.mincho; onOpen: item => vm.openDetail(item) }
+
+            Column {
+                objectName: "strokesSection"
+                visible: vm.strokes.length > 0
+                width: parent.width
+                spacing: 6
+                Text { x: 16; text: ("Strokes (" + vm.strokes.length + ")").toUpperCase(); font.pixelSize: 13; color: Theme.secondaryLabel }
+                Rectangle {
+                    width: parent.width
+                    height: 268
+                    radius: 10
+                    color: Theme.background
+                    Rectangle {
+                        anchors.centerIn: parent
+                        width: 260
+                        height: 260
+                        radius: 10
+                        color: Theme.secondaryBackground
+                        clip: true
+                        StrokeOrderView {
+                            id: strokeOrder
+                            objectName: "strokeOrder"
+                            anchors.fill: parent
+                            strokes: vm.strokes
+                            accent: Theme.primary
+                            foreground: Theme.label
+                            Accessible.role: Accessible.Animation
+                            Accessible.name: "Stroke order"
+                            TapHandler { onTapped: strokeOrder.restart() }
+                            FrameAnimation {
+                                running: strokeOrder.visible && strokeOrder.strokes.length > 0
+                                onTriggered: strokeOrder.tick()
+                            }
+                        }
+                        Text {
+                            anchors.top: parent.top
+                            anchors.right: parent.right
+                            anchors.margins: 6
+                            text: strokeOrder.counter
+                            font.pixelSize: 11
+                            font.weight: Font.DemiBold
+                            color: Theme.secondaryLabel
+                        }
+                    }
+                }
+            }
+
+            GlyphRow { objectName: "partsSection"; title: "Parts"; items: vm.parts; fontFamily: view.mincho; onOpen: item => vm.openDetail(item) }
+            GlyphRow { objectName: "similarSection"; title: "Similar"; items: vm.similar; fontFamily: view.mincho; onOpen: item => vm.openDetail(item) }
+
+            Column {
+                objectName: "wordsSection"
+                visible: vm.containingWords.length > 0
+                width: parent.width
+                spacing: 6
+                Text { x: 16; text: "WORDS"; font.pixelSize: 13; color: Theme.secondaryLabel }
+                Rectangle {
+                    width: parent.width
+                    height: wordList.height
+                    radius: 10
+                    color: Theme.background
+                    Column {
+                        id: wordList
+                        width: parent.width
+                        Repeater {
+                            model: vm.containingWords
+                            Item {
+                                required property var modelData
+                                required property int index
+                                width: wordList.width
+                                height: wordColumn.height + 16
+                                Column {
+                                    id: wordColumn
+                                    x: 16
+                                    y: 8
+                                    width: parent.width - 48
+                                    spacing: 2
+                                    Text { text: modelData.word; font.family: view.mincho; font.pixelSize: 20; color: Theme.label }
+                                    Text { width: parent.width; text: modelData.reading; font.pixelSize: 13; color: Theme.secondaryLabel; wrapMode: Text.Wrap }
+                                    Text { width: parent.width; text: modelData.meanings; font.pixelSize: 13; color: Theme.secondaryLabel; wrapMode: Text.Wrap }
+                                }
+                                Icon { anchors.right: parent.right; anchors.rightMargin: 16; anchors.verticalCenter: parent.verticalCenter; name: "chevron.right"; size: 12; color: Theme.tertiaryLabel }
+                                Rectangle { visible: index > 0; x: 16; width: parent.width - 16; height: 0.5; color: Theme.separator }
+                                MouseArea { anchors.fill: parent; onClicked: vm.openDetail(modelData.item) }
+                            }
+                        }
+                    }
+                }
+            }
+
+            Column {
+                objectName: "historySection"
+                visible: vm.history.length > 0
+                width: parent.width
+                spacing: 6
+                Text { x: 16; text: "HISTORY"; font.pixelSize: 13; color: Theme.secondaryLabel }
+                Rectangle {
+                    width: parent.width
+                    height: historyList.height
+                    radius: 10
+                    color: Theme.background
+                    Column {
+                        id: historyList
+                        width: parent.width
+                        Repeater {
+                            model: vm.history
+                            Item {
+                                required property var modelData
+                                required property int index
+                                width: historyList.width
+                                height: 40
+                                Text { x: 16; anchors.verticalCenter: parent.verticalCenter; text: modelData.time; font.pixelSize: 13; color: Theme.label }
+                                Rectangle {
+                                    anchors.right: parent.right
+                                    anchors.rightMargin: 16
+                                    anchors.verticalCenter: parent.verticalCenter
+                                    width: label.implicitWidth + 16
+                                    height: label.implicitHeight + 6
+                                    radius: 5
+                                    color: modelData.color
+                                    Text { id: label; anchors.centerIn: parent; text: modelData.label; font.pixelSize: 12; font.weight: Font.DemiBold; color: Theme.label }
+                                }
+                                Rectangle { visible: index > 0; x: 16; width: parent.width - 16; height: 0.5; color: Theme.separator }
+                            }
+                        }
+                    }
+                }
+            }
+        }
+    }
+
+    DetailSheet {
+        objectName: "drillSheet"
+        target: vm.drillTarget
+        meaningsLocale: view.locale
+        onDismissed: vm.closeDetail()
+    }
 }

@@ -1,8 +1,84 @@
 import QtQuick
+import QtQuick.Controls.Basic
 import Sorimo
 
+// Draw the glyph stroke by stroke on a square canvas (at most 420 wide).
 FocusScope {
     id: view
+    objectName: "drawingTestView"
     property TestScreenModel screen
     signal itemTap(var item)
+    focus: true
+
+    DrawingTestModel {
+        id: vm
+        screen: view.screen
+    }
+    property alias viewModel: vm
+
+    Keys.onReturnPressed: if (vm.isFinished) vm.next()
+    Keys.onSpacePressed: if (vm.isFinished) vm.next(); else vm.showHint()
+
+    QuestionText {
+        id: question
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: parent.top
+        text: vm.questionText
+        style: vm.questionStyle
+        onLongPressed: vm.showDebug()
+    }
+
+    Item {
+        id: canvasArea
+        anchors.top: question.bottom
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: buttons.top
+        anchors.bottomMargin: 8
+        DrawingCanvas {
+            id: canvas
+            objectName: "drawingCanvas"
+            model: vm
+            readonly property real side: Math.max(0, Math.min(420, canvasArea.width - 48, canvasArea.height - 16))
+            width: side
+            height: side
+            anchors.horizontalCenter: parent.horizontalCenter
+            y: 8
+        }
+    }
+
+    Row {
+        id: buttons
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        anchors.margins: 16
+        spacing: 8
+        ActionButton {
+            objectName: "hintButton"
+            visible: !vm.isFinished
+            width: (parent.width - 8) / 2
+            text: "Hint"
+            background: Theme.backgroundMaybe
+            textColor: "black"
+            onClicked: vm.showHint()
+        }
+        ActionButton {
+            objectName: "giveUpButton"
+            visible: !vm.isFinished
+            width: (parent.width - 8) / 2
+            text: "Don't know"
+            background: Theme.backgroundDontKnow
+            onClicked: vm.giveUp()
+        }
+        ActionButton {
+            objectName: "nextButton"
+            visible: vm.isFinished
+            width: parent.width
+            text: "Next"
+            background: Theme.backgroundDontKnow
+            onClicked: vm.next()
+        }
+    }
 }

@@ -1,0 +1,63 @@
+import QtQuick
+import Sorimo
+
+// A titled, horizontally scrolling row of chips: glyph (32) over a caption (10).
+Column {
+    id: row
+    property string title
+    property var items: []
+    property string fontFamily
+    signal open(var item)
+    visible: items.length > 0
+    width: parent ? parent.width : 0
+    spacing: 6
+
+    Text { x: 16; text: row.title.toUpperCase(); font.pixelSize: 13; color: Theme.secondaryLabel }
+    Rectangle {
+        width: parent.width
+        height: 96
+        radius: 10
+        color: Theme.background
+        ListView {
+            id: chips
+            anchors.fill: parent
+            anchors.margins: 4
+            orientation: ListView.Horizontal
+            spacing: 12
+            clip: true
+            model: row.items
+            delegate: Rectangle {
+                required property var modelData
+                required property int index
+                objectName: "chip_" + index
+                width: Math.max(56, Math.min(180, chipColumn.implicitWidth + 16))
+                height: chipColumn.implicitHeight + 12
+                anchors.verticalCenter: parent ? parent.verticalCenter : undefined
+                radius: 10
+                color: Theme.secondaryBackground
+                Column {
+                    id: chipColumn
+                    anchors.centerIn: parent
+                    spacing: 2
+                    Text {
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        text: modelData.glyph
+                        font.family: row.fontFamily
+                        font.pixelSize: 32
+                        color: Theme.label
+                    }
+                    Text {
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        width: Math.min(implicitWidth, 164)
+                        horizontalAlignment: Text.AlignHCenter
+                        text: modelData.caption
+                        font.pixelSize: 10
+                        elide: Text.ElideRight
+                        color: Theme.secondaryLabel
+                    }
+                }
+                MouseArea { anchors.fill: parent; onClicked: row.open(modelData) }
+            }
+        }
+    }
+}

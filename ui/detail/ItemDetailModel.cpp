@@ -1,0 +1,184 @@
+#include "ItemDetailModel.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QLocale>
+#include <QPointer>
+#include <QThreadPool>
+#include <QVariantMap>
+
+#include "ItemText.h"
+#include "Palette.h"
+#include "QuizWidgets.h"
+#include "Services.h"
+#include "TestScreenModel.h"
+
+namespace sorimo {
+
+ItemDetailModel::ItemDetailModel(QObject* parent) : QObject(parent) {}
+
+std::optional<ItemDetailModel::Loaded> ItemDetailModel::load(SorimoDatabase& db, const ItemData& item,
+                                                             DictLocale locale) {
+    Loaded out;
+    std::int64_t id = item.id();
+    try {
+        out.strokes = db.getStrokes(id);
+    } catch (const std::exception&) {
+        out.strokes.clear();
+    }
+    try {
+        out.history = getItemHistory(db, id);
+    } catch (const std::exception&) {
+        out.history.clear();
+    }
+    // A single item that cannot be read is left out; the others stay.
+    auto each = [](const std::vector<std::int64_t>& ids, size_t limit, auto reader) {
+        std::vector<ItemData> items;
+        for (size_t i = 0; i < ids.size() && i < limit; ++i) {
+            try {
+                items.push_back(reader(ids[i]));
+            } catch (const std::exception&) {
+            }
+        }
+        return items;
+    };
+    auto kanji = [&](std::int64_t k) { return db.getKanjiData(k, locale); };
+    auto word = [&](std::int64_t w) { return db.getWordData(w, locale); };
+    const size_t all = std::numeric_limits<size_t>::max();
+    try {
+        if (item.isKana()) {
+            out.similar = each(db.getSimilarItemIds(id), 8, [&](std::int64_t k) { return db.getKanaData(k); });
+        } else if (item.isKanji()) {
+            out.parts = each(db.getKanjiPartIds(id), all, kanji);
+            out.similar = each(db.getSimilarItemIds(id), 8, kanji);
+            out.containingWords = each(db.getWordIdsContaining(id, 30), all, word);
+        } else {
+            auto cls = db.sql.scalarInt("SELECT similarity_class FROM words WHERE id = ?", {id});
+            if (cls) out.similar = each(db.getSimilarWordIds(*cls, id), 6, word);
+            std::vector<std::int64_t> kanjiIds;
+            try {
+                kanjiIds = db.getKanjiIdsInWord(item.word()->word);
+            } catch (const std::exception&) {
+                kanjiIds.clear();
+            }
+            out.wordKanji = each(kanjiIds, all, kanji);
+        }
+    } catch (const std::exception&) {
+        return std::nullopt;  // an id query failed: nothing of step 3 is shown
+    }
+    return out;
+}
+
+void ItemDetailModel::setItem(const QVariant& v) {
+    ItemHandle h = handleOf(v);
+    if (h == handle_) return;
+    handle_ = h;
+    started_ = false;
+    loaded_ = false;
+    data_ = {};
+    emit itemChanged();
+    emit loadedChanged();
+}
+
+QString ItemDetailModel::locale() const { return QString::fromStdString(std::string(text(locale_))); }
+
+void ItemDetailModel::setLocale(const QString& l) {
+    locale_ = dictLocaleFromText(l.toStdString()).value_or(DictLocale::en);
+    emit itemChanged();
+}
+
+QString ItemDetailModel::title() const {
+    if (!handle_.valid()) return {};
+    return handle_.data.isKana() ? "Kana" : handle_.data.isKanji() ? "Kanji" : "Word";
+}
+
+QString ItemDetailModel::glyph() const { return handle_.glyph(); }
+
+QString ItemDetailModel::metaLine() const {
+    if (!handle_.valid()) return {};
+    if (const KanjiData* k = handle_.data.kanji()) {
+        QString s = "JLPT N" + QString::number(k->jlptLevel) + QString::fromUtf8(" \u00B7 ");
+        if (!data_.strokes.empty()) s += QString::number(data_.strokes.size()) + " strokes";
+        return s;
+    }
+    if (const WordData* w = handle_.data.word()) return "freq " + QString::number(w->freq);
+    return {};
+}
+
+QStringList ItemDetailModel::strokes() const {
+    QStringList out;
+    for (const std::string& s : data_.strokes) out.append(QString::fromStdString(s));
+    return out;
+}
+
+QVariantList ItemDetailModel::handles(const std::vector<ItemData>& items) {
+    QVariantList out;
+    for (const ItemData& i : items) out.append(QVariant::fromValue(ItemHandle(i)));
+    return out;
+}
+
+QVariantList ItemDetailModel::containingWords() const {
+    QVariantList out;
+    for (const ItemData& i : data_.containingWords) {
+        const WordData* w = i.word();
+        out.append(QVariantMap{{"item", QVariant::fromValue(ItemHandle(i))},
+                               {"word", QString::fromStdString(w->word)},
+                               {"reading", QString::fromStdString(w->reading)},
+                               {"meanings", QString::fromStdString(joined(w->meanings, ", "))}});
+    }
+    return out;
+}
+
+QVariantList ItemDetailModel::history() const {
+    QVariantList out;
+    QLocale locale;
+    for (size_t i = 0; i < data_.history.size() && i < static_cast<size_t>(kHistoryShown); ++i) {
+        const ItemHistoryEntry& e = data_.history[i];
+        QDateTime when = QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(e.time * 1000.0)).toLocalTime();
+        QString label = e.certainty == Certainty::sure ? "Correct" : e.certainty == Certainty::maybe ? "Missed" : "Wrong";
+        out.append(QVariantMap{{"time", locale.toString(when, QLocale::ShortFormat)},
+                               {"label", label},
+                               {"color", certaintyColor(e.certainty)},
+                               {"identity", QString::number(e.identity())}});
+    }
+    return out;
+}
+
+void ItemDetailModel::start() {
+    if (started_ || !handle_.valid()) return;
+    started_ = true;
+    QPointer<ItemDetailModel> guard(this);
+    ItemData item = handle_.data;
+    DictLocale locale = locale_;
+    SorimoDatabase* db = &uiDatabase();
+    QThreadPool::globalInstance()->start([guard, item, locale, db] {
+        std::optional<Loaded> result = load(*db, item, locale);
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [guard, result = std::move(result)]() mutable {
+                if (!guard) return;
+                if (result) guard->apply(std::move(*result));
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void ItemDetailModel::apply(Loaded data) {
+    data_ = std::move(data);
+    loaded_ = true;
+    emit loadedChanged();
+}
+
+void ItemDetailModel::openDetail(const QVariant& item) {
+    ItemHandle h = handleOf(item);
+    if (!h.valid()) return;
+    drill_ = h.data;
+    emit drillTargetChanged();
+}
+
+void ItemDetailModel::closeDetail() {
+    drill_.reset();
+    emit drillTargetChanged();
+}
+
+}  // namespace sorimo

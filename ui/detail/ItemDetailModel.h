@@ -1,0 +1,89 @@
+#pragma once
+
+#include <QObject>
+#include <QStringList>
+#include <QVariant>
+#include <QVariantList>
+#include <optional>
+#include <qqmlintegration.h>
+#include <vector>
+
+#include "ItemHandle.h"
+#include "Sessions.h"
+
+namespace sorimo {
+
+// Everything about one item: loaded once in the background when the screen
+// is first shown, then shown in sections.
+class ItemDetailModel : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(QVariant item READ item WRITE setItem NOTIFY itemChanged)
+    Q_PROPERTY(QString locale READ locale WRITE setLocale NOTIFY itemChanged)
+    Q_PROPERTY(QString title READ title NOTIFY itemChanged)
+    Q_PROPERTY(QString glyph READ glyph NOTIFY itemChanged)
+    Q_PROPERTY(QString description READ description NOTIFY itemChanged)
+    Q_PROPERTY(QString metaLine READ metaLine NOTIFY loadedChanged)
+    Q_PROPERTY(bool loaded READ loaded NOTIFY loadedChanged)
+    Q_PROPERTY(QStringList strokes READ strokes NOTIFY loadedChanged)
+    Q_PROPERTY(QVariantList wordKanji READ wordKanji NOTIFY loadedChanged)
+    Q_PROPERTY(QVariantList parts READ parts NOTIFY loadedChanged)
+    Q_PROPERTY(QVariantList similar READ similar NOTIFY loadedChanged)
+    Q_PROPERTY(QVariantList containingWords READ containingWords NOTIFY loadedChanged)
+    Q_PROPERTY(QVariantList history READ history NOTIFY loadedChanged)
+    Q_PROPERTY(QVariant drillTarget READ drillTarget NOTIFY drillTargetChanged)
+
+public:
+    static constexpr int kHistoryShown = 30;
+
+    struct Loaded {
+        std::vector<std::string> strokes;
+        std::vector<ItemHistoryEntry> history;
+        std::vector<ItemData> parts, similar, containingWords, wordKanji;
+    };
+    // The background load; nullopt when an id query failed (nothing is shown then).
+    static std::optional<Loaded> load(SorimoDatabase& db, const ItemData& item, DictLocale locale);
+
+    explicit ItemDetailModel(QObject* parent = nullptr);
+
+    QVariant item() const { return handle_.valid() ? QVariant::fromValue(handle_) : QVariant(); }
+    void setItem(const QVariant& v);
+    QString locale() const;
+    void setLocale(const QString& l);
+    QString title() const;
+    QString glyph() const;
+    QString description() const { return handle_.description(); }
+    QString metaLine() const;
+    bool loaded() const { return loaded_; }
+    QStringList strokes() const;
+    QVariantList wordKanji() const { return handles(data_.wordKanji); }
+    QVariantList parts() const { return handles(data_.parts); }
+    QVariantList similar() const { return handles(data_.similar); }
+    QVariantList containingWords() const;
+    QVariantList history() const;
+    QVariant drillTarget() const { return drill_ ? QVariant::fromValue(ItemHandle(*drill_)) : QVariant(); }
+
+    // Starts the load (once).
+    Q_INVOKABLE void start();
+    Q_INVOKABLE void openDetail(const QVariant& item);
+    Q_INVOKABLE void closeDetail();
+
+    void apply(Loaded data);
+    const Loaded& data() const { return data_; }
+
+signals:
+    void itemChanged();
+    void loadedChanged();
+    void drillTargetChanged();
+
+private:
+    static QVariantList handles(const std::vector<ItemData>& items);
+    ItemHandle handle_;
+    DictLocale locale_ = DictLocale::en;
+    bool started_ = false;
+    bool loaded_ = false;
+    Loaded data_;
+    std::optional<ItemData> drill_;
+};
+
+}  // namespace sorimo

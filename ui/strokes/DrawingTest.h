@@ -1,0 +1,106 @@
+#pragma once
+
+#include <QPointF>
+#include <QQuickPaintedItem>
+#include <QTimer>
+#include <QVector>
+#include <qqmlintegration.h>
+#include <vector>
+
+#include "StrokeGeometry.h"
+#include "TestViewModels.h"
+
+namespace sorimo {
+
+// The drawing test: strokes drawn one by one and checked against the stroke
+// data; a fading hint of the next stroke; giving up shows the glyph.
+class DrawingTestModel : public TestViewModel {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(int strokeCount READ strokeCount NOTIFY stateChanged)
+    Q_PROPERTY(int currentStroke READ currentStroke NOTIFY stateChanged)
+    Q_PROPERTY(double hintOpacity READ hintOpacity NOTIFY hintChanged)
+    Q_PROPERTY(int missCount READ missCount NOTIFY stateChanged)
+    Q_PROPERTY(bool gaveUp READ gaveUp NOTIFY stateChanged)
+    Q_PROPERTY(bool isFinished READ isFinished NOTIFY stateChanged)
+    Q_PROPERTY(bool canvasEnabled READ canvasEnabled NOTIFY stateChanged)
+    Q_PROPERTY(bool loaded READ loaded NOTIFY stateChanged)
+
+public:
+    explicit DrawingTestModel(QObject* parent = nullptr);
+    ~DrawingTestModel() override;
+
+    int strokeCount() const { return static_cast<int>(strokes_.size()); }
+    int currentStroke() const { return currentStroke_; }
+    double hintOpacity() const { return hintOpacity_; }
+    int missCount() const { return missCount_; }
+    bool gaveUp() const { return gaveUp_; }
+    bool finished() const { return finished_; }
+    bool isFinished() const { return finished_ || currentStroke_ >= strokeCount(); }
+    bool canvasEnabled() const { return !isFinished() && !strokes_.empty(); }
+    bool loaded() const { return loaded_; }
+    const std::vector<std::vector<Polyline>>& parsedStrokes() const { return parsed_; }
+    const std::vector<std::string>& strokes() const { return strokes_; }
+
+    // A finished stroke in stroke units (the 109-unit box).
+    void onStrokeFinished(const Polyline& points);
+    Q_INVOKABLE void showHint();
+    Q_INVOKABLE void giveUp();
+    Q_INVOKABLE void next();
+    // For tests and the loader: set the strokes directly.
+    void setStrokes(std::vector<std::string> strokes);
+
+signals:
+    void hintChanged();
+
+protected:
+    void questionBound() override;
+
+private:
+    void fadeHint();
+
+    std::vector<std::string> strokes_;
+    std::vector<std::vector<Polyline>> parsed_;
+    int currentStroke_ = 0;
+    double hintOpacity_ = 0.0;
+    int missCount_ = 0;
+    bool gaveUp_ = false;
+    bool finished_ = false;
+    bool loaded_ = false;
+    QTimer hintTimer_;
+};
+
+// The square canvas: draws the accepted strokes, the hint, the given-up glyph
+// and the stroke being drawn, and captures strokes from mouse and touch.
+class DrawingCanvas : public QQuickPaintedItem {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(QObject* model READ model WRITE setModel NOTIFY modelChanged)
+
+public:
+    explicit DrawingCanvas(QQuickItem* parent = nullptr);
+    QObject* model() const { return model_; }
+    void setModel(QObject* m);
+    void paint(QPainter* painter) override;
+    const QVector<QPointF>& inProgressPoints() const { return inProgress_; }
+
+    // The capture steps, also used by tests: points in canvas units.
+    void strokeMoved(QPointF p);
+    void strokeEnded();
+
+signals:
+    void modelChanged();
+
+protected:
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+    void touchEvent(QTouchEvent* e) override;
+
+private:
+    QPointF clamped(QPointF p) const;
+    QPointer<DrawingTestModel> model_;
+    QVector<QPointF> inProgress_;
+};
+
+}  // namespace sorimo

@@ -1,0 +1,164 @@
+#include "StrokeOrder.h"
+
+#include <QPainter>
+#include <QPainterPath>
+#include <cmath>
+
+#include "Palette.h"
+
+namespace sorimo {
+
+namespace {
+constexpr double kSpeed = 240.0;  // stroke units per second
+constexpr double kMinDuration = 0.16;
+constexpr double kMaxDuration = 0.5;
+constexpr double kPause = 0.12;
+constexpr double kHold = 1.8;
+}  // namespace
+
+StrokeOrderGeometry StrokeOrderGeometry::fromPaths(const std::vector<std::string>& paths) {
+    StrokeOrderGeometry g;
+    g.cycleLength = 0.0;
+    for (const std::string& p : paths) {
+        Stroke s;
+        s.polylines = parseSvgPath(p);
+        for (const Polyline& l : s.polylines) s.length += polylineLength(l);
+        s.drawDuration = std::min(std::max(s.length / kSpeed, kMinDuration), kMaxDuration);
+        g.cycleLength += s.drawDuration + kPause;
+        g.strokes.push_back(std::move(s));
+    }
+    g.cycleLength += kHold;
+    return g;
+}
+
+StrokeOrderGeometry::Phase StrokeOrderGeometry::phase(double t) const {
+    double start = 0.0;
+    for (size_t i = 0; i < strokes.size(); ++i) {
+        double d = strokes[i].drawDuration;
+        if (t < start + d) return {static_cast<std::int64_t>(i), static_cast<std::int64_t>(i), (t - start) / d};
+        start += d + kPause;
+    }
+    return {static_cast<std::int64_t>(strokes.size()), std::nullopt, 0.0};
+}
+
+StrokeOrderGeometry::Phase StrokeOrderGeometry::phaseAfter(double elapsed) const {
+    double e = elapsed < 0.0 ? 0.0 : elapsed;
+    return phase(std::fmod(e, cycleLength));
+}
+
+QString StrokeOrderGeometry::counterText(const Phase& p) const {
+    auto n = static_cast<std::int64_t>(strokes.size());
+    return QString::number(p.activeIndex ? *p.activeIndex + 1 : n) + "/" + QString::number(n);
+}
+
+void StrokeOrderGeometry::draw(QPainter& painter, QSizeF size, const Phase& p, QColor foreground,
+                               QColor accent) const {
+    double side = std::min(size.width(), size.height());
+    if (side <= 0.0 || strokes.empty()) return;
+    double s = side / kStrokeBox;
+    double x0 = (size.width() - kStrokeBox * s) / 2, y0 = (size.height() - kStrokeBox * s) / 2;
+    auto map = [&](Point pt) { return QPointF(x0 + s * pt.x, y0 + s * pt.y); };
+
+    struct Layer {
+        QColor color;
+        double width;
+        double dot;
+    };
+    auto layer = [](QColor c, double w) { return Layer{c, w, std::max(w, 2.4)}; };
+    QColor ghostColor = foreground;
+    ghostColor.setAlphaF(0.15);
+    QColor doneColor = foreground;
+    doneColor.setAlphaF(0.9);
+    const Layer ghost = layer(ghostColor, std::max(1.9 * s, 1.5));
+    const Layer done = layer(doneColor, std::max(2.15 * s, 2.2));
+    const Layer active = layer(accent, std::max(3.1 * s, 3.2));
+
+    painter.setRenderHint(QPainter::Antialiasing);
+    // Paints a stroke up to a length budget; returns the last painted point.
+    auto paintStroke = [&](const Stroke& stroke, const Layer& l, double budget) -> std::optional<QPointF> {
+        std::optional<QPointF> last;
+        QPen pen(l.color, l.width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+        pen.setMiterLimit(10);
+        for (const Polyline& line : stroke.polylines) {
+            if (budget <= 0) break;
+            if (line.size() == 1) {
+                painter.setPen(Qt::NoPen);
+                painter.setBrush(l.color);
+                painter.drawEllipse(map(line[0]), l.dot, l.dot);
+                last = map(line[0]);
+            } else {
+                double len = polylineLength(line);
+                Polyline piece = budget >= len ? line : partialPolyline(line, budget);
+                if (piece.size() >= 2) {
+                    QPainterPath path(map(piece[0]));
+                    for (size_t k = 1; k < piece.size(); ++k) path.lineTo(map(piece[k]));
+                    painter.setPen(pen);
+                    painter.setBrush(Qt::NoBrush);
+                    painter.drawPath(path);
+                    last = map(piece.back());
+                }
+            }
+            budget -= polylineLength(line);
+        }
+        return last;
+    };
+
+    const double unlimited = std::numeric_limits<double>::infinity();
+    for (const Stroke& st : strokes) paintStroke(st, ghost, unlimited);
+    for (std::int64_t i = 0; i < p.completed && i < static_cast<std::int64_t>(strokes.size()); ++i)
+        paintStroke(strokes[static_cast<size_t>(i)], done, unlimited);
+    if (p.activeIndex && *p.activeIndex < static_cast<std::int64_t>(strokes.size())) {
+        const Stroke& st = strokes[static_cast<size_t>(*p.activeIndex)];
+        double budget = p.progress * st.length;
+        if (budget > 0) {
+            if (auto tip = paintStroke(st, active, budget)) {
+                painter.setPen(Qt::NoPen);
+                painter.setBrush(accent);
+                double r = 0.7 * active.width;
+                painter.drawEllipse(*tip, r, r);
+            }
+        }
+    }
+}
+
+StrokeOrderView::StrokeOrderView(QQuickItem* parent) : QQuickPaintedItem(parent), accent_(Palette::primary()) {
+    setAntialiasing(true);
+    geometry_ = StrokeOrderGeometry::fromPaths({});
+}
+
+void StrokeOrderView::setStrokes(const QStringList& paths) {
+    if (paths == paths_) return;
+    paths_ = paths;
+    std::vector<std::string> p;
+    for (const QString& s : paths) p.push_back(s.toStdString());
+    geometry_ = StrokeOrderGeometry::fromPaths(p);
+    anchor_.start();
+    emit strokesChanged();
+    update();
+}
+
+double StrokeOrderView::elapsed() const {
+    if (fixedTime_) return *fixedTime_;
+    if (!anchor_.isValid()) return 0.0;
+    return anchor_.nsecsElapsed() / 1e9;
+}
+
+QString StrokeOrderView::counter() const { return geometry_.counterText(geometry_.phaseAfter(elapsed())); }
+
+void StrokeOrderView::paint(QPainter* painter) {
+    geometry_.draw(*painter, size(), geometry_.phaseAfter(elapsed()), foreground_, accent_);
+}
+
+void StrokeOrderView::restart() {
+    anchor_.start();
+    update();
+    emit frameChanged();
+}
+
+void StrokeOrderView::tick() {
+    if (!anchor_.isValid()) anchor_.start();  // the first cycle starts when the view is first shown
+    update();
+    emit frameChanged();
+}
+
+}  // namespace sorimo
