@@ -1,15 +1,411 @@
 import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Templates as T
 import Sorimo
 
+// Which items take part in quizzes: tabs by classification, search, the list
+// with check boxes and swipe actions, all / none, and saved selections.
 Item {
     id: page
+    objectName: "selectionScreen"
     property AppModel app
     property Router router
-    property string table
+    property alias table: selection.table
+    property alias selection: selection
+
+    SelectionScreenModel {
+        id: selection
+        app: page.app
+    }
+    StackView.onActivated: selection.start()
+    Component.onCompleted: if (!StackView.view) selection.start()
+
+    Rectangle { anchors.fill: parent; color: Theme.background }
+
     NavBar {
+        id: bar
         anchors.left: parent.left
         anchors.right: parent.right
-        title: page.table + " selection"
+        anchors.top: parent.top
+        title: selection.title
         onBack: page.router.pop()
+        trailing: [
+            BarButton {
+                objectName: "saveButton"
+                visible: selection.hasClassifiers
+                text: "Save"
+                onClicked: selection.showSaveDialog = true
+            },
+            BarButton {
+                objectName: "savedSelectionsButton"
+                text: "Saved selections"
+                onClicked: selection.showSaved = true
+            }
+        ]
+    }
+
+    Column {
+        id: top
+        anchors.top: bar.bottom
+        anchors.left: parent.left
+        anchors.right: parent.right
+
+        Item { width: 1; height: 8 }
+        TextField {
+            id: search
+            objectName: "searchField"
+            x: 16
+            width: parent.width - 32
+            placeholderText: "Search"
+            font.pixelSize: 16
+            leftPadding: 12
+            rightPadding: 12
+            inputMethodHints: Qt.ImhNoPredictiveText
+            onTextEdited: selection.searchText = text
+            background: Rectangle { radius: 10; color: Theme.secondaryBackground }
+        }
+
+        // Classification picker and tabs: kanji and word screens.
+        Item { width: 1; height: 8; visible: selection.hasClassifiers }
+        Rectangle {
+            objectName: "classificationPicker"
+            visible: selection.hasClassifiers
+            x: 16
+            width: parent.width - 32
+            height: 32
+            radius: 8
+            color: Theme.gray6
+            Row {
+                anchors.fill: parent
+                anchors.margins: 2
+                Repeater {
+                    model: [{ text: "JLPT", value: "jlpt" }, { text: "RTK", value: "rtk" }, { text: "RTK6", value: "rtk6" }]
+                    Rectangle {
+                        required property var modelData
+                        objectName: "segment_" + modelData.value
+                        width: (parent.width) / 3
+                        height: parent.height
+                        radius: 7
+                        color: selection.classification === modelData.value ? Theme.background : "transparent"
+                        border.width: selection.classification === modelData.value ? 0.5 : 0
+                        border.color: Theme.gray4
+                        Text {
+                            anchors.centerIn: parent
+                            text: modelData.text
+                            font.pixelSize: 13
+                            font.weight: selection.classification === modelData.value ? Font.DemiBold : Font.Normal
+                            color: Theme.label
+                        }
+                        MouseArea { anchors.fill: parent; onClicked: selection.classification = modelData.value }
+                    }
+                }
+            }
+            Accessible.role: Accessible.PageTabList
+            Accessible.name: "Classification"
+        }
+        Item { width: 1; height: 4; visible: selection.hasClassifiers }
+        ListView {
+            id: tabs
+            objectName: "tabs"
+            visible: selection.hasClassifiers
+            width: parent.width
+            height: 56
+            orientation: ListView.Horizontal
+            spacing: 8
+            leftMargin: 16
+            rightMargin: 16
+            clip: true
+            boundsBehavior: Flickable.StopAtBounds
+            model: selection.classifiers
+            delegate: Rectangle {
+                required property var modelData
+                required property int index
+                objectName: "tab_" + index
+                readonly property bool chosen: selection.selectedClassifierId === modelData.id
+                y: 6
+                width: tabColumn.implicitWidth + 20
+                height: tabColumn.implicitHeight + 12
+                radius: 8
+                color: chosen ? Qt.rgba(63 / 255, 81 / 255, 181 / 255, 0.15) : Theme.secondaryBackground
+                Column {
+                    id: tabColumn
+                    anchors.centerIn: parent
+                    spacing: 2
+                    Text {
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        text: modelData.label
+                        font.pixelSize: 13
+                        font.weight: chosen ? Font.DemiBold : Font.Normal
+                        color: chosen ? Theme.primaryDark : Theme.label
+                    }
+                    Text {
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        text: modelData.enabledCount
+                        font.pixelSize: 11
+                        color: Theme.secondaryLabel
+                    }
+                }
+                MouseArea { anchors.fill: parent; onClicked: selection.chooseTab(modelData.id) }
+            }
+        }
+
+        Item { width: 1; height: 4 }
+        StatsBar {
+            objectName: "selectionStats"
+            x: 16
+            width: parent.width - 32
+            sections: selection.statsSections
+            accessibleText: selection.statsAccessibleText
+        }
+        Item { width: 1; height: 4 }
+    }
+
+    BusyIndicator {
+        visible: selection.loading
+        running: visible
+        anchors.centerIn: list
+    }
+
+    ListView {
+        id: list
+        objectName: "selectionList"
+        visible: !selection.loading
+        anchors.top: top.bottom
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: buttons.top
+        clip: true
+        model: selection.items
+        reuseItems: true
+        cacheBuffer: 400
+        ScrollBar.vertical: ScrollBar {}
+        delegate: SwipeDelegate {
+            id: row
+            required property int index
+            required property string glyph
+            required property string description
+            required property bool itemEnabled
+            required property string freqText
+            objectName: "row_" + index
+            width: list.width
+            padding: 0
+            leftPadding: 16
+            rightPadding: 16
+            topPadding: 6
+            bottomPadding: 6
+            onClicked: selection.toggle(index)
+            background: Rectangle {
+                color: row.itemEnabled ? Theme.background : Qt.rgba(242 / 255, 242 / 255, 247 / 255, 0.5)
+                Rectangle { anchors.bottom: parent.bottom; x: 16; width: parent.width - 16; height: 0.5; color: Theme.separator }
+            }
+            contentItem: Row {
+                spacing: 12
+                Text {
+                    width: Math.max(36, implicitWidth)
+                    anchors.verticalCenter: parent.verticalCenter
+                    horizontalAlignment: Text.AlignHCenter
+                    text: row.glyph
+                    font.family: selection.fontFamily
+                    font.pixelSize: 26
+                    color: Theme.label
+                }
+                Column {
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: row.availableWidth - x - 34
+                    spacing: 2
+                    Text {
+                        width: parent.width
+                        text: row.description
+                        font.pixelSize: 12
+                        color: Theme.secondaryLabel
+                        maximumLineCount: 2
+                        wrapMode: Text.Wrap
+                        elide: Text.ElideRight
+                    }
+                    Text {
+                        visible: selection.isWordScreen && row.freqText !== ""
+                        text: row.freqText
+                        font.pixelSize: 10
+                        color: Theme.tertiaryLabel
+                    }
+                }
+                Rectangle {
+                    objectName: "checkBox"
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: 22
+                    height: 22
+                    radius: 4
+                    color: row.itemEnabled ? Theme.itemGood : "transparent"
+                    border.width: 1.5
+                    border.color: row.itemEnabled ? Theme.primaryDark : Theme.gray3
+                    Icon {
+                        anchors.centerIn: parent
+                        name: "checkmark"
+                        size: 14
+                        weight: 2.6
+                        color: row.itemEnabled ? "black" : "transparent"
+                    }
+                }
+            }
+            swipe.right: Rectangle {
+                width: 96
+                height: row.height
+                anchors.right: parent.right
+                color: row.itemEnabled ? Theme.itemBad2 : Theme.itemGood
+                Text {
+                    anchors.centerIn: parent
+                    text: row.itemEnabled ? "Disable" : "Enable"
+                    font.pixelSize: 15
+                    font.weight: Font.DemiBold
+                    color: Theme.label
+                }
+                SwipeDelegate.onClicked: {
+                    selection.toggle(row.index)
+                    row.swipe.close()
+                }
+            }
+            swipe.onCompleted: {
+                selection.toggle(row.index)
+                row.swipe.close()
+            }
+            Accessible.role: Accessible.CheckBox
+            Accessible.name: glyph + " " + description
+            Accessible.checked: itemEnabled
+        }
+    }
+
+    Row {
+        id: buttons
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        anchors.margins: 8
+        spacing: 8
+        ActionButton {
+            objectName: "selectAllButton"
+            width: (parent.width - 8) / 2
+            text: "Select all"
+            uppercase: false
+            background: Theme.backgroundSure
+            textColor: "black"
+            onClicked: selection.setAll(true)
+        }
+        ActionButton {
+            objectName: "selectNoneButton"
+            width: (parent.width - 8) / 2
+            text: "Select none"
+            uppercase: false
+            background: Theme.backgroundDontKnow
+            onClicked: selection.setAll(false)
+        }
+    }
+
+    Sheet {
+        objectName: "savedSheet"
+        visible: selection.showSaved
+        onClosed: selection.showSaved = false
+        ListView {
+            anchors.fill: parent
+            anchors.topMargin: 8
+            clip: true
+            model: selection.savedSelections
+            header: Text {
+                visible: selection.savedSelections.length === 0
+                height: visible ? implicitHeight + 24 : 0
+                x: 16
+                topPadding: 12
+                text: "No saved selections yet"
+                font.pixelSize: 15
+                color: Theme.secondaryLabel
+            }
+            delegate: Item {
+                required property var modelData
+                required property int index
+                width: ListView.view.width
+                height: 56
+                Column {
+                    x: 16
+                    anchors.verticalCenter: parent.verticalCenter
+                    spacing: 2
+                    Text { text: modelData.name; font.pixelSize: 16; color: Theme.label }
+                    Text { text: modelData.countText; font.pixelSize: 12; color: Theme.secondaryLabel }
+                }
+                Row {
+                    anchors.right: parent.right
+                    anchors.rightMargin: 16
+                    anchors.verticalCenter: parent.verticalCenter
+                    spacing: 16
+                    BarButton {
+                        objectName: "loadSelection_" + index
+                        text: "Load selection"
+                        onClicked: selection.loadSaved(modelData.id)
+                    }
+                    BarButton {
+                        objectName: "deleteSelection_" + index
+                        icon: "trash"
+                        accessibleName: "Delete"
+                        tint: Theme.red
+                        onClicked: selection.deleteSaved(modelData.id)
+                    }
+                }
+                Rectangle { anchors.bottom: parent.bottom; x: 16; width: parent.width - 16; height: 0.5; color: Theme.separator }
+            }
+        }
+    }
+
+    Dialog {
+        id: saveDialog
+        objectName: "saveDialog"
+        parent: T.Overlay.overlay
+        anchors.centerIn: parent
+        width: Math.min(300, page.width - 40)
+        modal: true
+        visible: selection.showSaveDialog
+        onClosed: if (selection.showSaveDialog) selection.cancelSave()
+        onOpened: nameField.forceActiveFocus()
+        padding: 0
+        background: Rectangle { radius: 14; color: Theme.background }
+        contentItem: Column {
+            width: saveDialog.width
+            Column {
+                width: parent.width
+                padding: 18
+                spacing: 8
+                Text { width: parent.width - 36; horizontalAlignment: Text.AlignHCenter; text: "Save selection"; font.pixelSize: 17; font.weight: Font.DemiBold; color: Theme.label }
+                Text { width: parent.width - 36; horizontalAlignment: Text.AlignHCenter; text: "Save current selection"; font.pixelSize: 13; color: Theme.label }
+                TextField {
+                    id: nameField
+                    objectName: "nameField"
+                    width: parent.width - 36
+                    placeholderText: "Name"
+                    text: selection.saveName
+                    onTextEdited: selection.saveName = text
+                    font.pixelSize: 14
+                    background: Rectangle { radius: 6; color: Theme.secondaryBackground; border.color: Theme.gray4; border.width: 0.5 }
+                    Keys.onReturnPressed: selection.save()
+                }
+            }
+            Rectangle { width: parent.width; height: 0.5; color: Theme.separator }
+            Row {
+                width: parent.width
+                BarButton {
+                    objectName: "cancelSaveButton"
+                    width: parent.width / 2
+                    height: 44
+                    text: "Cancel"
+                    fontSize: 17
+                    onClicked: selection.cancelSave()
+                }
+                Rectangle { width: 0.5; height: 44; color: Theme.separator }
+                BarButton {
+                    objectName: "confirmSaveButton"
+                    width: parent.width / 2 - 0.5
+                    height: 44
+                    text: "Save"
+                    fontSize: 17
+                    onClicked: selection.save()
+                }
+            }
+        }
     }
 }

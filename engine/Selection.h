@@ -1,0 +1,46 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "Classifier.h"
+#include "LearningDbView.h"
+
+namespace sorimo {
+
+// The four selection screens.
+enum class SelectionTable : int { hiragana = 0, katakana, kanji, word };
+std::string_view text(SelectionTable t);
+std::optional<SelectionTable> selectionTableFromText(std::string_view text);
+
+struct SelectionItem {
+    std::int64_t id = 0;
+    std::string text;
+    std::string description;
+    std::int64_t jlptLevel = 0;
+    bool enabled = false;
+    std::optional<std::int64_t> freq;
+    friend bool operator==(const SelectionItem&, const SelectionItem&) = default;
+};
+
+struct SavedSelection {
+    std::int64_t id = 0;
+    std::string name;
+    std::int64_t count = 0;
+    friend bool operator==(const SavedSelection&, const SavedSelection&) = default;
+};
+
+LearningDbView selectionViewFor(SorimoDatabase& db, SelectionTable table);
+std::vector<Classifier> getClassifiers(Classification classification, std::int64_t maxFreq);
+std::string classifierLabel(const Classifier& classifier, SelectionTable table);
+std::vector<SelectionItem> loadSelectionItems(SorimoDatabase& db, SelectionTable table,
+                                              const std::optional<Classifier>& classifier, DictLocale locale);
+std::vector<SavedSelection> listSavedSelections(SorimoDatabase& db, SelectionTable table);
+void saveSelection(SorimoDatabase& db, SelectionTable table, const std::string& name);
+void loadSelection(SorimoDatabase& db, SelectionTable table, std::int64_t id);
+void deleteSelection(SorimoDatabase& db, SelectionTable table, std::int64_t id);
+
+}  // namespace sorimo

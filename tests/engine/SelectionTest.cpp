@@ -1,0 +1,151 @@
+#include <gtest/gtest.h>
+
+#include "Fixture.h"
+#include "Selection.h"
+
+using namespace sorimo;
+using sorimo::test::FixtureDb;
+using K = Classifier::Kind;
+
+namespace {
+
+std::vector<std::string> ids(const std::vector<Classifier>& cs) {
+    std::vector<std::string> out;
+    for (auto& c : cs) out.push_back(c.id());
+    return out;
+}
+
+TEST(SelectionClassifiers, ListsPerClassificationAndFrequencyBands) {
+    EXPECT_EQ(ids(getClassifiers(Classification::jlpt, 0)),
+              (std::vector<std::string>{"jlpt:5", "jlpt:4", "jlpt:3", "jlpt:2", "jlpt:1", "jlpt:0"}));
+    EXPECT_EQ(getClassifiers(Classification::jlpt, 5000).back().id(), "freq:1-5000:jlpt");
+    EXPECT_EQ(getClassifiers(Classification::jlpt, 5000).size(), 6u);
+    EXPECT_EQ(getClassifiers(Classification::jlpt, 5001).size(), 7u);
+    auto twelve = getClassifiers(Classification::jlpt, 12000);
+    EXPECT_EQ(twelve.size(), 8u);
+    EXPECT_EQ(classifierLabel(twelve.back(), SelectionTable::word), "Additional words 10001\xE2\x80\x93" "15000");
+    auto rtk = getClassifiers(Classification::rtk, 0);
+    ASSERT_EQ(rtk.size(), 17u);
+    EXPECT_EQ(classifierLabel(rtk.front(), SelectionTable::kanji), "RTK 0\xE2\x80\x93" "199");
+    EXPECT_EQ(rtk[15].id(), "rtk:3000-3200");
+    EXPECT_EQ(classifierLabel(rtk.back(), SelectionTable::kanji), "Additional kanji");
+    auto rtk6 = getClassifiers(Classification::rtk6, 0);
+    ASSERT_EQ(rtk6.size(), 16u);
+    EXPECT_EQ(classifierLabel(rtk6[14], SelectionTable::kanji), "RTK6 2800\xE2\x80\x93" "2999");
+    EXPECT_EQ(getClassifiers(Classification::rtk6, 29767).back().id(), "freq:25001-30000:rtk6");
+    EXPECT_EQ(classifierLabel({K::jlpt, 0, std::nullopt, std::nullopt}, SelectionTable::kanji), "Additional kanji");
+    EXPECT_EQ(classifierLabel({K::jlpt, 0, std::nullopt, std::nullopt}, SelectionTable::word), "Additional words");
+    EXPECT_EQ(classifierLabel({K::jlpt, 3, std::nullopt, std::nullopt}, SelectionTable::kanji), "JLPT level N3");
+}
+
+TEST(SelectionClassifiers, EveryProducedIdParsesBackToTheSameClause) {
+    for (Classification c : {Classification::jlpt, Classification::rtk, Classification::rtk6})
+        for (std::int64_t maxFreq : {0, 1, 29767})
+            for (const Classifier& k : getClassifiers(c, maxFreq)) {
+                auto parsed = Classifier::parse(k.id());
+                ASSERT_TRUE(parsed) << k.id();
+                EXPECT_EQ(classifierClause(*parsed), classifierClause(k)) << k.id();
+            }
+}
+
+class SelectionData : public FixtureDb, public ::testing::Test {};
+
+TEST_F(SelectionData, RowsAndDescriptions) {
+    kanji(0x706B, "ka_ke", "", "fire__flame", 5);
+    kanji(0x6C34, "スイ", "みず", "water", 4, false);
+    kanji(0x4EBB, "", "", "person", 0, true, 1);
+    sql().exec("UPDATE kanjis SET meanings_fr = 'feu' WHERE id = ?", {0x706B});
+    word(0x110000, "あ", "a", "", 3, true);
+    word(0x110001, "水", "みず", "water", 1, false);
+    word(0x110002, "空", "そら", "sky", 2, true);
+    sql().exec("UPDATE words SET freq = NULL WHERE id = ?", {0x110002});
+    kana(0x3042, "a");
+    kana(0x30A2, "a", false);
+
+    auto k = loadSelectionItems(db(), SelectionTable::kanji, std::nullopt, DictLocale::en);
+    ASSERT_EQ(k.size(), 2u);  // radical rows are not listed
+    EXPECT_EQ(k[0].text, "水");  // ordered by JLPT level (N4 = 4 before N5 = 5)
+    EXPECT_EQ(k[1].description, "ka, ke\nfire, flame");
+    EXPECT_TRUE(k[1].enabled);
+    EXPECT_FALSE(k[1].freq);
+    auto fr = loadSelectionItems(db(), SelectionTable::kanji, std::nullopt, DictLocale::fr);
+    EXPECT_EQ(fr[1].description, "ka, ke\nfeu");
+    EXPECT_EQ(fr[0].description, "スイ\nみず\nwater");  // no French: English
+
+    auto w = loadSelectionItems(db(), SelectionTable::word, std::nullopt, DictLocale::en);
+    ASSERT_EQ(w.size(), 2u);  // the word whose freq is NULL is not listed
+    EXPECT_EQ(w[0].text, "水");
+    EXPECT_EQ(w[1].description, "a\n");
+    EXPECT_EQ(w[1].freq, 3);
+    auto n4 = loadSelectionItems(db(), SelectionTable::kanji, Classifier{K::jlpt, 4, std::nullopt, std::nullopt},
+                                 DictLocale::en);
+    ASSERT_EQ(n4.size(), 1u);
+
+    auto hira = loadSelectionItems(db(), SelectionTable::hiragana, std::nullopt, DictLocale::en);
+    ASSERT_EQ(hira.size(), 1u);
+    EXPECT_EQ(hira[0].text, "あ");
+    EXPECT_EQ(hira[0].description, "a");
+    EXPECT_EQ(loadSelectionItems(db(), SelectionTable::katakana, std::nullopt, DictLocale::en).size(), 1u);
+}
+
+TEST_F(SelectionData, SavedSelectionsSaveLoadAndDelete) {
+    for (int i = 0; i < 6; ++i) kanji(0x4E00 + i, "a", "", "x", 5, i < 2);
+    kanji(0x4EBB, "", "", "person", 0, true, 1);  // saved too: the whole table counts
+    saveSelection(db(), SelectionTable::kanji, "first two");
+    sql().exec("UPDATE kanjis SET enabled = 1");
+    saveSelection(db(), SelectionTable::kanji, "all of them");
+    auto saved = listSavedSelections(db(), SelectionTable::kanji);
+    ASSERT_EQ(saved.size(), 2u);
+    EXPECT_EQ(saved[0], (SavedSelection{1, "first two", 3}));
+    EXPECT_EQ(saved[1], (SavedSelection{2, "all of them", 7}));
+
+    loadSelection(db(), SelectionTable::kanji, 1);
+    auto enabled = sql().rows("SELECT id FROM kanjis WHERE enabled = 1 ORDER BY id");
+    ASSERT_EQ(enabled.size(), 3u);
+    EXPECT_EQ(enabled[0][0], SqlValue(0x4E00));
+    EXPECT_EQ(enabled[2][0], SqlValue(0x4EBB));
+
+    // Saving again under a name in use keeps one row of that name and replaces its members.
+    saveSelection(db(), SelectionTable::kanji, "all of them");
+    saved = listSavedSelections(db(), SelectionTable::kanji);
+    ASSERT_EQ(saved.size(), 2u);
+    EXPECT_EQ(saved[1], (SavedSelection{2, "all of them", 3}));
+
+    deleteSelection(db(), SelectionTable::kanji, 1);
+    EXPECT_EQ(listSavedSelections(db(), SelectionTable::kanji).size(), 1u);
+    EXPECT_EQ(sql().scalarInt("SELECT COUNT(*) FROM kanjis_item_selection WHERE id_selection = 1"), 0);
+    // A deleted id that no longer exists disables everything.
+    loadSelection(db(), SelectionTable::kanji, 1);
+    EXPECT_EQ(sql().scalarInt("SELECT COUNT(*) FROM kanjis WHERE enabled = 1"), 0);
+    // The highest id, once deleted, is given again.
+    deleteSelection(db(), SelectionTable::kanji, 2);
+    saveSelection(db(), SelectionTable::kanji, "again");
+    EXPECT_EQ(listSavedSelections(db(), SelectionTable::kanji)[0].id, 1);
+}
+
+TEST_F(SelectionData, NamesAreBoundNeverSpliced) {
+    word(0x110000, "水", "みず", "water");
+    const std::string name = "x'); DROP TABLE words; --\"%_";
+    saveSelection(db(), SelectionTable::word, name);
+    auto saved = listSavedSelections(db(), SelectionTable::word);
+    ASSERT_EQ(saved.size(), 1u);
+    EXPECT_EQ(saved[0].name, name);
+    EXPECT_EQ(saved[0].count, 1);
+    EXPECT_EQ(sql().scalarInt("SELECT COUNT(*) FROM words"), 1);
+}
+
+TEST_F(SelectionData, KanaTablesHaveNoSavedSelectionsAndTouchNoTable) {
+    sql().exec("DROP TABLE kanjis_selection");
+    sql().exec("DROP TABLE kanjis_item_selection");
+    sql().exec("DROP TABLE word_selection");
+    sql().exec("DROP TABLE word_item_selection");
+    for (auto t : {SelectionTable::hiragana, SelectionTable::katakana}) {
+        EXPECT_TRUE(listSavedSelections(db(), t).empty());
+        EXPECT_NO_THROW(saveSelection(db(), t, "x"));
+        EXPECT_NO_THROW(loadSelection(db(), t, 1));
+        EXPECT_NO_THROW(deleteSelection(db(), t, 1));
+    }
+    EXPECT_THROW(listSavedSelections(db(), SelectionTable::kanji), SqlError);
+}
+
+}  // namespace
