@@ -1,13 +1,19 @@
 // Plays through the real app on the real dictionary and saves screenshots.
 //   scripts/screenshots.sh [out-dir]
+#include <QDateTime>
 #include <QDir>
+#include <QThreadPool>
+#include <cmath>
 #include <QGuiApplication>
 #include <QQmlExtensionPlugin>
 #include <QQuickStyle>
 #include <QSettings>
 #include <cstdio>
 
+#include "Clock.h"
 #include "DrawingTest.h"
+#include "SelectionScreenModel.h"
+#include "TestRunner.h"
 #include "Palette.h"
 #include "StrokeOrder.h"
 #include "TestScreenModel.h"
@@ -77,6 +83,12 @@ int main(int argc, char** argv) {
     ui.app().setFontType("gothic");
     shot(ui, "02-main-menu-gothic");
     ui.app().setFontType("mincho");
+
+    ui.click("menu_stats");
+    expect(ui.waitForItem("statsScreen"), "stats screen");
+    ui.settle(600);
+    shot(ui, "03a-progress-fresh");
+    back(ui);
 
     ui.click("menu_hiragana");
     expect(ui.waitForItem("sectionMenu"), "section menu");
@@ -213,6 +225,97 @@ int main(int argc, char** argv) {
     ui.key(Qt::Key_Escape);
     ui.settle(300);
     endQuiz(ui);
+    back(ui);
+
+    // Selection screens.
+    auto waitSelection = [&](sorimo::SelectionScreenModel* m) {
+        ui.waitFor([&] {
+            QThreadPool::globalInstance()->waitForDone();
+            QTest::qWait(20);
+            return m && !m->loading();
+        });
+        ui.settle(300);
+    };
+    ui.click("menu_kanji");
+    expect(ui.waitForItem("sectionMenu"), "kanji menu for selection");
+    ui.settle(300);
+    ui.click("selectionRow");
+    expect(ui.waitForItem("selectionScreen"), "kanji selection");
+    auto* kanjiSel = ui.currentPage()->property("selection").value<sorimo::SelectionScreenModel*>();
+    waitSelection(kanjiSel);
+    if (kanjiSel) kanjiSel->chooseTab("jlpt:5");
+    waitSelection(kanjiSel);
+    shot(ui, "22-selection-kanji-n5");
+    if (kanjiSel) kanjiSel->setShowSaveDialog(true);
+    ui.settle(200);
+    ui.type("My N5");
+    shot(ui, "23-selection-save-dialog");
+    ui.click("confirmSaveButton");
+    waitSelection(kanjiSel);
+    if (kanjiSel) kanjiSel->setShowSaved(true);
+    waitSelection(kanjiSel);
+    shot(ui, "24-selection-saved-sheet");
+    ui.key(Qt::Key_Escape);
+    ui.settle(300);
+    back(ui);
+    back(ui);
+
+    ui.click("menu_word");
+    expect(ui.waitForItem("sectionMenu"), "word menu for selection");
+    ui.settle(300);
+    ui.click("selectionRow");
+    expect(ui.waitForItem("selectionScreen"), "word selection");
+    auto* wordSel = ui.currentPage()->property("selection").value<sorimo::SelectionScreenModel*>();
+    waitSelection(wordSel);
+    shot(ui, "25-selection-word");
+    ui.click("searchField");
+    ui.type("water");
+    waitSelection(wordSel);
+    shot(ui, "26-selection-word-search");
+    back(ui);
+    back(ui);
+
+    // A few days of practice through the runner, then the progress screen.
+    {
+        double day0 = std::floor(QDateTime::currentSecsSinceEpoch() / 86400.0) * 86400.0 - 6 * 86400.0;
+        int step = 0;
+        auto& db = sorimo::SorimoDatabase::shared();
+        const std::vector<std::vector<sorimo::TestType>> quizzes = {
+            {sorimo::TestType::hiraganaToRomaji}, {sorimo::TestType::kanjiToReading, sorimo::TestType::kanjiToMeaning},
+            {sorimo::TestType::wordToMeaning}, {sorimo::TestType::katakanaToRomaji}};
+        for (int day = 0; day < 6; ++day) {
+            for (size_t q = 0; q < quizzes.size(); ++q) {
+                if ((day + static_cast<int>(q)) % 3 == 2) continue;
+                double start = day0 + day * 86400.0 + 3600.0 * (8 + q);
+                sorimo::setTimeSource([&step, start] { return start + 7.0 * step; });
+                sorimo::TestRunner runner(quizzes[q], sorimo::AppSettings{}, nullptr, db);
+                runner.start();
+                for (int i = 0; i < 12; ++i) {
+                    sorimo::TestRunner::queue().waitForDone();
+                    QCoreApplication::processEvents();
+                    ++step;
+                    sorimo::Certainty c = (i * 7 + day) % 5 == 0 ? sorimo::Certainty::dontKnow
+                                         : (i % 4 == 0) ? sorimo::Certainty::maybe : sorimo::Certainty::sure;
+                    runner.submitAnswer(c, std::nullopt);
+                    runner.loadNext();
+                }
+                sorimo::TestRunner::queue().waitForDone();
+                QCoreApplication::processEvents();
+                runner.doExit();
+                sorimo::TestRunner::queue().waitForDone();
+                QCoreApplication::processEvents();
+            }
+        }
+        sorimo::setTimeSource(nullptr);
+    }
+    ui.click("menu_stats");
+    expect(ui.waitForItem("statsScreen"), "stats screen again");
+    ui.settle(800);
+    shot(ui, "27-progress-after-quizzes");
+    if (QObject* stats = ui.currentPage()->property("stats").value<QObject*>())
+        QMetaObject::invokeMethod(stats, "toggleExpanded", Q_ARG(QString, "kanji_reading"));
+    if (QQuickItem* scroller = ui.findOnTop("statsScroller")) scroller->setProperty("contentY", 330);
+    shot(ui, "28-progress-scrolled");
     back(ui);
 
     ui.click("menu_settings");

@@ -68,6 +68,7 @@ Item {
         // Classification picker and tabs: kanji and word screens.
         Item { width: 1; height: 8; visible: selection.hasClassifiers }
         Rectangle {
+            id: picker
             objectName: "classificationPicker"
             visible: selection.hasClassifiers
             x: 16
@@ -83,8 +84,8 @@ Item {
                     Rectangle {
                         required property var modelData
                         objectName: "segment_" + modelData.value
-                        width: (parent.width) / 3
-                        height: parent.height
+                        width: (picker.width - 4) / 3
+                        height: picker.height - 4
                         radius: 7
                         color: selection.classification === modelData.value ? Theme.background : "transparent"
                         border.width: selection.classification === modelData.value ? 0.5 : 0

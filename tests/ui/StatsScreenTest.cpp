@@ -1,0 +1,130 @@
+#include <gtest/gtest.h>
+
+#include <QSignalSpy>
+#include <QThreadPool>
+
+#include "Fixture.h"
+#include "Palette.h"
+#include "Services.h"
+#include "StatsScreenModel.h"
+
+using namespace sorimo;
+
+namespace {
+
+constexpr std::int64_t kDay = 86400;
+constexpr std::int64_t kBase = 1'700'006'400;  // a UTC midnight
+
+class StatsScreen : public ::testing::Test {
+protected:
+    test::FixtureDb f;
+    void SetUp() override { setUiDatabase(&f.db()); }
+    void TearDown() override {
+        QThreadPool::globalInstance()->waitForDone();
+        QCoreApplication::processEvents();
+        setUiDatabase(nullptr);
+    }
+    // A closed session with `asked` answers of which `correct` are right.
+    void session(std::int64_t start, int asked, int correct) {
+        f.sql().exec("INSERT INTO sessions (item_type, test_types, start_time) VALUES (3, '9', ?)", {start});
+        std::int64_t id = f.sql().lastInsertRowId();
+        for (int i = 0; i < asked; ++i)
+            f.sql().exec("INSERT INTO session_items (id_session, test_type, id_item_question, certainty, time) VALUES "
+                         "(?, 9, ?, ?, ?)",
+                         {id, 100 + i, i < correct ? 2 : 0, start + i});
+    }
+    void load(StatsScreenModel& m) {
+        QSignalSpy done(&m, &StatsScreenModel::reloaded);
+        m.reload();
+        ASSERT_TRUE(done.wait(10000));
+    }
+};
+
+TEST_F(StatsScreen, FreshDatabaseShowsSevenEmptyRowsAndNoSessions) {
+    StatsScreenModel m;
+    EXPECT_TRUE(m.loading());
+    load(m);
+    EXPECT_FALSE(m.loading());
+    auto rows = m.typeStats();
+    ASSERT_EQ(rows.size(), 7);
+    EXPECT_EQ(rows[0].toMap()["title"].toString(), "Hiragana reading");
+    EXPECT_EQ(rows[4].toMap()["title"].toString(), "Kanji writing");
+    for (auto& r : rows) EXPECT_EQ(r.toMap()["learnedText"].toString(), "0/0 learned");
+    EXPECT_TRUE(m.dayStats().isEmpty());
+    EXPECT_TRUE(m.sessions().isEmpty());
+}
+
+TEST_F(StatsScreen, SessionsOfOneDayMakeOneBarAndTheNewestThirtyDaysStay) {
+    session(kBase + 100, 10, 8);
+    session(kBase + 5000, 5, 5);
+    StatsScreenModel m;
+    load(m);
+    ASSERT_EQ(m.data().dayStats.size(), 1u);
+    EXPECT_EQ(m.data().dayStats[0], (DayBar{kBase / kDay, 15, 13}));
+
+    std::vector<DayStatistics> forty;
+    for (int d = 0; d < 40; ++d) forty.push_back({static_cast<double>(kBase + d * kDay), d + 1, 1, 1, 1});
+    auto kept = groupByDay(forty);
+    ASSERT_EQ(kept.size(), 30u);
+    EXPECT_EQ(kept.front().day, kBase / kDay + 10);
+    EXPECT_EQ(kept.back().asked, 40);
+}
+
+TEST(StatsChart, ScaleLabelsAndBars) {
+    auto one = chartGeometry(300, 150, {{1, 1, 1}});
+    EXPECT_EQ(one.maxY, 1);
+    ASSERT_EQ(one.labels.size(), 2u);
+    EXPECT_EQ(one.labels[0].text, "1");
+    EXPECT_EQ(one.labels[1].text, "1");
+    auto two = chartGeometry(300, 150, {{1, 7, 3}, {2, 3, 3}});
+    EXPECT_EQ(two.maxY, 7);
+    EXPECT_EQ(two.labels[0].text, "7");
+    EXPECT_EQ(two.labels[1].text, "4");
+    EXPECT_DOUBLE_EQ(two.labels[0].y, -2);
+    EXPECT_DOUBLE_EQ(two.labels[1].y, 73);
+    ASSERT_EQ(two.bars.size(), 2u);
+    EXPECT_DOUBLE_EQ(two.bars[1].x, 150 + 22.5);   // slot 150, gap 22.5
+    EXPECT_DOUBLE_EQ(two.bars[0].width, 105);
+    EXPECT_DOUBLE_EQ(two.bars[0].radius, 3);
+    EXPECT_DOUBLE_EQ(two.bars[0].askedTop, 0);
+    EXPECT_DOUBLE_EQ(two.bars[0].correctTop, 150 - 150.0 * 3 / 7);
+    EXPECT_TRUE(chartGeometry(300, 150, {}).bars.empty());
+}
+
+TEST_F(StatsScreen, SessionCardsAndTheirLimits) {
+    session(kBase, 12, 9);
+    StatsScreenModel m;
+    load(m);
+    auto cards = m.sessions();
+    ASSERT_EQ(cards.size(), 1);
+    auto card = cards[0].toMap();
+    EXPECT_EQ(card["correctText"].toString(), "9/12 correct");
+    auto bar = card["sections"].toList();
+    ASSERT_EQ(bar.size(), 2);
+    EXPECT_EQ(bar[0].toMap()["count"].toLongLong(), 3);
+    EXPECT_EQ(bar[0].toMap()["color"].value<QColor>(), Palette::itemBad());
+    EXPECT_EQ(bar[1].toMap()["count"].toLongLong(), 9);
+
+    for (int i = 1; i < 60; ++i) session(kBase + i * 600, 1, 1);
+    load(m);
+    EXPECT_EQ(m.data().sessions.size(), 50u);
+    EXPECT_EQ(m.sessions().size(), 20);
+    EXPECT_EQ(m.data().sessions.front().startTime, static_cast<double>(kBase + 59 * 600));  // newest first
+}
+
+TEST_F(StatsScreen, AnExpandedRowStaysExpandedAcrossAReloadAndShowsItsFigures) {
+    f.kanji(10, "a", "", "x");
+    f.score(10, KnowledgeType::meaning, 1.0, 0.46, 1.0);
+    StatsScreenModel m;
+    load(m);
+    m.toggleExpanded("kanji_meaning");
+    load(m);
+    auto row = m.typeStats()[3].toMap();
+    EXPECT_TRUE(row["expanded"].toBool());
+    EXPECT_FALSE(m.typeStats()[2].toMap()["expanded"].toBool());
+    EXPECT_EQ(row["learnedText"].toString(), "1/1 learned");
+    EXPECT_EQ(row["longScore"].toString(), "0.5");
+    EXPECT_EQ(row["disabled"].toLongLong(), 0);
+}
+
+}  // namespace
