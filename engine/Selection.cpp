@@ -88,6 +88,10 @@ std::string classifierLabel(const Classifier& c, SelectionTable table) {
     return {};
 }
 
+std::vector<SelectionItem> loadSelectionItems(SorimoDatabase& db, SelectionTable table,
+                                              const std::optional<Classifier>& classifier, DictLocale locale,
+                                              const std::vector<std::int64_t>& onlyIds, bool restricted);
+
 namespace {
 
 std::string meaningsExpression(DictLocale locale) {
@@ -132,12 +136,32 @@ std::optional<Names> savedTables(SelectionTable t) {
 
 std::vector<SelectionItem> loadSelectionItems(SorimoDatabase& db, SelectionTable table,
                                               const std::optional<Classifier>& classifier, DictLocale locale) {
+    return loadSelectionItems(db, table, classifier, locale, {}, false);
+}
+
+std::vector<SelectionItem> loadSelectionItems(SorimoDatabase& db, SelectionTable table,
+                                              const std::optional<Classifier>& classifier, DictLocale locale,
+                                              const std::vector<std::int64_t>& onlyIds) {
+    return loadSelectionItems(db, table, classifier, locale, onlyIds, true);
+}
+
+std::vector<SelectionItem> loadSelectionItems(SorimoDatabase& db, SelectionTable table,
+                                              const std::optional<Classifier>& classifier, DictLocale locale,
+                                              const std::vector<std::int64_t>& onlyIds, bool restricted) {
     std::vector<SelectionItem> out;
+    if (restricted && onlyIds.empty()) return out;
+    std::vector<SqlValue> args(onlyIds.begin(), onlyIds.end());
+    std::string idFilter;
+    if (restricted) {
+        idFilter = " AND id IN (";
+        for (size_t i = 0; i < onlyIds.size(); ++i) idFilter += i ? ",?" : "?";
+        idFilter += ")";
+    }
     switch (table) {
     case SelectionTable::hiragana:
     case SelectionTable::katakana: {
         std::string range = table == SelectionTable::hiragana ? "id BETWEEN 0x3040 AND 0x309f" : "id BETWEEN 0x30a0 AND 0x30ff";
-        db.sql.eachRow("SELECT id, romaji, enabled FROM kanas WHERE " + range + " ORDER BY id", {},
+        db.sql.eachRow("SELECT id, romaji, enabled FROM kanas WHERE " + range + idFilter + " ORDER BY id", args,
                        [&](const RowCursor& r) {
                            SelectionItem it;
                            std::int64_t enabled;
@@ -153,9 +177,9 @@ std::vector<SelectionItem> loadSelectionItems(SorimoDatabase& db, SelectionTable
     case SelectionTable::kanji: {
         std::string sql = "SELECT id, on_readings, kun_readings, " + meaningsExpression(locale) +
                           " as meanings, jlpt_level, enabled FROM kanjis WHERE radical = 0" +
-                          (classifier ? " AND " + classifierClause(*classifier) : std::string()) +
+                          (classifier ? " AND " + classifierClause(*classifier) : std::string()) + idFilter +
                           " ORDER BY jlpt_level, rtk6_index";
-        db.sql.eachRow(sql, {}, [&](const RowCursor& r) {
+        db.sql.eachRow(sql, args, [&](const RowCursor& r) {
             SelectionItem it;
             std::string on, kun, meanings;
             std::int64_t enabled;
@@ -175,8 +199,9 @@ std::vector<SelectionItem> loadSelectionItems(SorimoDatabase& db, SelectionTable
     case SelectionTable::word: {
         std::string sql = "SELECT id, item, reading, " + meaningsExpression(locale) +
                           " as meanings, jlpt_level, freq, enabled FROM words" +
-                          (classifier ? " WHERE " + classifierClause(*classifier) : std::string()) + " ORDER BY freq";
-        db.sql.eachRow(sql, {}, [&](const RowCursor& r) {
+                          " WHERE " + (classifier ? classifierClause(*classifier) : std::string("1")) + idFilter +
+                          " ORDER BY freq";
+        db.sql.eachRow(sql, args, [&](const RowCursor& r) {
             SelectionItem it;
             std::string reading, meanings;
             std::int64_t enabled, freq;

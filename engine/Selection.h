@@ -38,6 +38,11 @@ std::vector<Classifier> getClassifiers(Classification classification, std::int64
 std::string classifierLabel(const Classifier& classifier, SelectionTable table);
 std::vector<SelectionItem> loadSelectionItems(SorimoDatabase& db, SelectionTable table,
                                               const std::optional<Classifier>& classifier, DictLocale locale);
+// The same rows, in the same order, restricted to the given ids: what a search
+// shows, without reading the whole table for every keystroke.
+std::vector<SelectionItem> loadSelectionItems(SorimoDatabase& db, SelectionTable table,
+                                              const std::optional<Classifier>& classifier, DictLocale locale,
+                                              const std::vector<std::int64_t>& onlyIds);
 std::vector<SavedSelection> listSavedSelections(SorimoDatabase& db, SelectionTable table);
 void saveSelection(SorimoDatabase& db, SelectionTable table, const std::string& name);
 void loadSelection(SorimoDatabase& db, SelectionTable table, std::int64_t id);

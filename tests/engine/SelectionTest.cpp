@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "Fixture.h"
 #include "Selection.h"
 
@@ -86,6 +88,19 @@ TEST_F(SelectionData, RowsAndDescriptions) {
     EXPECT_EQ(hira[0].text, "あ");
     EXPECT_EQ(hira[0].description, "a");
     EXPECT_EQ(loadSelectionItems(db(), SelectionTable::katakana, std::nullopt, DictLocale::en).size(), 1u);
+}
+
+TEST_F(SelectionData, RestrictedLoadIsTheFilteredFullLoad) {
+    for (int i = 0; i < 20; ++i) word(0x110000 + i, "w" + std::to_string(i), "r", "m", 20 - i, true, "noun", false, i % 2 ? 5 : 0);
+    Classifier n5{K::jlpt, 5, std::nullopt, std::nullopt};
+    std::vector<std::int64_t> wanted{0x110003, 0x110004, 0x110011, 0x110013, 0x999999};
+    for (const std::optional<Classifier>& c : {std::optional<Classifier>{}, std::optional<Classifier>{n5}}) {
+        std::vector<SelectionItem> expected;
+        for (auto& it : loadSelectionItems(db(), SelectionTable::word, c, DictLocale::en))
+            if (std::find(wanted.begin(), wanted.end(), it.id) != wanted.end()) expected.push_back(it);
+        EXPECT_EQ(loadSelectionItems(db(), SelectionTable::word, c, DictLocale::en, wanted), expected);
+    }
+    EXPECT_TRUE(loadSelectionItems(db(), SelectionTable::word, std::nullopt, DictLocale::en, {}).empty());
 }
 
 TEST_F(SelectionData, SavedSelectionsSaveLoadAndDelete) {

@@ -3,7 +3,6 @@
 #include <QCoreApplication>
 #include <QThreadPool>
 #include <QVariantMap>
-#include <unordered_set>
 
 #include "ItemText.h"
 #include "Palette.h"
@@ -245,20 +244,16 @@ void SelectionScreenModel::runSearch(const QString& text) {
     std::string q = query.toStdString();
     runDb<std::vector<SelectionItem>>(
         [=](SorimoDatabase& db) {
-            std::vector<SelectionItem> all = loadSelectionItems(db, table, classifier, loc);
             if (table == SelectionTable::hiragana || table == SelectionTable::katakana)
-                return filterKana(all, QString::fromStdString(q));
+                return filterKana(loadSelectionItems(db, table, classifier, loc), QString::fromStdString(q));
             std::vector<std::int64_t> ids;
             try {
                 ids = table == SelectionTable::word ? db.searchWordIds(q, loc) : db.searchKanjiIds(q);
             } catch (const std::exception&) {
                 ids.clear();  // a failed search finds nothing
             }
-            std::unordered_set<std::int64_t> found(ids.begin(), ids.end());
-            std::vector<SelectionItem> out;
-            for (SelectionItem& it : all)
-                if (found.count(it.id)) out.push_back(std::move(it));
-            return out;
+            // The tab's rows whose id was found, in the tab's order.
+            return loadSelectionItems(db, table, classifier, loc, ids);
         },
         [this, serial](std::optional<std::vector<SelectionItem>> items) {
             // An older search that finishes after a newer one is dropped.

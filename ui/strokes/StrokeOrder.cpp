@@ -51,74 +51,98 @@ QString StrokeOrderGeometry::counterText(const Phase& p) const {
     return QString::number(p.activeIndex ? *p.activeIndex + 1 : n) + "/" + QString::number(n);
 }
 
-void StrokeOrderGeometry::draw(QPainter& painter, QSizeF size, const Phase& p, QColor foreground,
-                               QColor accent) const {
-    double side = std::min(size.width(), size.height());
-    if (side <= 0.0 || strokes.empty()) return;
-    double s = side / kStrokeBox;
-    double x0 = (size.width() - kStrokeBox * s) / 2, y0 = (size.height() - kStrokeBox * s) / 2;
-    auto map = [&](Point pt) { return QPointF(x0 + s * pt.x, y0 + s * pt.y); };
+namespace {
 
-    struct Layer {
-        QColor color;
-        double width;
-        double dot;
-    };
-    auto layer = [](QColor c, double w) { return Layer{c, w, std::max(w, 2.4)}; };
+struct Frame {
+    double s = 0, x0 = 0, y0 = 0;
+    QPointF map(Point pt) const { return QPointF(x0 + s * pt.x, y0 + s * pt.y); }
+};
+
+struct Layer {
+    QColor color;
+    double width;
+    double dot;
+};
+Layer layer(QColor c, double w) { return Layer{c, w, std::max(w, 2.4)}; }
+
+std::optional<Frame> frameFor(QSizeF size, bool hasStrokes) {
+    double side = std::min(size.width(), size.height());
+    if (side <= 0.0 || !hasStrokes) return std::nullopt;
+    Frame f;
+    f.s = side / kStrokeBox;
+    f.x0 = (size.width() - kStrokeBox * f.s) / 2;
+    f.y0 = (size.height() - kStrokeBox * f.s) / 2;
+    return f;
+}
+
+// Paints a stroke up to a length budget; returns the last painted point.
+std::optional<QPointF> paintStroke(QPainter& painter, const Frame& f, const StrokeOrderGeometry::Stroke& stroke,
+                                   const Layer& l, double budget) {
+    std::optional<QPointF> last;
+    QPen pen(l.color, l.width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    pen.setMiterLimit(10);
+    for (const Polyline& line : stroke.polylines) {
+        if (budget <= 0) break;
+        if (line.size() == 1) {
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(l.color);
+            painter.drawEllipse(f.map(line[0]), l.dot, l.dot);
+            last = f.map(line[0]);
+        } else {
+            double len = polylineLength(line);
+            Polyline piece = budget >= len ? line : partialPolyline(line, budget);
+            if (piece.size() >= 2) {
+                QPainterPath path(f.map(piece[0]));
+                for (size_t k = 1; k < piece.size(); ++k) path.lineTo(f.map(piece[k]));
+                painter.setPen(pen);
+                painter.setBrush(Qt::NoBrush);
+                painter.drawPath(path);
+                last = f.map(piece.back());
+            }
+        }
+        budget -= polylineLength(line);
+    }
+    return last;
+}
+
+}  // namespace
+
+void StrokeOrderGeometry::drawStill(QPainter& painter, QSizeF size, std::int64_t completed, QColor foreground) const {
+    auto f = frameFor(size, !strokes.empty());
+    if (!f) return;
     QColor ghostColor = foreground;
     ghostColor.setAlphaF(0.15);
     QColor doneColor = foreground;
     doneColor.setAlphaF(0.9);
-    const Layer ghost = layer(ghostColor, std::max(1.9 * s, 1.5));
-    const Layer done = layer(doneColor, std::max(2.15 * s, 2.2));
-    const Layer active = layer(accent, std::max(3.1 * s, 3.2));
-
+    const Layer ghost = layer(ghostColor, std::max(1.9 * f->s, 1.5));
+    const Layer done = layer(doneColor, std::max(2.15 * f->s, 2.2));
     painter.setRenderHint(QPainter::Antialiasing);
-    // Paints a stroke up to a length budget; returns the last painted point.
-    auto paintStroke = [&](const Stroke& stroke, const Layer& l, double budget) -> std::optional<QPointF> {
-        std::optional<QPointF> last;
-        QPen pen(l.color, l.width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
-        pen.setMiterLimit(10);
-        for (const Polyline& line : stroke.polylines) {
-            if (budget <= 0) break;
-            if (line.size() == 1) {
-                painter.setPen(Qt::NoPen);
-                painter.setBrush(l.color);
-                painter.drawEllipse(map(line[0]), l.dot, l.dot);
-                last = map(line[0]);
-            } else {
-                double len = polylineLength(line);
-                Polyline piece = budget >= len ? line : partialPolyline(line, budget);
-                if (piece.size() >= 2) {
-                    QPainterPath path(map(piece[0]));
-                    for (size_t k = 1; k < piece.size(); ++k) path.lineTo(map(piece[k]));
-                    painter.setPen(pen);
-                    painter.setBrush(Qt::NoBrush);
-                    painter.drawPath(path);
-                    last = map(piece.back());
-                }
-            }
-            budget -= polylineLength(line);
-        }
-        return last;
-    };
-
     const double unlimited = std::numeric_limits<double>::infinity();
-    for (const Stroke& st : strokes) paintStroke(st, ghost, unlimited);
-    for (std::int64_t i = 0; i < p.completed && i < static_cast<std::int64_t>(strokes.size()); ++i)
-        paintStroke(strokes[static_cast<size_t>(i)], done, unlimited);
-    if (p.activeIndex && *p.activeIndex < static_cast<std::int64_t>(strokes.size())) {
-        const Stroke& st = strokes[static_cast<size_t>(*p.activeIndex)];
-        double budget = p.progress * st.length;
-        if (budget > 0) {
-            if (auto tip = paintStroke(st, active, budget)) {
-                painter.setPen(Qt::NoPen);
-                painter.setBrush(accent);
-                double r = 0.7 * active.width;
-                painter.drawEllipse(*tip, r, r);
-            }
-        }
+    for (const Stroke& st : strokes) paintStroke(painter, *f, st, ghost, unlimited);
+    for (std::int64_t i = 0; i < completed && i < static_cast<std::int64_t>(strokes.size()); ++i)
+        paintStroke(painter, *f, strokes[static_cast<size_t>(i)], done, unlimited);
+}
+
+void StrokeOrderGeometry::drawActive(QPainter& painter, QSizeF size, const Phase& p, QColor accent) const {
+    auto f = frameFor(size, !strokes.empty());
+    if (!f || !p.activeIndex || *p.activeIndex >= static_cast<std::int64_t>(strokes.size())) return;
+    const Layer active = layer(accent, std::max(3.1 * f->s, 3.2));
+    const Stroke& st = strokes[static_cast<size_t>(*p.activeIndex)];
+    double budget = p.progress * st.length;
+    if (budget <= 0) return;  // nothing painted: no pen tip either
+    painter.setRenderHint(QPainter::Antialiasing);
+    if (auto tip = paintStroke(painter, *f, st, active, budget)) {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(accent);
+        double r = 0.7 * active.width;
+        painter.drawEllipse(*tip, r, r);
     }
+}
+
+void StrokeOrderGeometry::draw(QPainter& painter, QSizeF size, const Phase& p, QColor foreground,
+                               QColor accent) const {
+    drawStill(painter, size, p.completed, foreground);
+    drawActive(painter, size, p, accent);
 }
 
 StrokeOrderView::StrokeOrderView(QQuickItem* parent) : QQuickPaintedItem(parent), accent_(Palette::primary()) {
@@ -132,6 +156,7 @@ void StrokeOrderView::setStrokes(const QStringList& paths) {
     std::vector<std::string> p;
     for (const QString& s : paths) p.push_back(s.toStdString());
     geometry_ = StrokeOrderGeometry::fromPaths(p);
+    stillCompleted_ = -1;
     anchor_.start();
     emit strokesChanged();
     update();
@@ -146,7 +171,21 @@ double StrokeOrderView::elapsed() const {
 QString StrokeOrderView::counter() const { return geometry_.counterText(geometry_.phaseAfter(elapsed())); }
 
 void StrokeOrderView::paint(QPainter* painter) {
-    geometry_.draw(*painter, size(), geometry_.phaseAfter(elapsed()), foreground_, accent_);
+    StrokeOrderGeometry::Phase p = geometry_.phaseAfter(elapsed());
+    QSize pixels = (size() * painter->device()->devicePixelRatioF()).toSize();
+    qreal ratio = painter->device()->devicePixelRatioF();
+    if (still_.isNull() || stillCompleted_ != p.completed || stillSize_ != pixels || stillRatio_ != ratio) {
+        still_ = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+        still_.setDevicePixelRatio(ratio);
+        still_.fill(Qt::transparent);
+        QPainter cache(&still_);
+        geometry_.drawStill(cache, size(), p.completed, foreground_);
+        stillCompleted_ = p.completed;
+        stillSize_ = pixels;
+        stillRatio_ = ratio;
+    }
+    painter->drawImage(QPointF(0, 0), still_);
+    geometry_.drawActive(*painter, size(), p, accent_);
 }
 
 void StrokeOrderView::restart() {

@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QElapsedTimer>
+#include <QImage>
 #include <QQuickPaintedItem>
 #include <QStringList>
 #include <optional>
@@ -39,6 +40,10 @@ struct StrokeOrderGeometry {
     QString counterText(const Phase& p) const;
     // Paints one frame into a surface of the given size.
     void draw(QPainter& painter, QSizeF size, const Phase& p, QColor foreground, QColor accent) const;
+    // The parts of a frame, so that a view can keep the still ones between frames:
+    // the ghost and the completed strokes, then the active stroke and its pen tip.
+    void drawStill(QPainter& painter, QSizeF size, std::int64_t completed, QColor foreground) const;
+    void drawActive(QPainter& painter, QSizeF size, const Phase& p, QColor accent) const;
 };
 
 // The animated stroke order of a glyph, redrawn on every frame of the window.
@@ -80,6 +85,12 @@ private:
     std::optional<double> fixedTime_;
     QColor accent_;
     QColor foreground_{0, 0, 0};
+    // The ghost and completed strokes change only when a stroke completes:
+    // drawn once into an image, then copied on each frame.
+    QImage still_;
+    std::int64_t stillCompleted_ = -1;
+    QSize stillSize_;
+    qreal stillRatio_ = 0;
 };
 
 }  // namespace sorimo
