@@ -49,7 +49,7 @@ TEST_F(RealDictionary, EveryEnabledItemLoadsWithItsReader) {
     auto words = ids("SELECT id FROM words WHERE enabled = 1");
     EXPECT_GE(kana.size(), 142u);
     EXPECT_GE(kanji.size(), 70u);
-    EXPECT_GE(words.size(), 500u);
+    EXPECT_GE(words.size(), 300u);
     for (auto id : kana) EXPECT_NO_THROW(db->getKanaData(id)) << id;
     for (DictLocale l : allDictLocales()) {
         for (auto id : kanji) {

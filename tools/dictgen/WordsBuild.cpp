@@ -491,7 +491,9 @@ void assignSimilarityClasses(std::vector<WordRow>& words) {
 
 void estimateWordLevels(std::vector<WordRow>& words, const std::map<char32_t, KanjiRow>& kanjis) {
     for (WordRow& w : words) {
-        int freqLevel = w.freq <= 800 ? 5 : w.freq <= 2000 ? 4 : w.freq <= 6000 ? 3 : w.freq <= 12000 ? 2 : 1;
+        // Rank bands chosen so that the levels come out near the sizes of the
+        // community lists (N5 ~700 words, N4 ~700, N3 ~2,100, N2 ~1,700).
+        int freqLevel = w.freq <= 1500 ? 5 : w.freq <= 3500 ? 4 : w.freq <= 9000 ? 3 : w.freq <= 15000 ? 2 : 1;
         int kanjiLevel = 5;
         for (char32_t c : toCodePoints(w.item)) {
             if (!isHan(c) || c == 0x3005) continue;
@@ -499,7 +501,8 @@ void estimateWordLevels(std::vector<WordRow>& words, const std::map<char32_t, Ka
             int l = it == kanjis.end() ? 0 : it->second.jlpt;
             kanjiLevel = std::min(kanjiLevel, l == 0 ? 1 : l);
         }
-        w.jlpt = std::min(freqLevel, kanjiLevel);
+        // Learners meet words a level before all of their kanji: one level of slack.
+        w.jlpt = std::min(freqLevel, std::min(5, kanjiLevel + 1));
     }
 }
 
