@@ -71,6 +71,10 @@ SorimoDatabase& SorimoDatabase::shared() {
             return SorimoDatabase(openSqliteDatabase());
         } catch (const SqlError& e) {
             std::fprintf(stderr, "Could not open sorimo.sqlite: %s\n", e.errorDescription().c_str());
+            // On this platform the "app bundle" is the folder beside the program.
+            if (auto resource = shippedFile(); resource && !fs::exists(*resource))
+                std::fprintf(stderr, "The shipped dictionary was looked for at %s (scripts/build-dictionary.sh builds it).\n",
+                             resource->c_str());
         } catch (const std::exception& e) {
             std::fprintf(stderr, "Could not open sorimo.sqlite: %s\n", e.what());
         }

@@ -176,6 +176,13 @@ int main(int argc, char** argv) {
     expect(ui.waitForItem("itemDetailView"), "kanji detail");
     ui.settle(500);
     shot(ui, "16-detail-kanji");
+    if (QQuickItem* detail = ui.findOnTop("itemDetailView")) {
+        QQuickItem* scroller = ui.find("detailScroller", detail);
+        QQuickItem* section = ui.find("strokesSection", detail);
+        if (scroller && section)
+            scroller->setProperty("contentY", section->mapToItem(scroller->property("contentItem").value<QQuickItem*>(),
+                                                                 QPointF(0, 0)).y() - 8);
+    }
     if (auto* order = qobject_cast<sorimo::StrokeOrderView*>(ui.findOnTop("strokeOrder"))) {
         const double moments[] = {0.15, 0.9, order->cycleLength() - 0.5};
         int n = 17;
