@@ -198,41 +198,28 @@ int main(int argc, char** argv) {
     endQuiz(ui);
     back(ui);
 
-    ui.click("menu_word");
-    expect(ui.waitForItem("sectionMenu"), "word menu");
-    ui.settle(300);
-    ui.click("entry_2");
-    expect(ui.waitForItem("quizTestView"), "word quiz");
-    ui.settle(400);
-    ui.key(Qt::Key_Space);
-    ui.key(Qt::Key_Space);
-    ui.waitFor([&] { return ui.findOnTop("lastItemChip") != nullptr; });
-    ui.click("lastItemChip");
-    expect(ui.waitForItem("itemDetailView"), "word detail");
-    ui.settle(500);
-    shot(ui, "20-detail-word");
-    ui.key(Qt::Key_Escape);
-    ui.settle(300);
-    endQuiz(ui);
-    back(ui);
-
-    ui.click("menu_hiragana");
-    expect(ui.waitForItem("sectionMenu"), "hiragana menu");
-    ui.settle(300);
-    ui.click("entry_2");
-    expect(ui.waitForItem("quizTestView"), "kana quiz");
-    ui.settle(400);
-    ui.key(Qt::Key_Space);
-    ui.key(Qt::Key_Space);
-    ui.waitFor([&] { return ui.findOnTop("lastItemChip") != nullptr; });
-    ui.click("lastItemChip");
-    expect(ui.waitForItem("itemDetailView"), "kana detail");
-    ui.settle(500);
-    shot(ui, "21-detail-kana");
-    ui.key(Qt::Key_Escape);
-    ui.settle(300);
-    endQuiz(ui);
-    back(ui);
+    // The detail of an item just asked: answer "Don't know", then tap its chip.
+    auto detailFrom = [&](const char* section, int entry, const QString& name) {
+        ui.click(QString("menu_") + section);
+        expect(ui.waitForItem("sectionMenu"), section);
+        ui.settle(300);
+        ui.click("entry_" + QString::number(entry));
+        expect(ui.waitForItem("quizTestView"), "quiz for a detail");
+        ui.settle(400);
+        ui.key(Qt::Key_Space);
+        ui.key(Qt::Key_Space);
+        ui.waitFor([&] { return ui.findOnTop("lastItemChip") != nullptr; });
+        ui.click("lastItemChip");
+        expect(ui.waitForItem("itemDetailView"), "detail");
+        ui.settle(500);
+        shot(ui, name);
+        ui.key(Qt::Key_Escape);
+        ui.settle(300);
+        endQuiz(ui);
+        back(ui);
+    };
+    detailFrom("word", 2, "20-detail-word");
+    detailFrom("hiragana", 2, "21-detail-kana");
 
     // Selection screens.
     auto waitSelection = [&](sorimo::SelectionScreenModel* m) {
