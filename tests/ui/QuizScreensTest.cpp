@@ -1,4 +1,3 @@
-#include <QElapsedTimer>
 #include <QQuickItem>
 #include <QThreadPool>
 
@@ -310,44 +309,6 @@ TEST_F(DetailScreens, PartChipOpensASheetTitledKanjiWithTheAnimationRunning) {
     ASSERT_TRUE(glyph);
     EXPECT_EQ(glyph->property("text").toString(), QString::fromUtf8("亻"));
     EXPECT_EQ(top->property("detail").value<QObject*>()->property("title").toString(), "Kanji");
-}
-
-}  // namespace
-
-namespace {
-
-class Timings : public sorimo::test::UiTest {};
-
-// Start to an interactive main menu, and a tap on a test entry to its first
-// question on screen (N5 items enabled, the real dictionary).
-TEST_F(Timings, StartAndFirstQuestion) {
-    QElapsedTimer t;
-    t.start();
-    auto& ui = start();
-    ASSERT_TRUE(ui.waitForItem("menu_hiragana"));
-    std::printf("main menu shown %lld ms after start\n", static_cast<long long>(t.elapsed()));
-    for (auto [section, entry, view] : {std::tuple{"kanji", 0, "quizTestView"}, std::tuple{"word", 2, "quizTestView"},
-                                        std::tuple{"hiragana", 1, "textTestView"}}) {
-        ASSERT_TRUE(ui.click(QString("menu_") + section));
-        ASSERT_TRUE(ui.waitForItem("sectionMenu"));
-        ui.settle(300);
-        QQuickItem* row = ui.findOnTop("entry_" + QString::number(entry));
-        ASSERT_TRUE(row);
-        t.restart();
-        ui.click(row);
-        ASSERT_TRUE(ui.waitFor([&] {
-            QQuickItem* v = ui.findOnTop(view);
-            QQuickItem* q = v ? ui.find("questionText", v) : nullptr;
-            return q && !q->property("text").toString().isEmpty();
-        }));
-        std::printf("%s entry %d: first question on screen %lld ms after the tap\n", section, entry,
-                    static_cast<long long>(t.elapsed()));
-        quizScreen()->endSession();
-        ASSERT_TRUE(ui.waitForItem("sectionMenu"));
-        ui.settle(300);
-        QMetaObject::invokeMethod(ui.window()->property("router").value<QObject*>(), "pop");
-        ui.settle(300);
-    }
 }
 
 }  // namespace

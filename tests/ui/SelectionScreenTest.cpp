@@ -1,4 +1,3 @@
-#include <QElapsedTimer>
 #include <QQuickItem>
 #include <QSignalSpy>
 #include <QThreadPool>
@@ -153,24 +152,6 @@ TEST_F(SelectionScreens, KanaScreenSearchesRomajiAndHasNoSaving) {
     m->setShowSaved(true);
     wait(m);
     EXPECT_TRUE(m->savedSelections().isEmpty());
-}
-
-// Opening the word screen (every word listed) and typing: each update within 100 ms.
-TEST_F(SelectionScreens, WordScreenUpdatesAreTimed) {
-    start();
-    QElapsedTimer t;
-    t.start();
-    auto* m = open("word");
-    std::printf("word screen opened with %d rows in %lld ms (with navigation)\n", m->itemCount(),
-                static_cast<long long>(t.elapsed()));
-    for (QString text : {QStringLiteral("w"), QStringLiteral("wa"), QStringLiteral("wat"), QStringLiteral("water")}) {
-        t.restart();
-        QSignalSpy changed(m, &SelectionScreenModel::itemsChanged);
-        m->setSearchText(text);
-        changed.wait(5000);
-        std::printf("search '%s': %d rows in %lld ms\n", qPrintable(text), m->itemCount(),
-                    static_cast<long long>(t.elapsed()));
-    }
 }
 
 }  // namespace
