@@ -53,5 +53,11 @@ if [ ${#missing[@]} -gt 0 ]; then
   echo "Installing: ${missing[*]}"
   export DEBIAN_FRONTEND=noninteractive
   $SUDO apt-get -o DPkg::Lock::Timeout=120 update -qq
-  $SUDO apt-get -o DPkg::Lock::Timeout=120 install -y -qq --no-install-recommends "${missing[@]}"
+  if ! $SUDO apt-get -o DPkg::Lock::Timeout=120 install -y -qq --no-install-recommends "${missing[@]}"; then
+    # A pinned source version that the archive no longer carries: take the
+    # archive's own version rather than fail, and say so.
+    unpinned=("${missing[@]%%=*}")
+    echo "install-deps: a pinned version is not available; installing the archive's versions of: ${unpinned[*]}" >&2
+    $SUDO apt-get -o DPkg::Lock::Timeout=120 install -y -qq --no-install-recommends "${unpinned[@]}"
+  fi
 fi
