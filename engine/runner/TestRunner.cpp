@@ -1,54 +1,12 @@
 #include "TestRunner.h"
 
 #include <QCoreApplication>
-#include <QPointer>
 #include <QThreadPool>
 
+#include "Background.h"
 #include "Sessions.h"
 
 namespace sorimo {
-
-namespace {
-
-// A background result: the value, or the description of the error to show.
-template <typename T>
-struct Outcome {
-    std::optional<T> value;
-    QString error;
-};
-
-QString describe(const std::exception& e) {
-    if (auto* s = dynamic_cast<const SqlError*>(&e)) return QString::fromStdString(s->errorDescription());
-    return QString::fromUtf8(e.what());
-}
-
-template <typename F>
-auto attempt(F&& f) -> Outcome<decltype(f())> {
-    try {
-        return {f(), {}};
-    } catch (const std::exception& e) {
-        return {std::nullopt, describe(e)};
-    } catch (...) {
-        return {std::nullopt, QStringLiteral("Unknown error")};
-    }
-}
-
-// Runs `work` on the queue, then `apply` on the GUI thread if the runner still
-// exists there (the guard is only ever checked on the GUI thread).
-template <typename Work, typename Apply>
-void runInBackground(QThreadPool& pool, QPointer<TestRunner> guard, Work work, Apply apply) {
-    pool.start([guard, work = std::move(work), apply = std::move(apply)]() mutable {
-        auto outcome = attempt(work);
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [guard, outcome = std::move(outcome), apply = std::move(apply)]() mutable {
-                if (guard) apply(*guard, std::move(outcome));
-            },
-            Qt::QueuedConnection);
-    });
-}
-
-}  // namespace
 
 QThreadPool& TestRunner::queue() {
     // One worker: the quiz's statements run in the order they were asked for.

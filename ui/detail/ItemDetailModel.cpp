@@ -1,12 +1,11 @@
 #include "ItemDetailModel.h"
 
-#include <QCoreApplication>
 #include <QDateTime>
 #include <QLocale>
-#include <QPointer>
 #include <QThreadPool>
 #include <QVariantMap>
 
+#include "Background.h"
 #include "ItemText.h"
 #include "Palette.h"
 #include "QuizWidgets.h"
@@ -147,20 +146,15 @@ QVariantList ItemDetailModel::history() const {
 void ItemDetailModel::start() {
     if (started_ || !handle_.valid()) return;
     started_ = true;
-    QPointer<ItemDetailModel> guard(this);
     ItemData item = handle_.data;
     DictLocale locale = locale_;
     SorimoDatabase* db = &uiDatabase();
-    QThreadPool::globalInstance()->start([guard, item, locale, db] {
-        std::optional<Loaded> result = load(*db, item, locale);
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [guard, result = std::move(result)]() mutable {
-                if (!guard) return;
-                if (result) guard->apply(std::move(*result));
-            },
-            Qt::QueuedConnection);
-    });
+    runInBackground(
+        *QThreadPool::globalInstance(), this, [db, item, locale] { return load(*db, item, locale); },
+        [](ItemDetailModel& self, Outcome<std::optional<Loaded>> r) {
+            // Nothing is applied when an id query failed.
+            if (r.value && *r.value) self.apply(std::move(**r.value));
+        });
 }
 
 void ItemDetailModel::apply(Loaded data) {

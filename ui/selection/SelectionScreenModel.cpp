@@ -1,9 +1,9 @@
 #include "SelectionScreenModel.h"
 
-#include <QCoreApplication>
 #include <QThreadPool>
 #include <QVariantMap>
 
+#include "Background.h"
 #include "ItemText.h"
 #include "Palette.h"
 #include "QuizWidgets.h"
@@ -56,25 +56,14 @@ SelectionScreenModel::~SelectionScreenModel() = default;
 
 template <typename T>
 void SelectionScreenModel::runDb(std::function<T(SorimoDatabase&)> work, std::function<void(std::optional<T>)> done) {
-    QPointer<SelectionScreenModel> guard(this);
     SorimoDatabase* db = &uiDatabase();
     ++running_;
-    QThreadPool::globalInstance()->start([guard, db, work = std::move(work), done = std::move(done)]() mutable {
-        std::optional<T> result;
-        try {
-            result = work(*db);
-        } catch (const std::exception&) {
-            result.reset();  // failures are silent on this screen
-        }
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [guard, result = std::move(result), done = std::move(done)]() mutable {
-                if (!guard) return;
-                done(std::move(result));
-                if (--guard->running_ == 0) emit guard->idle();
-            },
-            Qt::QueuedConnection);
-    });
+    // Failures are silent on this screen: `done` gets no value.
+    runInBackground(*QThreadPool::globalInstance(), this, [db, work = std::move(work)] { return work(*db); },
+                    [done = std::move(done)](SelectionScreenModel& self, Outcome<T> r) {
+                        done(std::move(r.value));
+                        if (--self.running_ == 0) emit self.idle();
+                    });
 }
 
 QString SelectionScreenModel::tableText() const { return QString::fromStdString(std::string(text(table_))); }
@@ -195,22 +184,36 @@ void SelectionScreenModel::loadItems() {
     SelectionTable table = table_;
     auto classifier = currentClassifier();
     DictLocale loc = locale();
-    runDb<std::vector<SelectionItem>>(
-        [=](SorimoDatabase& db) { return loadSelectionItems(db, table, classifier, loc); },
-        [this, serial](std::optional<std::vector<SelectionItem>> items) {
-            if (items && serial == itemsSerial_) {
-                items_.setItems(std::move(*items));
+    // Rows, then counts, in one task: the list leaves its loading state only once
+    // both are in; a failure of either keeps what was shown.
+    struct Loaded {
+        std::optional<std::vector<SelectionItem>> items;
+        std::optional<ViewStats> stats;
+    };
+    runDb<Loaded>(
+        [=](SorimoDatabase& db) {
+            Loaded out;
+            try {
+                out.items = loadSelectionItems(db, table, classifier, loc);
+            } catch (const std::exception&) {
+            }
+            try {
+                out.stats = selectionViewFor(db, table).getViewStats(classifier);
+            } catch (const std::exception&) {
+            }
+            return out;
+        },
+        [this, serial](std::optional<Loaded> loaded) {
+            if (loaded && loaded->items && serial == itemsSerial_) {
+                items_.setItems(std::move(*loaded->items));
                 emit itemsChanged();
             }
+            if (loaded && loaded->stats) {
+                stats_ = *loaded->stats;
+                emit statsChanged();
+            }
+            setLoading(false);
         });
-    runDb<ViewStats>([=](SorimoDatabase& db) { return selectionViewFor(db, table).getViewStats(classifier); },
-                     [this](std::optional<ViewStats> stats) {
-                         if (stats) {
-                             stats_ = *stats;
-                             emit statsChanged();
-                         }
-                         setLoading(false);
-                     });
 }
 
 std::vector<SelectionItem> SelectionScreenModel::filterKana(const std::vector<SelectionItem>& all, const QString& query) {

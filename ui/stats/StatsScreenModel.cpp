@@ -1,16 +1,15 @@
 #include "StatsScreenModel.h"
 
-#include <QCoreApplication>
 #include <QDateTime>
 #include <QLocale>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPointer>
 #include <QThreadPool>
 #include <QVariantMap>
 #include <cmath>
 #include <map>
 
+#include "Background.h"
 #include "Palette.h"
 #include "QuizWidgets.h"
 #include "Services.h"
@@ -101,22 +100,10 @@ StatsLoaded loadStats(SorimoDatabase& db) {
 StatsScreenModel::StatsScreenModel(QObject* parent) : QObject(parent) {}
 
 void StatsScreenModel::reload() {
-    QPointer<StatsScreenModel> guard(this);
     SorimoDatabase* db = &uiDatabase();
-    QThreadPool::globalInstance()->start([guard, db] {
-        std::optional<StatsLoaded> result;
-        try {
-            result = loadStats(*db);
-        } catch (const std::exception&) {
-            result.reset();  // the screen keeps what it showed
-        }
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [guard, result = std::move(result)]() mutable {
-                if (guard) guard->apply(std::move(result));
-            },
-            Qt::QueuedConnection);
-    });
+    // A failed load keeps what the screen showed.
+    runInBackground(*QThreadPool::globalInstance(), this, [db] { return loadStats(*db); },
+                    [](StatsScreenModel& self, Outcome<StatsLoaded> r) { self.apply(std::move(r.value)); });
 }
 
 void StatsScreenModel::apply(std::optional<StatsLoaded> result) {

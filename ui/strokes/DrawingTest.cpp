@@ -1,11 +1,10 @@
 #include "DrawingTest.h"
 
-#include <QCoreApplication>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPointer>
 #include <QThreadPool>
 
+#include "Background.h"
 #include "Palette.h"
 #include "Services.h"
 
@@ -22,21 +21,13 @@ DrawingTestModel::~DrawingTestModel() = default;
 void DrawingTestModel::questionBound() {
     if (!question_ || loaded_ || !strokes_.empty()) return;
     std::int64_t id = question_->item.id();
-    QPointer<DrawingTestModel> guard(this);
     SorimoDatabase* db = &uiDatabase();
-    QThreadPool::globalInstance()->start([guard, id, db] {
-        std::vector<std::string> strokes;
-        try {
-            strokes = db->getStrokes(id);
-        } catch (const std::exception&) {
-            strokes.clear();  // no strokes: the view offers only "Next"
-        }
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(), [guard, strokes = std::move(strokes)]() mutable {
-                if (guard) guard->setStrokes(std::move(strokes));
-            },
-            Qt::QueuedConnection);
-    });
+    // A failed load leaves no strokes: the view offers only "Next".
+    runInBackground(
+        *QThreadPool::globalInstance(), this, [db, id] { return db->getStrokes(id); },
+        [](DrawingTestModel& self, Outcome<std::vector<std::string>> r) {
+            self.setStrokes(r.value ? std::move(*r.value) : std::vector<std::string>{});
+        });
 }
 
 void DrawingTestModel::setStrokes(std::vector<std::string> strokes) {

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QCoreApplication>
+#include <QPointer>
+#include <QString>
+#include <QThreadPool>
+#include <exception>
+#include <optional>
+
+#include "SqlError.h"
+
+namespace sorimo {
+
+// A background result: the value, or the description of the error to show.
+template <typename T>
+struct Outcome {
+    std::optional<T> value;
+    QString error;
+};
+
+inline QString describeError(const std::exception& e) {
+    if (auto* s = dynamic_cast<const SqlError*>(&e)) return QString::fromStdString(s->errorDescription());
+    return QString::fromUtf8(e.what());
+}
+
+template <typename F>
+auto attempt(F&& f) -> Outcome<decltype(f())> {
+    try {
+        return {f(), {}};
+    } catch (const std::exception& e) {
+        return {std::nullopt, describeError(e)};
+    } catch (...) {
+        return {std::nullopt, QStringLiteral("Unknown error")};
+    }
+}
+
+// The one pattern of all database work behind the screens: `work` runs on the
+// pool; its outcome comes back to the GUI thread, where `apply(owner, outcome)`
+// runs only if the owner still exists (the guard is checked there and only there).
+template <typename Owner, typename Work, typename Apply>
+void runInBackground(QThreadPool& pool, Owner* owner, Work work, Apply apply) {
+    QPointer<Owner> guard(owner);
+    pool.start([guard, work = std::move(work), apply = std::move(apply)]() mutable {
+        auto outcome = attempt(work);
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [guard, outcome = std::move(outcome), apply = std::move(apply)]() mutable {
+                if (guard) apply(*guard, std::move(outcome));
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+}  // namespace sorimo
