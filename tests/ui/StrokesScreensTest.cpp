@@ -106,7 +106,11 @@ protected:
     void SetUp() override {
         auto real = test::realDictionary();
         if (real) {
-            SQLiteDatabase d(real->string());
+            // A copy: opening the built file itself would switch it to WAL and
+            // contend with the other test processes reading it.
+            test::TempDir copyDir;
+            std::filesystem::copy_file(*real, copyDir.path() / "copy.sqlite");
+            SQLiteDatabase d((copyDir.path() / "copy.sqlite").string());
             for (auto& r : d.rows("SELECT path FROM item_strokes WHERE id_item = 26085 ORDER BY ordinal"))
                 nichi.push_back(r[0].textValue());
         }
