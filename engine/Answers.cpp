@@ -1,5 +1,7 @@
 #include "Answers.h"
 
+#include "Transaction.h"
+
 namespace sorimo {
 
 namespace {
@@ -36,6 +38,9 @@ Certainty swappedCertainty(Certainty original) {
 MarkAnswerResult markAnswer(SorimoDatabase& db, TestType testType, bool kanaWords, std::int64_t sessionId,
                             std::int64_t itemId, Certainty certainty, std::optional<std::int64_t> wrongItemId) {
     LearningDbView view = getViewForTestType(db, testType, kanaWords);
+    // The scores, the log row and the counts shown after the answer are one
+    // unit: a refused log row leaves the scores as they were.
+    Transaction transaction(db.sql);
     double minLastAsked = view.getMinLastAsked();
     ItemScoreState pre = view.getItemScore(itemId);
     ScoreUpdate update = getScoreUpdate(minLastAsked, pre, certainty);
@@ -50,8 +55,11 @@ MarkAnswerResult markAnswer(SorimoDatabase& db, TestType testType, bool kanaWord
 
     std::optional<ItemScoreState> wrongPre;
     std::optional<ScoreUpdate> wrongUpdate;
+    bool wrongHadScores = true;
     if (wrongItemId) {
-        wrongPre = view.getItemScore(*wrongItemId);
+        std::optional<ItemScoreState> stored = view.findItemScore(*wrongItemId);
+        wrongHadScores = stored.has_value();
+        wrongPre = stored.value_or(ItemScoreState{*wrongItemId, 0.0, 0.0, 0.0});
         wrongUpdate = getScoreUpdate(minLastAsked, *wrongPre, Certainty::dontKnow);
         if (view.knowledgeType)
             upsert(db, wrongUpdate->itemId, *view.knowledgeType, wrongUpdate->shortScore, wrongUpdate->longScore,
@@ -59,12 +67,42 @@ MarkAnswerResult markAnswer(SorimoDatabase& db, TestType testType, bool kanaWord
     }
 
     ViewStats stats = view.getViewStats(std::nullopt);
-    return {logRowId, update, wrongUpdate, pre, wrongPre, minLastAsked, update.lastAsked, stats};
+    transaction.commit();
+    return {logRowId, update, wrongUpdate, pre, wrongPre, minLastAsked, update.lastAsked, stats, wrongHadScores};
 }
+
+namespace {
+// Rewrites (or removes, when `target` is none) an item's score row, but only
+// while the row still holds what the answer being swapped wrote there: its
+// `last_correct` equals `expectedTime`, or, with no expected time, no row
+// exists. A later answer to the same item stamps a later time and wins.
+void rewriteIfUnchanged(SorimoDatabase& db, std::int64_t id, KnowledgeType k, std::optional<double> expectedTime,
+                        const std::optional<ItemScoreState>& target) {
+    if (expectedTime) {
+        if (target)
+            db.sql.exec("UPDATE item_scores SET short_score = ?, long_score = ?, last_correct = ?\n"
+                        " WHERE id = ? AND type = ? AND last_correct = ?",
+                        {target->shortScore, target->longScore, target->lastAsked, id, code(k), *expectedTime});
+        else
+            db.sql.exec("DELETE FROM item_scores WHERE id = ? AND type = ? AND last_correct = ?",
+                        {id, code(k), *expectedTime});
+    } else if (target) {
+        db.sql.exec("INSERT INTO item_scores (id, type, short_score, long_score, last_correct)\n"
+                    "VALUES (?, ?, ?, ?, ?)\nON CONFLICT(id, type) DO NOTHING",
+                    {id, code(k), target->shortScore, target->longScore, target->lastAsked});
+    }
+}
+}  // namespace
 
 void swapLastAnswer(SorimoDatabase& db, const SwapInput& input) {
     LearningDbView view = getViewForTestType(db, input.testType, true);
     std::optional<KnowledgeType> k = view.knowledgeType;
+    Transaction transaction(db.sql);
+    // Both states of the asked item carry the answer's own time; the picked
+    // item's swapped state is its state before the answer (no row if it had none).
+    const std::optional<double> wrongBeforeTime =
+        input.wrongItemPreScores && input.wrongItemHadScores ? std::optional(input.wrongItemPreScores->lastAsked)
+                                                             : std::nullopt;
     if (input.swapped) {
         Certainty c = swappedCertainty(input.originalCertainty);
         ScoreUpdate redo = getScoreUpdate(input.minLastAsked, input.correctItemPreScores, c);
@@ -73,22 +111,26 @@ void swapLastAnswer(SorimoDatabase& db, const SwapInput& input) {
             double preLong = input.correctItemPreScores.longScore;
             longScore = redo.shortScore < 1.0 ? preLong : (preLong <= 0.01 ? 0.01 : preLong);
         }
-        if (k) upsert(db, redo.itemId, *k, redo.shortScore, longScore, input.answeredAt);
-        if (input.wrongItemId && input.wrongItemPreScores && k) {
-            const ItemScoreState& w = *input.wrongItemPreScores;
-            upsert(db, *input.wrongItemId, *k, w.shortScore, w.longScore, w.lastAsked);
+        if (k)
+            rewriteIfUnchanged(db, redo.itemId, *k, input.originalCorrectUpdate.lastAsked,
+                               ItemScoreState{redo.itemId, redo.shortScore, longScore, input.answeredAt});
+        if (input.wrongItemId && input.wrongItemPreScores && input.originalWrongUpdate && k) {
+            std::optional<ItemScoreState> before;
+            if (input.wrongItemHadScores) before = input.wrongItemPreScores;
+            rewriteIfUnchanged(db, *input.wrongItemId, *k, input.originalWrongUpdate->lastAsked, before);
         }
         SqlValue wrong = input.originalCertainty == Certainty::dontKnow ? SqlValue::null() : optionalId(input.wrongItemId);
         db.sql.exec(kLogUpdate, {code(c), wrong, input.logRowId});
     } else {
         const ScoreUpdate& u = input.originalCorrectUpdate;
-        if (k) upsert(db, u.itemId, *k, u.shortScore, u.longScore, u.lastAsked);
-        if (input.originalWrongUpdate && k) {
+        if (k) rewriteIfUnchanged(db, u.itemId, *k, input.answeredAt, ItemScoreState{u.itemId, u.shortScore, u.longScore, u.lastAsked});
+        if (input.originalWrongUpdate && input.wrongItemPreScores && k) {
             const ScoreUpdate& w = *input.originalWrongUpdate;
-            upsert(db, w.itemId, *k, w.shortScore, w.longScore, w.lastAsked);
+            rewriteIfUnchanged(db, w.itemId, *k, wrongBeforeTime, ItemScoreState{w.itemId, w.shortScore, w.longScore, w.lastAsked});
         }
         db.sql.exec(kLogUpdate, {code(input.originalCertainty), optionalId(input.wrongItemId), input.logRowId});
     }
+    transaction.commit();
 }
 
 }  // namespace sorimo

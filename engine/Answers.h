@@ -18,6 +18,9 @@ struct MarkAnswerResult {
     double minLastAsked = 0.0;
     double answeredAt = 0.0;
     ViewStats stats;
+    // False when the wrong item had no score row before the answer: undoing
+    // its penalty removes the row instead of writing an answer at time 0.
+    bool wrongItemHadScores = true;
 };
 
 struct SwapInput {
@@ -33,13 +36,19 @@ struct SwapInput {
     ScoreUpdate originalCorrectUpdate;
     std::optional<ScoreUpdate> originalWrongUpdate;
     std::optional<ItemScoreState> wrongItemPreScores;
+    bool wrongItemHadScores = true;
 };
 
 // What an answer counts as while its grading is swapped.
 Certainty swappedCertainty(Certainty original);
 
+// Both operations are one transaction each: a failure leaves every row as it was.
+// Run them on the write queue only.
 MarkAnswerResult markAnswer(SorimoDatabase& db, TestType testType, bool kanaWords, std::int64_t sessionId,
                             std::int64_t itemId, Certainty certainty, std::optional<std::int64_t> wrongItemId);
+// Moves the answer's rows to the state `input.swapped` asks for. A score row
+// is rewritten only while it still holds what this answer wrote there: a
+// later answer's change to the same item is never overwritten.
 void swapLastAnswer(SorimoDatabase& db, const SwapInput& input);
 
 }  // namespace sorimo

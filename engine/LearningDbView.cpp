@@ -174,13 +174,20 @@ void LearningDbView::setItemEnabled(std::int64_t itemId, bool enabled) const {
 }
 
 ItemScoreState LearningDbView::getItemScore(std::int64_t id) const {
-    if (!knowledgeType) return {id, 0.0, 0.0, 0.0};
-    std::vector<SqlValue> args{id, code(*knowledgeType)};
-    auto s = db->sql.scalarDouble("SELECT short_score FROM item_scores WHERE id = ? AND type = ?", args);
-    auto l = db->sql.scalarDouble("SELECT long_score FROM item_scores WHERE id = ? AND type = ?", args);
-    auto t = db->sql.scalarDouble("SELECT last_correct FROM item_scores WHERE id = ? AND type = ?", args);
-    if (!s || !l || !t) return {id, 0.0, 0.0, 0.0};
-    return {id, *s, *l, *t};
+    return findItemScore(id).value_or(ItemScoreState{id, 0.0, 0.0, 0.0});
+}
+
+std::optional<ItemScoreState> LearningDbView::findItemScore(std::int64_t id) const {
+    if (!knowledgeType) return std::nullopt;
+    std::optional<ItemScoreState> out;
+    db->sql.eachRow("SELECT short_score, long_score, last_correct FROM item_scores WHERE id = ? AND type = ?",
+                    {id, code(*knowledgeType)}, [&](const RowCursor& r) {
+                        // A NULL cell makes the row unreadable, as if it were missing.
+                        for (int i = 0; i < 3; ++i)
+                            if (r.value(i).isNull()) return;
+                        out = ItemScoreState{id, r.toDouble(0), r.toDouble(1), r.toDouble(2)};
+                    });
+    return out;
 }
 
 }  // namespace sorimo

@@ -82,6 +82,8 @@ struct LearningDbView {
     void setAllEnabled(bool enabled, const std::optional<Classifier>& classifier) const;
     void setItemEnabled(std::int64_t itemId, bool enabled) const;
     ItemScoreState getItemScore(std::int64_t id) const;
+    // The stored row, or none when the item was never answered for this knowledge type.
+    std::optional<ItemScoreState> findItemScore(std::int64_t id) const;
 
     // Statement texts, exposed so that tests and benchmarks can inspect plans.
     std::string enabledItemsSql() const;

@@ -6,6 +6,7 @@
 
 #include "Clock.h"
 #include "LearningDbView.h"
+#include "Transaction.h"
 
 namespace sorimo {
 
@@ -91,6 +92,7 @@ std::int64_t ensureSession(SorimoDatabase& db, ItemType itemType, const std::vec
 }
 
 void takeSnapshotsForTestTypes(SorimoDatabase& db, const std::vector<TestType>& testTypes) {
+    Transaction transaction(db.sql);  // the day's figures of every pair, or none
     std::set<std::pair<ItemType, KnowledgeType>> done;
     for (TestType t : testTypes) {
         auto pair = std::make_pair(itemTypeOf(t), knowledgeTypeOf(t));
@@ -115,9 +117,13 @@ void takeSnapshotsForTestTypes(SorimoDatabase& db, const std::vector<TestType>& 
             {code(pair.first), code(pair.second), day, stats.good, stats.meh, stats.bad, partition,
              stats.longScoreSum});
     }
+    transaction.commit();
 }
 
 void commitAllSessions(SorimoDatabase& db) {
+    // Every session closed with its totals, or none: a half-closed session
+    // would keep NULL counts that the statistics read as a session of nothing.
+    Transaction transaction(db.sql);
     auto empty = firstCellIds(db.sql.rows(
         "SELECT s.id FROM sessions s LEFT JOIN session_items si ON si.id_session = s.id WHERE si.id_session IS NULL"));
     if (!empty.empty()) {
@@ -125,7 +131,10 @@ void commitAllSessions(SorimoDatabase& db) {
         db.sql.exec("DELETE FROM sessions WHERE id IN (" + placeholders(empty.size()) + ")", args);
     }
     auto open = firstCellIds(db.sql.rows("SELECT id FROM sessions WHERE end_time IS NULL"));
-    if (open.empty()) return;
+    if (open.empty()) {
+        transaction.commit();
+        return;
+    }
     std::vector<SqlValue> args(open.begin(), open.end());
     auto totals = db.sql.rows(
         "SELECT id_session,\n       COUNT(*) as total,\n       MAX(time) as max_time,\n       SUM(CASE WHEN certainty "
@@ -141,6 +150,7 @@ void commitAllSessions(SorimoDatabase& db) {
             "end_time = ?\n WHERE id = ?",
             {r[1].toInt(), r[3].toInt(), r[4].toInt(), r[5].toInt(), r[2].toInt(), r[0].toInt()});
     }
+    transaction.commit();
 }
 
 std::vector<DayStatistics> getAskedItem(SorimoDatabase& db) {

@@ -157,6 +157,7 @@ std::vector<SqlRow> SQLiteDatabase::rows(const std::string& sql, const std::vect
 }
 
 void SQLiteDatabase::exec(const std::string& sql, const std::vector<SqlValue>& args) {
+    std::lock_guard lock(writeLock_);
     sqlite3_stmt* stmt = prepare(sql, args);
     int rc = sqlite3_step(stmt);
     if (rc != SQLITE_ROW && rc != SQLITE_DONE) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -64,6 +65,10 @@ public:
 
     sqlite3* rawHandle() const { return handle_; }
 
+    // Held by a transaction for its whole life and by every exec(): another
+    // thread's write waits instead of landing inside someone's transaction.
+    std::recursive_mutex& writeLock() { return writeLock_; }
+
 private:
     sqlite3_stmt* prepare(const std::string& sql, const std::vector<SqlValue>& args);
     // True for a row, false when done; throws stepFailed (message read first).
@@ -72,6 +77,7 @@ private:
     std::string errorMessage() const;
 
     sqlite3* handle_ = nullptr;
+    std::recursive_mutex writeLock_;
 };
 
 }  // namespace sorimo

@@ -34,6 +34,11 @@ auto attempt(F&& f) -> Outcome<decltype(f())> {
     }
 }
 
+// The one queue for every write of learning state (answers, swaps, session
+// closing, selection changes): one worker, so writes land in the order the
+// user made them, and a transaction never interleaves with another write.
+QThreadPool& writeQueue();
+
 // The one pattern of all database work behind the screens: `work` runs on the
 // pool; its outcome comes back to the GUI thread, where `apply(owner, outcome)`
 // runs only if the owner still exists (the guard is checked there and only there).

@@ -8,16 +8,7 @@
 
 namespace sorimo {
 
-QThreadPool& TestRunner::queue() {
-    // One worker: the quiz's statements run in the order they were asked for.
-    static QThreadPool* pool = [] {
-        auto* p = new QThreadPool(QCoreApplication::instance());
-        p->setMaxThreadCount(1);
-        p->setExpiryTimeout(-1);
-        return p;
-    }();
-    return *pool;
-}
+QThreadPool& TestRunner::queue() { return writeQueue(); }
 
 TestRunner::TestRunner(std::vector<TestType> testTypes, AppSettings settings, std::function<void()> onExit,
                        SorimoDatabase& db, QObject* parent)
@@ -25,14 +16,46 @@ TestRunner::TestRunner(std::vector<TestType> testTypes, AppSettings settings, st
 
 TestRunner::~TestRunner() = default;
 
-void TestRunner::start() { loadNext(); }
+void TestRunner::start() {
+    if (started_) return;
+    started_ = true;
+    loadNext();
+}
 
 void TestRunner::setError(const QString& message) {
     error_ = message;
     emit errorChanged();
 }
 
+void TestRunner::clearError() {
+    if (!error_) return;
+    error_.reset();
+    emit errorChanged();
+}
+
 void TestRunner::loadNext() {
+    if (ending_) return;
+    if (pending_) {
+        // The answer on show is not recorded yet: the next question waits for
+        // it, and never comes if the recording fails.
+        loadAfterAnswer_ = true;
+        return;
+    }
+    if (loading_) return;  // one preparation at a time: a double "Next" loads once
+    startLoad();
+}
+
+void TestRunner::retry() {
+    if (ending_) return;
+    if (hasUnrecordedAnswer()) {
+        record();
+        return;
+    }
+    loadNext();
+}
+
+void TestRunner::startLoad() {
+    loading_ = true;
     auto types = testTypes_;
     bool kanaWords = settings_.kanaWords;
     DictLocale locale = settings_.locale;
@@ -45,6 +68,7 @@ void TestRunner::loadNext() {
 }
 
 void TestRunner::applyQuestion(std::optional<PreparedQuestion> prepared, const QString& failure) {
+    loading_ = false;
     if (!prepared) {
         setError(failure);
         return;
@@ -57,53 +81,68 @@ void TestRunner::applyQuestion(std::optional<PreparedQuestion> prepared, const Q
     emit statsChanged();
     avoidIds_.push_back(question_->item.id());
     if (avoidIds_.size() > kAvoidRecent) avoidIds_.erase(avoidIds_.begin(), avoidIds_.end() - kAvoidRecent);
-    if (error_) {
-        error_.reset();
-        emit errorChanged();
-    }
+    // An answer that failed to record keeps its error until it is recorded.
+    if (!pending_) clearError();
 }
 
 void TestRunner::submitAnswer(Certainty certainty, const std::optional<ItemData>& wrongItem) {
-    if (!question_) return;
+    if (!question_ || ending_) return;
     if (questionAnswered()) return;  // one answer per question, whatever a view asks
     answeredSerial_ = questionSerial_;
-    PreparedQuestion q = *question_;
-    bool kanaWords = settings_.kanaWords;
-    std::optional<std::int64_t> wrongId;
-    if (wrongItem) wrongId = wrongItem->id();
-    SorimoDatabase* db = &db_;
-    runInBackground(
-        queue(), this,
-        [=] { return markAnswer(*db, q.testType, kanaWords, q.sessionId, q.item.id(), certainty, wrongId); },
-        [q, certainty, wrongItem, wrongId](TestRunner& self, Outcome<MarkAnswerResult> r) {
-            self.applyAnswer(q, certainty, wrongItem, wrongId, std::move(r.value), r.error);
-        });
+    pending_ = PendingAnswer{*question_, certainty, wrongItem};
+    record();
 }
 
-void TestRunner::applyAnswer(const PreparedQuestion& q, Certainty certainty, const std::optional<ItemData>& wrongItem,
-                             std::optional<std::int64_t> wrongId, std::optional<MarkAnswerResult> result,
-                             const QString& failure) {
+void TestRunner::record() {
+    recording_ = true;
+    const PendingAnswer& p = *pending_;
+    TestType testType = p.question.testType;
+    std::int64_t session = p.question.sessionId;
+    std::int64_t item = p.question.item.id();
+    Certainty certainty = p.certainty;
+    std::optional<std::int64_t> wrongId;
+    if (p.wrongItem) wrongId = p.wrongItem->id();
+    bool kanaWords = settings_.kanaWords;
+    SorimoDatabase* db = &db_;
+    runInBackground(
+        queue(), this, [=] { return markAnswer(*db, testType, kanaWords, session, item, certainty, wrongId); },
+        [](TestRunner& self, Outcome<MarkAnswerResult> r) { self.applyAnswer(std::move(r.value), r.error); });
+}
+
+void TestRunner::applyAnswer(std::optional<MarkAnswerResult> result, const QString& failure) {
+    recording_ = false;
     if (!result) {
+        // Nothing was written (one transaction); the answer stays pending for "Retry".
         setError(failure);
         return;
     }
+    PendingAnswer p = std::move(*pending_);
+    pending_.reset();
     const MarkAnswerResult& m = *result;
     stats_ = m.stats;
     emit statsChanged();
+    std::optional<std::int64_t> wrongId;
+    if (p.wrongItem) wrongId = p.wrongItem->id();
     HistoryEntry e;
     e.id = QUuid::createUuid();
-    e.item = q.item;
-    e.wrongItem = wrongItem;
-    e.originalCertainty = certainty;
+    e.item = p.question.item;
+    e.wrongItem = p.wrongItem;
+    e.originalCertainty = p.certainty;
     e.swapped = false;
-    e.swapInfo = SwapInput{q.testType,           m.logRowId,           certainty,
-                           false,                q.item.id(),          wrongId,
-                           m.answeredAt,         m.minLastAsked,       m.correctItemPreScores,
-                           m.originalCorrectUpdate, m.originalWrongUpdate, m.wrongItemPreScores};
+    e.swapInfo = SwapInput{p.question.testType,     m.logRowId,           p.certainty,
+                           false,                   p.question.item.id(), wrongId,
+                           m.answeredAt,            m.minLastAsked,       m.correctItemPreScores,
+                           m.originalCorrectUpdate, m.originalWrongUpdate, m.wrongItemPreScores,
+                           m.wrongItemHadScores};
     pushHistory(std::move(e));
     ++questionCount_;
-    if (certainty != Certainty::dontKnow) ++correctCount_;
+    if (p.certainty != Certainty::dontKnow) ++correctCount_;
     emit countsChanged();
+    clearError();  // a retried recording succeeded
+    if (loadAfterAnswer_ && !ending_) {
+        loadAfterAnswer_ = false;
+        loadNext();
+    }
 }
 
 void TestRunner::pushHistory(HistoryEntry entry) {
@@ -113,10 +152,12 @@ void TestRunner::pushHistory(HistoryEntry entry) {
 }
 
 void TestRunner::swapLast() {
-    if (history_.empty()) return;
+    if (history_.empty() || ending_) return;
     // One swap at a time: a second request while one runs is refused, so the
     // entry's flag, the count and the stored scores always agree.
     if (swapRunning_) return;
+    // The entry on show. Queued after every earlier write (an answer still
+    // recording included); it rewrites only rows that still hold its own values.
     const HistoryEntry& e = history_.back();
     QUuid id = e.id;
     bool newState = !e.swapped;
@@ -135,7 +176,8 @@ void TestRunner::swapLast() {
 
 void TestRunner::applySwap(const QUuid& id, bool newState, bool succeeded) {
     swapRunning_ = false;
-    if (!succeeded) return;  // a failed swap changes nothing and shows nothing
+    // A failed swap rolled back: the entry, the counts and the error stay as they were.
+    if (!succeeded) return;
     for (HistoryEntry& h : history_) {
         if (h.id != id) continue;
         bool before = h.countsAsCorrect();
@@ -150,13 +192,31 @@ void TestRunner::applySwap(const QUuid& id, bool newState, bool succeeded) {
 }
 
 void TestRunner::doExit() {
+    if (ending_) return;
+    ending_ = true;
+    emit endingChanged();
     auto types = testTypes_;
     SorimoDatabase* db = &db_;
-    // The background part runs whether or not the runner is still there; a
-    // failure is not shown and the quiz closes all the same.
+    std::optional<PendingAnswer> unrecorded;
+    if (hasUnrecordedAnswer()) unrecorded = pending_;
+    bool kanaWords = settings_.kanaWords;
+    // Queued after every answer still recording. The background part runs
+    // whether or not the runner is still there; a failure is not shown and the
+    // quiz closes all the same.
     runInBackground(
         queue(), this,
         [=] {
+            if (unrecorded) {
+                const PendingAnswer& p = *unrecorded;
+                std::optional<std::int64_t> wrongId;
+                if (p.wrongItem) wrongId = p.wrongItem->id();
+                try {
+                    markAnswer(*db, p.question.testType, kanaWords, p.question.sessionId, p.question.item.id(),
+                               p.certainty, wrongId);
+                } catch (const std::exception&) {
+                    // Still refused: the user chose to leave, and the rest of the close goes on.
+                }
+            }
             takeSnapshotsForTestTypes(*db, types);
             commitAllSessions(*db);
             return true;

@@ -16,8 +16,11 @@ class QThreadPool;
 namespace sorimo {
 
 // The controller of one quiz: the question on show, the counts, the quiz's
-// answer history and the last error. Database work runs on a background queue;
-// results are applied on the GUI thread, and dropped when the runner is gone.
+// answer history and the last error.
+// Order: every database step runs on the one write queue in the order asked;
+// the next question is prepared only after the answer before it is recorded;
+// results arrive on the GUI thread in that order and are dropped when the
+// runner is gone.
 class TestRunner : public QObject {
     Q_OBJECT
     Q_PROPERTY(bool hasQuestion READ hasQuestion NOTIFY questionChanged)
@@ -26,6 +29,7 @@ class TestRunner : public QObject {
     Q_PROPERTY(qint64 correctCount READ correctCount NOTIFY countsChanged)
     Q_PROPERTY(qint64 questionCount READ questionCount NOTIFY countsChanged)
     Q_PROPERTY(int historySize READ historySize NOTIFY historyChanged)
+    Q_PROPERTY(bool ending READ ending NOTIFY endingChanged)
 
 public:
     struct HistoryEntry {
@@ -61,15 +65,32 @@ public:
     bool hasError() const { return error_.has_value(); }
     QString errorText() const { return error_.value_or(QString()); }
     int historySize() const { return static_cast<int>(history_.size()); }
+    // Counts the questions put on show: the view of a question is keyed on it,
+    // so two loads that draw the same item are still two questions.
+    std::uint64_t questionSerial() const { return questionSerial_; }
     // True once an answer was submitted for the question on show: a second
     // one is refused, so no question is ever recorded twice.
     bool questionAnswered() const { return answeredSerial_ == questionSerial_ && question_.has_value(); }
+    bool loading() const { return loading_; }
+    bool recording() const { return recording_; }
+    // An answer whose recording failed, kept until a retry records it.
+    bool hasUnrecordedAnswer() const { return pending_.has_value() && !recording_; }
     bool swapRunning() const { return swapRunning_; }
+    bool ending() const { return ending_; }
 
+    // Begins the quiz; a quiz starts once, whoever asks again.
     Q_INVOKABLE void start();
+    // Prepares the next question. Refused while one is being prepared; while
+    // an answer is being recorded (or its recording failed) it waits for it.
     Q_INVOKABLE void loadNext();
+    // The error view's "Retry": records a failed answer again (and then
+    // prepares the next question if one was asked for), else prepares one.
+    Q_INVOKABLE void retry();
     void submitAnswer(Certainty certainty, const std::optional<ItemData>& wrongItem);
     Q_INVOKABLE void swapLast();
+    // Ends the quiz once: records a failed answer one last time, takes the
+    // snapshots, closes the sessions, then calls onExit. From here on the
+    // quiz accepts no input.
     Q_INVOKABLE void doExit();
 
     // The queue all runners' database work goes through, in order.
@@ -81,16 +102,24 @@ signals:
     void statsChanged();
     void historyChanged();
     void countsChanged();
+    void endingChanged();
     void exited();
 
 private:
+    struct PendingAnswer {
+        PreparedQuestion question;
+        Certainty certainty = Certainty::dontKnow;
+        std::optional<ItemData> wrongItem;
+    };
+
+    void startLoad();
+    void record();
     void pushHistory(HistoryEntry entry);
     void applyQuestion(std::optional<PreparedQuestion> prepared, const QString& failure);
-    void applyAnswer(const PreparedQuestion& q, Certainty certainty, const std::optional<ItemData>& wrongItem,
-                     std::optional<std::int64_t> wrongId, std::optional<MarkAnswerResult> result,
-                     const QString& failure);
+    void applyAnswer(std::optional<MarkAnswerResult> result, const QString& failure);
     void applySwap(const QUuid& id, bool newState, bool succeeded);
     void setError(const QString& message);
+    void clearError();
 
     std::vector<TestType> testTypes_;
     AppSettings settings_;
@@ -108,7 +137,13 @@ private:
     std::vector<std::int64_t> avoidIds_;
     std::uint64_t questionSerial_ = 0;
     std::uint64_t answeredSerial_ = ~std::uint64_t{0};
+    std::optional<PendingAnswer> pending_;
+    bool started_ = false;
+    bool loading_ = false;
+    bool recording_ = false;
+    bool loadAfterAnswer_ = false;
     bool swapRunning_ = false;
+    bool ending_ = false;
 };
 
 }  // namespace sorimo

@@ -39,7 +39,7 @@ protected:
     SwapInput swapInput(const MarkAnswerResult& r, TestType t, Certainty c, std::int64_t item,
                         std::optional<std::int64_t> wrong, bool swapped) {
         return {t,        r.logRowId,   c, swapped, item, wrong, r.answeredAt, r.minLastAsked, r.correctItemPreScores,
-                r.originalCorrectUpdate, r.originalWrongUpdate, r.wrongItemPreScores};
+                r.originalCorrectUpdate, r.originalWrongUpdate, r.wrongItemPreScores, r.wrongItemHadScores};
     }
 };
 
@@ -95,6 +95,85 @@ TEST_F(AnswersTest, SwapOfSureAndMaybeAnswersRecomputesFromThePreAnswerState) {
     EXPECT_EQ(logRow(maybe.logRowId)[0], SqlValue(0));
 }
 
+// A refused statement anywhere in the recording leaves every row as it was.
+TEST_F(AnswersTest, RecordingIsOneTransaction) {
+    struct Case {
+        const char* name;
+        const char* trigger;
+    };
+    const Case cases[] = {
+        {"log row refused", "CREATE TRIGGER refuse BEFORE INSERT ON session_items BEGIN SELECT RAISE(ABORT, 'full'); END"},
+        {"wrong item's penalty refused",
+         "CREATE TRIGGER refuse BEFORE INSERT ON item_scores WHEN NEW.id = 12356 BEGIN SELECT RAISE(ABORT, 'full'); END"},
+    };
+    f.score(0x3042, KnowledgeType::reading, 0.5, 0.2, kNow - 100);
+    auto all = [&] { return f.sql().rows("SELECT * FROM item_scores ORDER BY id, type"); };
+    const auto before = all();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        f.sql().exec(c.trigger);
+        EXPECT_THROW(markAnswer(db, TestType::hiraganaToRomaji, true, session, 0x3042, Certainty::dontKnow, 0x3044),
+                     SqlError);
+        EXPECT_EQ(all(), before);
+        EXPECT_EQ(f.sql().scalarInt("SELECT COUNT(*) FROM session_items"), 0);
+        f.sql().exec("DROP TRIGGER refuse");
+    }
+    // And the connection is usable afterwards: no transaction left open.
+    markAnswer(db, TestType::hiraganaToRomaji, true, session, 0x3042, Certainty::sure, std::nullopt);
+    EXPECT_EQ(f.sql().scalarInt("SELECT COUNT(*) FROM session_items"), 1);
+}
+
+TEST_F(AnswersTest, SwapIsOneTransaction) {
+    auto r = markAnswer(db, TestType::hiraganaToRomaji, true, session, 0x3042, Certainty::dontKnow, 0x3044);
+    auto all = [&] { return f.sql().rows("SELECT * FROM item_scores ORDER BY id, type"); };
+    const auto recorded = all();
+    f.sql().exec("CREATE TRIGGER refuse BEFORE UPDATE ON session_items BEGIN SELECT RAISE(ABORT, 'no'); END");
+    EXPECT_THROW(swapLastAnswer(db, swapInput(r, TestType::hiraganaToRomaji, Certainty::dontKnow, 0x3042, 0x3044, true)),
+                 SqlError);
+    EXPECT_EQ(all(), recorded);
+    EXPECT_EQ(logRow(r.logRowId)[0], SqlValue(0));
+}
+
+// Undoing the penalty of a wrong pick that had never been answered removes its
+// row: a row at time 0 would make every later schedule of the test span 50 years.
+TEST_F(AnswersTest, SwapRestoresANeverAnsweredWrongPickAsNoRow) {
+    f.score(0x3046, KnowledgeType::reading, 0.5, 0.2, kNow - 3600);
+    auto r = markAnswer(db, TestType::hiraganaToRomaji, true, session, 0x3042, Certainty::dontKnow, 0x3044);
+    EXPECT_FALSE(r.wrongItemHadScores);
+    ASSERT_FALSE(scores(0x3044).empty());
+    swapLastAnswer(db, swapInput(r, TestType::hiraganaToRomaji, Certainty::dontKnow, 0x3042, 0x3044, true));
+    EXPECT_TRUE(scores(0x3044).empty());
+    LearningDbView view = getViewForTestType(db, TestType::hiraganaToRomaji, true);
+    EXPECT_EQ(view.getMinLastAsked(), kNow - 3600);
+    swapLastAnswer(db, swapInput(r, TestType::hiraganaToRomaji, Certainty::dontKnow, 0x3042, 0x3044, false));
+    EXPECT_EQ(scores(0x3044),
+              (SqlRow{SqlValue(r.originalWrongUpdate->shortScore), SqlValue(r.originalWrongUpdate->longScore), SqlValue(kNow)}));
+}
+
+// The swipe acts on the answer on show while the next answer may already be
+// recorded: the swap runs after it and leaves alone every row it changed.
+TEST_F(AnswersTest, SwapAfterALaterAnswerKeepsThatAnswersScores) {
+    f.score(0x3044, KnowledgeType::reading, 0.9, 0.3, kNow - 7200);
+    auto first = markAnswer(db, TestType::hiraganaToRomaji, true, session, 0x3042, Certainty::dontKnow, 0x3044);
+    clock.now = kNow + 5;
+    // The next question picks the same wrong item, or asks it.
+    auto second = markAnswer(db, TestType::hiraganaToRomaji, true, session, 0x3046, Certainty::dontKnow, 0x3044);
+    const SqlRow penalisedLater = scores(0x3044);
+    ASSERT_EQ(penalisedLater[2], SqlValue(kNow + 5));
+
+    swapLastAnswer(db, swapInput(first, TestType::hiraganaToRomaji, Certainty::dontKnow, 0x3042, 0x3044, true));
+    EXPECT_EQ(scores(0x3044), penalisedLater);                                        // the later penalty stands
+    EXPECT_EQ(scores(0x3042), (SqlRow{SqlValue(0.34), SqlValue(0.0), SqlValue(kNow)}));  // regraded as sure
+    EXPECT_EQ(logRow(first.logRowId)[0], SqlValue(2));
+    EXPECT_EQ(logRow(second.logRowId)[0], SqlValue(0));
+
+    swapLastAnswer(db, swapInput(first, TestType::hiraganaToRomaji, Certainty::dontKnow, 0x3042, 0x3044, false));
+    EXPECT_EQ(scores(0x3044), penalisedLater);
+    EXPECT_EQ(scores(0x3042)[0], SqlValue(first.originalCorrectUpdate.shortScore));
+    EXPECT_EQ(logRow(first.logRowId)[0], SqlValue(0));
+    EXPECT_EQ(logRow(first.logRowId)[1], SqlValue(0x3044));
+}
+
 // Several threads quizzing on one file at once: no error, no crash, and rows that agree.
 TEST(AnswersStress, ConcurrentQuestionsAnswersAndSwapsStayConsistent) {
     FixtureDb f;
@@ -119,7 +198,7 @@ TEST(AnswersStress, ConcurrentQuestionsAnswersAndSwapsStayConsistent) {
                 ++answers;
                 SwapInput in{type, r.logRowId, c, true, q.item.id(), wrongId, r.answeredAt, r.minLastAsked,
                              r.correctItemPreScores, r.originalCorrectUpdate, r.originalWrongUpdate,
-                             r.wrongItemPreScores};
+                             r.wrongItemPreScores, r.wrongItemHadScores};
                 swapLastAnswer(db, in);
                 in.swapped = false;
                 swapLastAnswer(db, in);

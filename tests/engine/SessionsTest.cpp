@@ -39,6 +39,9 @@ TEST_F(SessionsTest, EnsureSessionKeepsAPositiveIdAndOtherwiseOpensOne) {
     EXPECT_EQ(rows[0][2], SqlValue(static_cast<std::int64_t>(kDayStart) + 10));
     EXPECT_TRUE(rows[0][3].isNull());
     EXPECT_TRUE(rows[0][4].isNull());
+    // Opening a session took the snapshots of its pairs: hiragana reading, kanji reading.
+    EXPECT_EQ(f.sql().rows("SELECT item_type, knowledge_type FROM stats_snapshots ORDER BY item_type"),
+              (std::vector<SqlRow>{{SqlValue(1), SqlValue(1)}, {SqlValue(3), SqlValue(1)}}));
 }
 
 TEST_F(SessionsTest, SnapshotsOnePerPairDatedByLatestAnswerDay) {

@@ -2,6 +2,7 @@
 #include <QThreadPool>
 
 #include "ItemHandle.h"
+#include "Navigation.h"
 
 #include "Palette.h"
 #include "QuizWidgets.h"
@@ -24,7 +25,11 @@ QQuickItem* cellButton(test::UiDriver& ui, int index, const char* button) {
     return cell ? cell->findChild<QQuickItem*>(button) : nullptr;
 }
 
-class QuizScreens : public UiTest {};
+class QuizScreens : public UiTest {
+protected:
+    // Keys that grade or move on act only on a view that has been shown for a moment.
+    void calm() { ui->settle(TestViewModel::kKeyCalmMs + 40); }
+};
 
 TEST_F(QuizScreens, MenuToQuestionAndACorrectPickMovesOn) {
     auto& ui = start();
@@ -94,17 +99,22 @@ TEST_F(QuizScreens, KeyboardPicksAnswersAndEscapeOpensTheEndDialog) {
     auto& ui = start();
     openTest("katakana", 0, "quizTestView");
     auto* vm = viewModel<QuizModel>("quizTestView");
+    calm();
     ui.key(Qt::Key_Space);  // "Show answers"
     EXPECT_TRUE(vm->answersVisible());
     int wrong = correctIndex(vm, false);
+    calm();
     ui.key(Qt::Key_1 + wrong, Qt::ShiftModifier);
     settle();
     EXPECT_EQ(count("SELECT certainty FROM session_items"), 0);
+    calm();
     ui.key(Qt::Key_Return);  // "Next"
     settle();
     auto* next = viewModel<QuizModel>("quizTestView");
     ASSERT_NE(next, vm);
+    calm();
     ui.key(Qt::Key_Space);
+    calm();
     ui.key(Qt::Key_1 + correctIndex(next), Qt::ShiftModifier);  // "Not sure"
     settle();
     EXPECT_EQ(count("SELECT COUNT(*) FROM session_items WHERE certainty = 1"), 1);
@@ -151,12 +161,17 @@ TEST_F(QuizScreens, TypedAnswerIsTrimmedAndCaseBlindAndEmptyIsIgnored) {
     auto* next = viewModel<TextTestModel>("textTestView");
     ASSERT_NE(next, vm);
     // Typed from the keyboard, wrong: the expected romaji is shown until "Next".
+    calm();
     ui.type("qqq");
     ui.key(Qt::Key_Return);
     settle();
     EXPECT_TRUE(next->answered());
     EXPECT_TRUE(ui.findOnTop("resultBox"));
     EXPECT_EQ(count("SELECT COUNT(*) FROM session_items WHERE certainty = 0 AND id_item_wrong IS NULL"), 1);
+    ui.key(Qt::Key_Return);  // at once: a double press does not move on
+    settle();
+    EXPECT_EQ(viewModel<TextTestModel>("textTestView"), next);
+    calm();
     ui.key(Qt::Key_Return);
     settle();
     EXPECT_NE(viewModel<TextTestModel>("textTestView"), next);
@@ -180,6 +195,9 @@ TEST_F(QuizScreens, CompositionGradingColours) {
     EXPECT_TRUE(vm->candidates()[extra].toMap()["selected"].toBool());
     ui.click("candidate_" + QString::number(extra));
     EXPECT_FALSE(vm->candidates()[extra].toMap()["selected"].toBool());
+    ui.key(Qt::Key_Space);  // Space never grades a composition
+    EXPECT_FALSE(vm->validated());
+    calm();
     ui.key(Qt::Key_Return);  // DONE
     settle();
     EXPECT_TRUE(vm->validated());
@@ -235,6 +253,102 @@ TEST_F(QuizScreens, SettingsScreenWritesTheStoredRecord) {
     ui.app().setLocale("de");
     ui.app().setLocale("en");
     EXPECT_EQ(AppSettings::load().locale, DictLocale::en);
+}
+
+TEST_F(QuizScreens, OpeningPreparesOneQuestionAndEndingLeavesOnce) {
+    auto& ui = start();
+    openTest("hiragana", 0, "quizTestView");
+    ui.settle(500);  // a second start would have replaced the question by now
+    settle();
+    TestRunner* runner = quizScreen()->runner();
+    ASSERT_TRUE(runner);
+    EXPECT_EQ(runner->questionSerial(), 1u);  // one preparation per opening
+    EXPECT_EQ(runner->avoidIds().size(), 1u);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM sessions"), 1);
+    QPointer<QObject> page = ui.currentPage();
+    QPointer<TestRunner> runnerAlive(runner);
+    QPointer<TestScreenModel> screen = quizScreen();
+    auto* router = ui.window()->property("router").value<Router*>();
+    ASSERT_EQ(router->depth(), 2);
+    ui.key(Qt::Key_Escape);
+    ASSERT_TRUE(ui.waitForItem("endSessionButton"));
+    QQuickItem* end = ui.findOnTop("endSessionButton");
+    ui.click(end);
+    ui.click(end);  // the second tap lands while the first closes
+    if (screen) screen->endSession();  // and a third confirm, however it comes
+    EXPECT_TRUE(ui.waitFor([&] { return page.isNull(); }));  // the popped page is gone
+    EXPECT_TRUE(runnerAlive.isNull());                       // and its runner with it
+    EXPECT_TRUE(ui.waitForItem("sectionMenu"));               // one level left, not two
+    ui.settle(300);
+    EXPECT_EQ(router->depth(), 1);
+    EXPECT_TRUE(ui.findOnTop("sectionMenu"));
+}
+
+TEST_F(QuizScreens, FailedRecordingShowsTheErrorWithRetryAndRecordsNothing) {
+    AppSettings s;
+    s.hideAnswers = false;
+    s.save();
+    auto& ui = start();
+    openTest("hiragana", 0, "quizTestView");
+    db->sql.exec("CREATE TRIGGER refuse BEFORE INSERT ON session_items BEGIN SELECT RAISE(ABORT, 'disk is full'); END");
+    auto* vm = viewModel<QuizModel>("quizTestView");
+    const std::int64_t asked = vm->question()->item.id();
+    ui.click(cellButton(ui, correctIndex(vm), "sureButton"));
+    settle();
+    ASSERT_TRUE(ui.waitForItem("retryButton"));
+    EXPECT_EQ(ui.findOnTop("errorText")->property("text").toString(), "SQLite step failed: disk is full");
+    ui.settle(500);
+    settle();
+    EXPECT_TRUE(ui.findOnTop("retryButton"));  // the load after the answer did not clear it
+    EXPECT_EQ(count("SELECT COUNT(*) FROM session_items"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM item_scores"), 0);
+    EXPECT_EQ(quizScreen()->sessionScore(), "Session score: 0/0");
+
+    db->sql.exec("DROP TRIGGER refuse");
+    ASSERT_TRUE(ui.click("retryButton"));
+    settle();
+    ASSERT_TRUE(ui.waitForItem("quizTestView"));
+    EXPECT_EQ(count("SELECT id_item_question FROM session_items WHERE certainty = 2"), asked);
+    EXPECT_EQ(quizScreen()->sessionScore(), "Session score: 1/1");
+    EXPECT_FALSE(ui.findOnTop("retryButton"));
+    EXPECT_EQ(quizScreen()->runner()->questionSerial(), 2u);
+}
+
+TEST_F(QuizScreens, SingleButtonTapRecordsSure) {
+    AppSettings s;
+    s.hideAnswers = false;
+    s.singleButtonMode = true;
+    s.save();
+    auto& ui = start();
+    openTest("hiragana", 0, "quizTestView");
+    auto* vm = viewModel<QuizModel>("quizTestView");
+    ui.click(ui.findOnTop("answerCell_" + QString::number(correctIndex(vm))));
+    settle();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM session_items"), 1);
+    EXPECT_EQ(count("SELECT certainty FROM session_items"), 2);
+}
+
+// A double Space on a hidden-answers question reveals the answers and nothing
+// more; held keys repeat nothing; a Space after a moment is the bottom button.
+TEST_F(QuizScreens, KeysActOnlyOnAViewTheUserHasSeen) {
+    auto& ui = start();
+    openTest("hiragana", 0, "quizTestView");
+    auto* vm = viewModel<QuizModel>("quizTestView");
+    calm();
+    ui.key(Qt::Key_Space);
+    ui.key(Qt::Key_Space);
+    settle();
+    EXPECT_TRUE(vm->answersVisible());
+    EXPECT_FALSE(vm->answered());
+    EXPECT_EQ(count("SELECT COUNT(*) FROM session_items"), 0);
+    calm();
+    EXPECT_TRUE(vm->keyPressed(Qt::Key_Space, false, /*autoRepeat=*/true));
+    settle();
+    EXPECT_FALSE(vm->answered());
+    ui.key(Qt::Key_Space);  // "Don't know"
+    settle();
+    EXPECT_TRUE(vm->answered());
+    EXPECT_EQ(count("SELECT certainty FROM session_items"), 0);
 }
 
 TEST(QuizWidgetsLogic, StatsBarWidths) {

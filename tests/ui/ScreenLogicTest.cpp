@@ -78,12 +78,12 @@ protected:
 TEST_F(ScreenModels, HistoryLinesDebugRowsAndScore) {
     TestScreenModel screen;
     screen.setTestTypeCodes({1});
-    EXPECT_EQ(screen.phase(), "loading");
+    EXPECT_EQ(screen.phase(), TestScreenModel::Loading);
     EXPECT_EQ(screen.sessionScore(), "Session score: 0/0");
     EXPECT_FALSE(screen.hasLastAnswer());
     screen.start();
     settle();
-    EXPECT_EQ(screen.phase(), "question");
+    EXPECT_EQ(screen.phase(), TestScreenModel::Asking);
     EXPECT_EQ(screen.bodyKind(), "quiz");
 
     QuizModel quiz;

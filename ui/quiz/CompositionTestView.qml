@@ -2,7 +2,7 @@ import QtQuick
 import QtQuick.Controls.Basic
 import Sorimo
 
-// Pick the parts of a kanji; graded all at once. Keys: 1-9 toggle, Return is DONE.
+// Pick the parts of a kanji; graded all at once. Keys: 1-9 toggle, only Return grades.
 FocusScope {
     id: view
     objectName: "compositionTestView"
@@ -15,7 +15,7 @@ FocusScope {
     }
     property alias viewModel: vm
 
-    Keys.onPressed: event => { if (vm.keyPressed(event.key)) event.accepted = true }
+    Keys.onPressed: event => { if (vm.keyPressed(event.key, event.isAutoRepeat)) event.accepted = true }
 
     QuestionText {
         id: question

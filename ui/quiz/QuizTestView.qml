@@ -17,7 +17,7 @@ FocusScope {
     property alias viewModel: vm
 
     Keys.onPressed: event => {
-        if (vm.keyPressed(event.key, (event.modifiers & Qt.ShiftModifier) !== 0)) event.accepted = true
+        if (vm.keyPressed(event.key, (event.modifiers & Qt.ShiftModifier) !== 0, event.isAutoRepeat)) event.accepted = true
     }
 
     QuestionText {

@@ -21,10 +21,7 @@ FocusScope {
         onExited: page.router.exitTest()
     }
 
-    // start() runs each time the screen comes into view.
-    StackView.onActivated: quiz.start()
-    Component.onCompleted: if (!StackView.view) quiz.start()
-
+    // The model starts the quiz itself, once, when this page is made.
     Keys.onEscapePressed: quiz.showStopDialog = true
 
     Rectangle { anchors.fill: parent; color: Theme.background }
@@ -68,7 +65,7 @@ FocusScope {
 
         Column {
             objectName: "errorView"
-            visible: quiz.phase === "error"
+            visible: quiz.phase === TestScreenModel.Failed
             anchors.centerIn: parent
             width: parent.width - 48
             spacing: 16
@@ -89,13 +86,14 @@ FocusScope {
                 uppercase: false
                 background: Theme.primary
                 textColor: "white"
+                enabled: !quiz.ending
                 onClicked: quiz.retry()
             }
         }
 
         BusyIndicator {
             objectName: "loadingView"
-            visible: quiz.phase === "loading"
+            visible: quiz.phase === TestScreenModel.Loading
             running: visible
             anchors.centerIn: parent
             scale: 1.2
@@ -105,7 +103,9 @@ FocusScope {
             id: body
             objectName: "testBody"
             anchors.fill: parent
-            visible: quiz.phase === "question"
+            visible: quiz.phase === TestScreenModel.Asking
+            // Once "End session" is confirmed the quiz takes no more input.
+            enabled: !quiz.ending
             focus: true
             property string key: quiz.questionKey
             onKeyChanged: reload()
@@ -144,6 +144,7 @@ FocusScope {
         entry: quiz.lastAnswer
         fontFamily: Theme.jpFamily(quiz.fontType)
         screen: quiz
+        enabled: !quiz.ending
         onSwap: quiz.swapLast()
         onItemTapped: item => quiz.openDetail(item)
     }
@@ -204,6 +205,7 @@ FocusScope {
                     fontSize: 17
                     bold: false
                     tint: Theme.red
+                    enabled: !quiz.ending
                     onClicked: quiz.endSession()
                 }
             }

@@ -29,6 +29,7 @@ void TestScreenModel::setTestTypeCodes(const QList<int>& codes) {
     for (int c : codes)
         if (auto t = testTypeFromCode(c)) testTypes_.push_back(*t);
     emit testTypesChanged();
+    if (completed_) start();  // set after the screen was made (from C++)
 }
 
 void TestScreenModel::setApp(QObject* app) {
@@ -44,18 +45,19 @@ void TestScreenModel::ensureRunner() {
         emit questionChanged();
         emit runnerStateChanged();
     });
-    for (auto signal : {&TestRunner::errorChanged, &TestRunner::statsChanged, &TestRunner::countsChanged})
+    for (auto signal : {&TestRunner::errorChanged, &TestRunner::statsChanged, &TestRunner::countsChanged,
+                        &TestRunner::endingChanged})
         connect(r, signal, this, &TestScreenModel::runnerStateChanged);
     connect(r, &TestRunner::historyChanged, this, &TestScreenModel::historyChanged);
     connect(r, &TestRunner::exited, this, &TestScreenModel::exited);
     emit runnerStateChanged();
 }
 
-QString TestScreenModel::phase() const {
-    if (!runner_) return "loading";
-    if (runner_->error()) return "error";
-    if (!runner_->question()) return "loading";
-    return "question";
+TestScreenModel::Phase TestScreenModel::phase() const {
+    if (!runner_) return Loading;
+    if (runner_->error()) return Failed;
+    if (!runner_->question()) return Loading;
+    return Asking;
 }
 
 QString TestScreenModel::errorText() const { return runner_ ? runner_->errorText() : QString(); }
@@ -75,7 +77,7 @@ QString TestScreenModel::statsAccessibleText() const {
 
 QString TestScreenModel::questionKey() const {
     if (!runner_ || !runner_->question()) return {};
-    return QString::number(runner_->question()->item.id());
+    return QString::number(runner_->questionSerial());
 }
 
 QString TestScreenModel::bodyKind() const {
@@ -142,6 +144,7 @@ QVariantList TestScreenModel::historyEntries() const {
 }
 
 void TestScreenModel::setShowStopDialog(bool v) {
+    if (v && exiting_) return;
     if (showStopDialog_ == v) return;
     showStopDialog_ = v;
     emit sheetsChanged();
@@ -187,21 +190,30 @@ QString TestScreenModel::fontType() const {
     return QString::fromStdString(std::string(text(f)));
 }
 
+void TestScreenModel::componentComplete() {
+    completed_ = true;
+    start();
+}
+
 void TestScreenModel::start() {
     ensureRunner();
     if (runner_) runner_->start();
 }
 
 void TestScreenModel::retry() {
-    if (runner_) runner_->loadNext();
+    if (runner_) runner_->retry();
 }
 
 void TestScreenModel::swapLast() {
+    if (exiting_) return;
     if (runner_) runner_->swapLast();
 }
 
 void TestScreenModel::endSession() {
     setShowStopDialog(false);
+    if (exiting_) return;  // a second confirm while the first closes
+    exiting_ = true;
+    emit runnerStateChanged();
     if (runner_) runner_->doExit();
     else emit exited();
 }

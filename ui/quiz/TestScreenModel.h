@@ -8,6 +8,7 @@
 #include <QVariantList>
 #include <memory>
 #include <optional>
+#include <QQmlParserStatus>
 #include <qqmlintegration.h>
 
 #include "AppModel.h"
@@ -17,14 +18,17 @@
 namespace sorimo {
 
 // The screen of one quiz: owns its runner and turns the runner's state into
-// what the screen shows; holds which sheet or dialog is open.
-class TestScreenModel : public QObject {
+// what the screen shows; holds which sheet or dialog is open. The quiz starts
+// once, when QML has set the screen's properties, and ends once.
+class TestScreenModel : public QObject, public QQmlParserStatus {
     Q_OBJECT
+    Q_INTERFACES(QQmlParserStatus)
     QML_ELEMENT
     Q_PROPERTY(QString title MEMBER title_ NOTIFY titleChanged)
     Q_PROPERTY(QList<int> testTypes READ testTypeCodes WRITE setTestTypeCodes NOTIFY testTypesChanged)
     Q_PROPERTY(QObject* app READ app WRITE setApp NOTIFY appChanged)
-    Q_PROPERTY(QString phase READ phase NOTIFY runnerStateChanged)
+    Q_PROPERTY(Phase phase READ phase NOTIFY runnerStateChanged)
+    Q_PROPERTY(bool ending READ ending NOTIFY runnerStateChanged)
     Q_PROPERTY(QString errorText READ errorText NOTIFY runnerStateChanged)
     Q_PROPERTY(QString sessionScore READ sessionScore NOTIFY runnerStateChanged)
     Q_PROPERTY(QVariantList statsSections READ statsSections NOTIFY runnerStateChanged)
@@ -44,15 +48,22 @@ class TestScreenModel : public QObject {
     Q_PROPERTY(QString fontType READ fontType NOTIFY runnerStateChanged)
 
 public:
+    enum Phase { Loading, Asking, Failed };
+    Q_ENUM(Phase)
+
     explicit TestScreenModel(QObject* parent = nullptr);
     ~TestScreenModel() override;
+
+    void classBegin() override {}
+    void componentComplete() override;
 
     QList<int> testTypeCodes() const;
     void setTestTypeCodes(const QList<int>& codes);
     QObject* app() const { return app_; }
     void setApp(QObject* app);
 
-    QString phase() const;
+    Phase phase() const;
+    bool ending() const { return exiting_; }
     QString errorText() const;
     QString sessionScore() const;
     QVariantList statsSections() const;
@@ -85,7 +96,8 @@ public:
     };
     static std::vector<HistoryLine> historyLines(const TestRunner::HistoryEntry& entry);
 
-    Q_INVOKABLE void start();
+    // Makes the runner and prepares the first question; idempotent.
+    void start();
     Q_INVOKABLE void retry();
     Q_INVOKABLE void swapLast();
     Q_INVOKABLE void endSession();
@@ -116,6 +128,8 @@ private:
     std::vector<TestType> testTypes_;
     QPointer<AppModel> app_;
     std::unique_ptr<TestRunner> runner_;
+    bool completed_ = false;
+    bool exiting_ = false;
     bool showStopDialog_ = false;
     bool showHistory_ = false;
     std::optional<ItemData> detailTarget_;

@@ -15,6 +15,12 @@ Certainty certaintyFromName(const QString& name) {
     return Certainty::dontKnow;
 }
 
+TestViewModel::TestViewModel(QObject* parent) : QObject(parent) { changedAt_.start(); }
+
+bool TestViewModel::freshKey(bool autoRepeat) const {
+    return !autoRepeat && changedAt_.elapsed() >= kKeyCalmMs;
+}
+
 void TestViewModel::setScreen(QObject* screen) {
     screen_ = qobject_cast<TestScreenModel*>(screen);
     bind(screen_ ? screen_->runner() : nullptr);
@@ -23,6 +29,7 @@ void TestViewModel::setScreen(QObject* screen) {
 void TestViewModel::bind(TestRunner* runner) {
     runner_ = runner;
     question_ = runner ? runner->question() : std::nullopt;
+    viewChanged();
     questionBound();
     emit questionChanged();
     emit stateChanged();
@@ -59,25 +66,18 @@ void TestViewModel::showDebug() {
 
 // ---- multiple choice ----
 
-bool QuizModel::isCorrectAnswer(int index) const {
-    if (!question_ || index < 0 || index >= static_cast<int>(question_->answers.size())) return false;
-    const ItemData& a = question_->answers[static_cast<size_t>(index)];
-    const ItemData& i = question_->item;
+bool isCorrectAnswer(const PreparedQuestion& q, int index, bool kanaWords) {
+    if (index < 0 || index >= static_cast<int>(q.answers.size())) return false;
+    const ItemData& a = q.answers[static_cast<size_t>(index)];
+    const ItemData& i = q.item;
     if (a.id() == i.id()) return true;
-    TestType t = question_->testType;
-    bool k = kanaWords();
-    if (answerText(a, t, k).value_or("") == answerText(i, t, k).value_or("")) return true;
-    return sorimo::questionText(a, t, k) == sorimo::questionText(i, t, k);
+    TestType t = q.testType;
+    if (answerText(a, t, kanaWords).value_or("") == answerText(i, t, kanaWords).value_or("")) return true;
+    return sorimo::questionText(a, t, kanaWords) == sorimo::questionText(i, t, kanaWords);
 }
 
-bool QuizModel::answersVisible() const {
-    bool hide = runner_ ? runner_->settings().hideAnswers : false;
-    return !hide || revealed_ || answered();
-}
-
-bool QuizModel::isProse() const {
-    if (!question_) return false;
-    switch (question_->testType) {
+bool isProseTest(TestType t) {
+    switch (t) {
     case TestType::kanjiToReading:
     case TestType::kanjiToMeaning:
     case TestType::wordToReading:
@@ -86,9 +86,8 @@ bool QuizModel::isProse() const {
     }
 }
 
-bool QuizModel::isJapaneseGlyph() const {
-    if (!question_) return false;
-    switch (question_->testType) {
+bool isJapaneseGlyphTest(TestType t) {
+    switch (t) {
     case TestType::romajiToHiragana:
     case TestType::romajiToKatakana:
     case TestType::readingToKanji:
@@ -99,6 +98,19 @@ bool QuizModel::isJapaneseGlyph() const {
     default: return false;
     }
 }
+
+bool QuizModel::isCorrectAnswer(int index) const {
+    return question_ && sorimo::isCorrectAnswer(*question_, index, kanaWords());
+}
+
+bool QuizModel::answersVisible() const {
+    bool hide = runner_ ? runner_->settings().hideAnswers : false;
+    return !hide || revealed_ || answered();
+}
+
+bool QuizModel::isProse() const { return question_ && isProseTest(question_->testType); }
+
+bool QuizModel::isJapaneseGlyph() const { return question_ && isJapaneseGlyphTest(question_->testType); }
 
 bool QuizModel::singleButton() const { return runner_ && runner_->settings().singleButtonMode; }
 
@@ -130,6 +142,7 @@ void QuizModel::submit(int index, const QString& certainty) {
     if (index < 0 || index >= static_cast<int>(question_->answers.size())) return;
     if (!isCorrectAnswer(index)) {
         pickedIndex_ = index;
+        viewChanged();
         emit stateChanged();
         runner_->submitAnswer(Certainty::dontKnow, question_->answers[static_cast<size_t>(index)]);
         return;
@@ -144,6 +157,7 @@ void QuizModel::dontKnow() {
     if (!runner_) return;
     if (!answered()) {
         dontKnowMarker_ = true;
+        viewChanged();
         emit stateChanged();
         runner_->submitAnswer(Certainty::dontKnow, std::nullopt);
     } else {
@@ -161,12 +175,13 @@ void QuizModel::bottomTap() {
 
 void QuizModel::reveal() {
     revealed_ = true;
+    viewChanged();
     emit stateChanged();
 }
 
-bool QuizModel::keyPressed(int key, bool shift) {
+bool QuizModel::keyPressed(int key, bool shift, bool autoRepeat) {
     if (key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter) {
-        bottomTap();
+        if (freshKey(autoRepeat)) bottomTap();
         return true;
     }
     // Shift turns digits into symbols on most layouts; the key code tells the position.
@@ -180,7 +195,7 @@ bool QuizModel::keyPressed(int key, bool shift) {
             shift = true;
         }
     if (!digit || !answersVisible() || !question_ || digit > static_cast<int>(question_->answers.size())) return false;
-    submit(digit - 1, shift && !singleButton() ? "maybe" : "sure");
+    if (freshKey(autoRepeat)) submit(digit - 1, shift && !singleButton() ? "maybe" : "sure");
     return true;
 }
 
@@ -220,12 +235,19 @@ void TextTestModel::submit(const QString& certaintyName) {
         input_.clear();
     }
     answered_ = true;
+    viewChanged();
     emit stateChanged();
     runner_->submitAnswer(Certainty::dontKnow, std::nullopt);
 }
 
 void TextTestModel::next() {
     if (runner_) runner_->loadNext();
+}
+
+bool TextTestModel::keyPressed(int key, bool autoRepeat) {
+    if (key != Qt::Key_Return && key != Qt::Key_Enter) return false;
+    if (freshKey(autoRepeat)) submit("sure");
+    return true;
 }
 
 // ---- composition ----
@@ -293,6 +315,7 @@ void CompositionModel::validate(const QSet<qint64>& selection) {
     if (validated_ || !question_ || !runner_) return;
     selected_ = selection;
     validated_ = true;
+    viewChanged();
     emit stateChanged();
     bool allAgree = std::all_of(question_->answers.begin(), question_->answers.end(),
                                 [&](const ItemData& a) { return selected_.contains(a.id()) == isPart(a.id()); });
@@ -305,14 +328,15 @@ void CompositionModel::next() {
     if (runner_) runner_->loadNext();
 }
 
-bool CompositionModel::keyPressed(int key) {
-    if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) {
+bool CompositionModel::keyPressed(int key, bool autoRepeat) {
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        if (!freshKey(autoRepeat)) return true;
         if (validated_) next();
         else done();
         return true;
     }
     if (key >= Qt::Key_1 && key <= Qt::Key_9) {
-        toggle(key - Qt::Key_1);
+        if (!autoRepeat) toggle(key - Qt::Key_1);
         return true;
     }
     return false;

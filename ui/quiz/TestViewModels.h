@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
 #include <QSet>
@@ -25,7 +26,7 @@ class TestViewModel : public QObject {
     Q_PROPERTY(QString testType READ testTypeName NOTIFY questionChanged)
 
 public:
-    using QObject::QObject;
+    explicit TestViewModel(QObject* parent = nullptr);
     QObject* screen() const { return screen_; }
     void setScreen(QObject* screen);
 
@@ -41,11 +42,20 @@ public:
 
     Q_INVOKABLE void showDebug();
 
+    // A key that reveals, grades or moves on needs a fresh press: not an
+    // auto-repeat, and not within kKeyCalmMs of the last change of the view,
+    // so a double press never answers a question the user has not seen.
+    static constexpr int kKeyCalmMs = 300;
+    bool freshKey(bool autoRepeat) const;
+
 signals:
     void questionChanged();
     void stateChanged();
 
 protected:
+    // What the view shows changed in a way a key press acts on (a new
+    // question, answers revealed, an answer graded).
+    void viewChanged() { changedAt_.restart(); }
     virtual void questionBound() {}
     bool kanaWords() const;
     QString answerTextOf(const ItemData& item) const;
@@ -53,6 +63,7 @@ protected:
     QPointer<TestScreenModel> screen_;
     QPointer<TestRunner> runner_;
     std::optional<PreparedQuestion> question_;
+    QElapsedTimer changedAt_;
 };
 
 // Multiple choice: a grid of answers, each with "Sure" and "Not sure" (or one
@@ -89,8 +100,9 @@ public:
     Q_INVOKABLE void bottomTap();
     Q_INVOKABLE void reveal();
     // Keyboard: digits pick the cell in that position ("Sure"; with Shift "Not
-    // sure"), Space or Return the bottom button. True when the key was used.
-    Q_INVOKABLE bool keyPressed(int key, bool shift);
+    // sure"), Space or Return the bottom button. True when the key was ours
+    // (also when a stale press of it was ignored).
+    Q_INVOKABLE bool keyPressed(int key, bool shift, bool autoRepeat = false);
 
     std::optional<int> pickedIndex() const { return pickedIndex_; }
 
@@ -119,6 +131,8 @@ public:
     static QString normalised(const QString& input);
     Q_INVOKABLE void submit(const QString& certainty);
     Q_INVOKABLE void next();
+    // Return: "Sure" while typing, "Next" once answered.
+    Q_INVOKABLE bool keyPressed(int key, bool autoRepeat = false);
 
 private:
     QString input_;
@@ -146,7 +160,8 @@ public:
     Q_INVOKABLE void done();
     Q_INVOKABLE void dontKnow();
     Q_INVOKABLE void next();
-    Q_INVOKABLE bool keyPressed(int key);
+    // Digits toggle parts; only Return grades (and then moves on).
+    Q_INVOKABLE bool keyPressed(int key, bool autoRepeat = false);
     void validate(const QSet<qint64>& selection);
 
 private:
@@ -156,5 +171,12 @@ private:
 };
 
 Certainty certaintyFromName(const QString& name);
+
+// Multiple choice: a choice is right when it is the asked item, or reads
+// (answer text) or asks (question text) the same as it.
+bool isCorrectAnswer(const PreparedQuestion& question, int index, bool kanaWords);
+// Answers in prose take one column; glyph answers are set in the Japanese font.
+bool isProseTest(TestType t);
+bool isJapaneseGlyphTest(TestType t);
 
 }  // namespace sorimo

@@ -131,6 +131,5 @@ FocusScope {
         }
     }
     // The field lets Return through: "Sure" while typing; once answered it moves on.
-    Keys.onReturnPressed: vm.submit("sure")
-    Keys.onEnterPressed: vm.submit("sure")
+    Keys.onPressed: event => { if (vm.keyPressed(event.key, event.isAutoRepeat)) event.accepted = true }
 }

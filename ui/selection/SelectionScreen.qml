@@ -17,8 +17,6 @@ Item {
         id: selection
         app: page.app
     }
-    StackView.onActivated: selection.start()
-    Component.onCompleted: if (!StackView.view) selection.start()
 
     Rectangle { anchors.fill: parent; color: Theme.background }
 

@@ -6,6 +6,7 @@
 #include <QVariantList>
 #include <functional>
 #include <optional>
+#include <QQmlParserStatus>
 #include <qqmlintegration.h>
 #include <vector>
 
@@ -40,8 +41,9 @@ private:
 // The selection screen of one table: tabs by classification with enabled
 // counts, the stats bar, the list with its search, enable-all/none, and the
 // saved selections. Database work runs in the background; failures are silent.
-class SelectionScreenModel : public QObject {
+class SelectionScreenModel : public QObject, public QQmlParserStatus {
     Q_OBJECT
+    Q_INTERFACES(QQmlParserStatus)
     QML_ELEMENT
     Q_PROPERTY(QString table READ tableText WRITE setTableText NOTIFY tableChanged)
     Q_PROPERTY(QObject* app READ app WRITE setApp NOTIFY tableChanged)
@@ -66,6 +68,10 @@ class SelectionScreenModel : public QObject {
 public:
     explicit SelectionScreenModel(QObject* parent = nullptr);
     ~SelectionScreenModel() override;
+
+    // The screen loads once, when QML has set its table.
+    void classBegin() override {}
+    void componentComplete() override { start(); }
 
     QString tableText() const;
     void setTableText(const QString& t);

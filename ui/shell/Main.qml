@@ -19,22 +19,24 @@ ApplicationWindow {
 
     Router {
         id: appRouter
-        onPushed: route => stack.push(window.pageFor(route))
+        // The stack makes the page from its component and destroys it when it
+        // is popped: a closed quiz takes its runner with it.
+        onPushed: route => window.pushPage(route)
         onPopped: stack.pop()
     }
 
-    function pageFor(route) {
+    function pushPage(route) {
         switch (route.kind) {
         case "section":
-            return sectionPage.createObject(null, { section: route.section })
+            return stack.push(sectionPage, { section: route.section })
         case "test":
-            return testPage.createObject(null, { title: route.title, testTypes: route.testTypes })
+            return stack.push(testPage, { title: route.title, testTypes: route.testTypes })
         case "selection":
-            return selectionPage.createObject(null, { table: route.table })
+            return stack.push(selectionPage, { table: route.table })
         case "stats":
-            return statsPage.createObject(null)
+            return stack.push(statsPage)
         default:
-            return settingsPage.createObject(null)
+            return stack.push(settingsPage)
         }
     }
 
@@ -48,7 +50,6 @@ ApplicationWindow {
         id: stack
         anchors.fill: parent
         initialItem: MainMenu { app: window.app; router: appRouter }
-        // Pages made for a route are owned by the stack and destroyed when popped.
         popExit: Transition { NumberAnimation { property: "x"; from: 0; to: stack.width; duration: 180; easing.type: Easing.OutCubic } }
         popEnter: Transition { NumberAnimation { property: "x"; from: -stack.width * 0.3; to: 0; duration: 180; easing.type: Easing.OutCubic } }
         pushEnter: Transition { NumberAnimation { property: "x"; from: stack.width; to: 0; duration: 200; easing.type: Easing.OutCubic } }

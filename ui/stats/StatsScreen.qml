@@ -10,10 +10,7 @@ Item {
     property Router router
     property alias stats: stats
 
-    StatsScreenModel { id: stats }
-    // Loaded each time the screen is shown.
-    StackView.onActivated: stats.reload()
-    Component.onCompleted: if (!StackView.view) stats.reload()
+    StatsScreenModel { id: stats }  // loads once, when the page is made
 
     Rectangle { anchors.fill: parent; color: Theme.background }
 

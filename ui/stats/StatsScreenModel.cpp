@@ -102,7 +102,7 @@ StatsScreenModel::StatsScreenModel(QObject* parent) : QObject(parent) {}
 void StatsScreenModel::reload() {
     SorimoDatabase* db = &uiDatabase();
     // A failed load keeps what the screen showed.
-    runInBackground(*QThreadPool::globalInstance(), this, [db] { return loadStats(*db); },
+    runInBackground(writeQueue(), this, [db] { return loadStats(*db); },
                     [](StatsScreenModel& self, Outcome<StatsLoaded> r) { self.apply(std::move(r.value)); });
 }
 

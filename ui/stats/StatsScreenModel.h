@@ -6,6 +6,7 @@
 #include <QSet>
 #include <QVariantList>
 #include <optional>
+#include <QQmlParserStatus>
 #include <qqmlintegration.h>
 #include <vector>
 
@@ -62,8 +63,9 @@ struct StatsLoaded {
 // The whole background load; throws on a database failure.
 StatsLoaded loadStats(SorimoDatabase& db);
 
-class StatsScreenModel : public QObject {
+class StatsScreenModel : public QObject, public QQmlParserStatus {
     Q_OBJECT
+    Q_INTERFACES(QQmlParserStatus)
     QML_ELEMENT
     Q_PROPERTY(bool loading READ loading NOTIFY changed)
     Q_PROPERTY(QVariantList typeStats READ typeStats NOTIFY changed)
@@ -76,6 +78,9 @@ public:
     static constexpr int kSessionsShown = 20;
 
     explicit StatsScreenModel(QObject* parent = nullptr);
+    // The screen loads once, when it is made.
+    void classBegin() override {}
+    void componentComplete() override { reload(); }
     bool loading() const { return loading_; }
     QVariantList typeStats() const;
     QVariantList dayStats() const;
@@ -84,7 +89,8 @@ public:
     QVariantList sessions() const;
     const StatsLoaded& data() const { return data_; }
 
-    // Loads everything in the background; called each time the screen is shown.
+    // Loads everything in the background, on the write queue: the load closes
+    // open sessions first.
     Q_INVOKABLE void reload();
     Q_INVOKABLE void toggleExpanded(const QString& key);
     void apply(std::optional<StatsLoaded> result);

@@ -51,6 +51,7 @@ void DrawingTestModel::onStrokeFinished(const Polyline& points) {
     emit hintChanged();
     if (currentStroke_ >= strokeCount() && !finished_) {
         finished_ = true;
+        viewChanged();
         if (runner_) runner_->submitAnswer(Certainty::sure, std::nullopt);
     }
     emit stateChanged();
@@ -79,12 +80,29 @@ void DrawingTestModel::giveUp() {
     if (finished_ || currentStroke_ >= strokeCount()) return;
     gaveUp_ = true;
     finished_ = true;
+    viewChanged();
     emit stateChanged();
     if (runner_) runner_->submitAnswer(Certainty::dontKnow, std::nullopt);
 }
 
 void DrawingTestModel::next() {
     if (runner_) runner_->loadNext();
+}
+
+bool DrawingTestModel::keyPressed(int key, bool autoRepeat) {
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        if (isFinished() && freshKey(autoRepeat)) next();
+        return true;
+    }
+    if (key == Qt::Key_Space) {
+        if (isFinished()) {
+            if (freshKey(autoRepeat)) next();
+        } else if (!autoRepeat) {
+            showHint();
+        }
+        return true;
+    }
+    return false;
 }
 
 DrawingCanvas::DrawingCanvas(QQuickItem* parent) : QQuickPaintedItem(parent) {

@@ -47,6 +47,8 @@ public:
     Q_INVOKABLE void showHint();
     Q_INVOKABLE void giveUp();
     Q_INVOKABLE void next();
+    // Space asks for a hint while drawing; Space or Return moves on once done.
+    Q_INVOKABLE bool keyPressed(int key, bool autoRepeat = false);
     // For tests and the loader: set the strokes directly.
     void setStrokes(std::vector<std::string> strokes);
 

@@ -16,8 +16,7 @@ FocusScope {
     }
     property alias viewModel: vm
 
-    Keys.onReturnPressed: if (vm.isFinished) vm.next()
-    Keys.onSpacePressed: if (vm.isFinished) vm.next(); else vm.showHint()
+    Keys.onPressed: event => { if (vm.keyPressed(event.key, event.isAutoRepeat)) event.accepted = true }
 
     QuestionText {
         id: question

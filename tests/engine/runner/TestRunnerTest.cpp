@@ -151,20 +151,181 @@ TEST_F(TestRunnerTest, FailedFirstLoadShowsTheErrorAndRetryClearsIt) {
     EXPECT_FALSE(r->error());
 }
 
-TEST_F(TestRunnerTest, FailedRecordingShowsTheErrorAndKeepsTheQuestion) {
+// A correct pick records and asks for the next question at once. When the
+// recording is refused, nothing is written, the error stays on show (the load
+// after it does not clear it) and "Retry" records the same answer, then moves on.
+TEST_F(TestRunnerTest, FailedRecordingKeepsTheAnswerAndTheErrorUntilRetried) {
     auto r = make();
     r->start();
     settle();
     f.sql().exec("CREATE TRIGGER refuse BEFORE INSERT ON session_items BEGIN SELECT RAISE(ABORT, 'disk is full'); END");
-    auto shown = r->question()->item;
+    const ItemData shown = r->question()->item;
+    const auto serial = r->questionSerial();
     r->submitAnswer(Certainty::sure, std::nullopt);
+    r->loadNext();
     settle();
     ASSERT_TRUE(r->error());
     EXPECT_EQ(r->error()->toStdString(), "SQLite step failed: disk is full");
-    ASSERT_TRUE(r->question());
+    EXPECT_EQ(r->questionSerial(), serial);  // no next question before the answer is kept
     EXPECT_EQ(r->question()->item, shown);
     EXPECT_TRUE(r->history().empty());
     EXPECT_EQ(r->questionCount(), 0);
+    EXPECT_EQ(f.sql().scalarInt("SELECT COUNT(*) FROM item_scores"), 0);
+    EXPECT_EQ(f.sql().scalarInt("SELECT COUNT(*) FROM session_items"), 0);
+    EXPECT_TRUE(r->hasUnrecordedAnswer());
+
+    r->retry();  // still refused: still the error, still nothing written
+    settle();
+    EXPECT_TRUE(r->error());
+    EXPECT_EQ(f.sql().scalarInt("SELECT COUNT(*) FROM item_scores"), 0);
+
+    f.sql().exec("DROP TRIGGER refuse");
+    r->retry();
+    settle();
+    EXPECT_FALSE(r->error());
+    EXPECT_EQ(f.sql().scalarInt("SELECT COUNT(*) FROM session_items WHERE certainty = 2"), 1);
+    EXPECT_EQ(f.sql().scalarInt("SELECT id_item_question FROM session_items"), shown.id());
+    EXPECT_EQ(r->questionCount(), 1);
+    EXPECT_EQ(r->correctCount(), 1);
+    EXPECT_EQ(r->questionSerial(), serial + 1);  // the load asked for before now ran
+}
+
+// A wrong pick waits for "Next": after a failed recording and a good retry the
+// marks stay on show and nothing is loaded until the user moves on.
+TEST_F(TestRunnerTest, RetriedWrongPickLoadsNothingByItself) {
+    auto r = make();
+    r->start();
+    settle();
+    f.sql().exec("CREATE TRIGGER refuse BEFORE INSERT ON session_items BEGIN SELECT RAISE(ABORT, 'no'); END");
+    const auto& q = *r->question();
+    r->submitAnswer(Certainty::dontKnow, q.answers[q.correctAnswerIndex == 0 ? 1 : 0]);
+    settle();
+    ASSERT_TRUE(r->error());
+    f.sql().exec("DROP TRIGGER refuse");
+    const auto serial = r->questionSerial();
+    r->retry();
+    settle();
+    EXPECT_FALSE(r->error());
+    EXPECT_EQ(r->questionSerial(), serial);
+    EXPECT_EQ(f.sql().scalarInt("SELECT COUNT(*) FROM item_scores"), 2);
+}
+
+TEST_F(TestRunnerTest, StartsOnceAndLoadsOneQuestionPerNext) {
+    auto r = make();
+    r->start();
+    r->start();  // the screen asked twice
+    settle();
+    EXPECT_EQ(r->questionSerial(), 1u);
+    EXPECT_EQ(r->avoidIds().size(), 1u);
+    EXPECT_EQ(f.sql().scalarInt("SELECT COUNT(*) FROM sessions"), 1);
+    r->submitAnswer(Certainty::sure, std::nullopt);
+    r->loadNext();
+    r->loadNext();  // a double "Next"
+    settle();
+    EXPECT_EQ(r->questionSerial(), 2u);
+    r->loadNext();
+    r->loadNext();  // while one load is in flight
+    settle();
+    EXPECT_EQ(r->questionSerial(), 3u);
+    EXPECT_EQ(r->avoidIds().size(), 3u);
+    EXPECT_EQ(f.sql().scalarInt("SELECT COUNT(*) FROM sessions"), 1);
+}
+
+// The swipe acts on the entry on show while the next answer is still being
+// recorded: it runs after that recording and does not undo its penalty.
+TEST_F(TestRunnerTest, SwapQueuedBehindTheNextAnswerKeepsThatAnswersScores) {
+    auto r = make();
+    r->start();
+    settle();
+    const auto& q = *r->question();
+    ItemData wrong = q.answers[q.correctAnswerIndex == 0 ? 1 : 0];
+    answer(*r, Certainty::dontKnow, wrong);
+    const QUuid first = r->history().back().id;
+    // The next answer picks the same wrong item; the swipe lands before it is recorded.
+    r->submitAnswer(Certainty::dontKnow, wrong);
+    r->swapLast();
+    settle();
+    ASSERT_EQ(r->history().size(), 2u);
+    EXPECT_EQ(r->history().front().id, first);
+    EXPECT_TRUE(r->history().front().swapped);
+    EXPECT_FALSE(r->history().back().swapped);
+    EXPECT_EQ(r->correctCount(), 1);
+    // The wrong item's row is the second answer's penalty.
+    auto rows = f.sql().rows("SELECT short_score, long_score, last_correct FROM item_scores WHERE id = ?", {wrong.id()});
+    ASSERT_EQ(rows.size(), 1u);
+    const ScoreUpdate& penalty = *r->history().back().swapInfo.originalWrongUpdate;
+    EXPECT_EQ(rows[0], (SqlRow{SqlValue(penalty.shortScore), SqlValue(penalty.longScore), SqlValue(penalty.lastAsked)}));
+}
+
+TEST_F(TestRunnerTest, SwapOfANotSureAnswerLowersTheCountAndAFailedSwapChangesNothing) {
+    auto r = make();
+    r->start();
+    settle();
+    answer(*r, Certainty::maybe);
+    EXPECT_EQ(r->correctCount(), 1);
+    r->swapLast();
+    settle();
+    EXPECT_EQ(r->correctCount(), 0);
+    EXPECT_EQ(r->history().back().effectiveCertainty(), Certainty::dontKnow);
+
+    f.sql().exec("CREATE TRIGGER refuse BEFORE UPDATE ON session_items BEGIN SELECT RAISE(ABORT, 'no'); END");
+    auto scores = f.sql().rows("SELECT * FROM item_scores ORDER BY id");
+    r->swapLast();
+    settle();
+    EXPECT_TRUE(r->history().back().swapped);
+    EXPECT_EQ(r->correctCount(), 0);
+    EXPECT_FALSE(r->error());
+    EXPECT_EQ(f.sql().rows("SELECT * FROM item_scores ORDER BY id"), scores);
+    EXPECT_FALSE(r->swapRunning());  // and the next swipe may try again
+}
+
+// "End session": the close runs once, and from then on nothing is recorded.
+TEST_F(TestRunnerTest, EndingRunsOnceAndRefusesEveryLaterInput) {
+    auto r = make();
+    r->start();
+    settle();
+    answer(*r, Certainty::sure);
+    r->doExit();
+    r->doExit();
+    EXPECT_TRUE(r->ending());
+    r->submitAnswer(Certainty::sure, std::nullopt);
+    r->loadNext();
+    r->swapLast();
+    r->retry();
+    settle();
+    EXPECT_EQ(exits, 1);
+    EXPECT_EQ(f.sql().scalarInt("SELECT COUNT(*) FROM session_items"), 1);
+    EXPECT_EQ(f.sql().scalarInt("SELECT certainty FROM session_items"), 2);
+    EXPECT_EQ(f.sql().scalarInt("SELECT COUNT(*) FROM sessions WHERE end_time IS NULL"), 0);
+}
+
+// Leaving with an answer whose recording failed tries it once more on the way out.
+TEST_F(TestRunnerTest, EndingRecordsAFailedAnswerWhenItCan) {
+    auto r = make();
+    r->start();
+    settle();
+    f.sql().exec("CREATE TRIGGER refuse BEFORE INSERT ON session_items BEGIN SELECT RAISE(ABORT, 'no'); END");
+    r->submitAnswer(Certainty::sure, std::nullopt);
+    settle();
+    ASSERT_TRUE(r->error());
+    f.sql().exec("DROP TRIGGER refuse");
+    r->doExit();
+    settle();
+    EXPECT_EQ(exits, 1);
+    EXPECT_EQ(f.sql().scalarInt("SELECT item_count FROM sessions"), 1);
+}
+
+TEST_F(TestRunnerTest, FailedSnapshotsSkipTheCommitAndStillLeave) {
+    auto r = make();
+    r->start();
+    settle();
+    answer(*r, Certainty::sure);
+    f.sql().exec("CREATE TRIGGER refuse BEFORE INSERT ON stats_snapshots BEGIN SELECT RAISE(ABORT, 'no'); END");
+    f.sql().exec("CREATE TRIGGER refuse2 BEFORE UPDATE ON stats_snapshots BEGIN SELECT RAISE(ABORT, 'no'); END");
+    r->doExit();
+    settle();
+    EXPECT_EQ(exits, 1);
+    EXPECT_EQ(f.sql().scalarInt("SELECT COUNT(*) FROM sessions WHERE end_time IS NULL"), 1);
 }
 
 TEST_F(TestRunnerTest, ExitClosesTheSessionAndCallsOnExitEvenWhenTheCommitFails) {

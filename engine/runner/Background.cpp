@@ -1,0 +1,15 @@
+#include "Background.h"
+
+namespace sorimo {
+
+QThreadPool& writeQueue() {
+    static QThreadPool* pool = [] {
+        auto* p = new QThreadPool(QCoreApplication::instance());
+        p->setMaxThreadCount(1);
+        p->setExpiryTimeout(-1);
+        return p;
+    }();
+    return *pool;
+}
+
+}  // namespace sorimo
