@@ -3,6 +3,9 @@
 
 #include "ItemHandle.h"
 #include "Navigation.h"
+#include "SelectionScreenModel.h"
+#include "StatsScreenModel.h"
+#include <QSignalSpy>
 
 #include "Palette.h"
 #include "QuizWidgets.h"
@@ -349,6 +352,56 @@ TEST_F(QuizScreens, KeysActOnlyOnAViewTheUserHasSeen) {
     settle();
     EXPECT_TRUE(vm->answered());
     EXPECT_EQ(count("SELECT certainty FROM session_items"), 0);
+}
+
+TEST_F(QuizScreens, StatsBarEndsAreRounded) {
+    auto& ui = start();
+    openTest("hiragana", 0, "quizTestView");
+    QQuickItem* bar = ui.findOnTop("statsBar");
+    ASSERT_TRUE(bar);
+    ui.settle(100);
+    QImage shot = ui.window()->grabWindow();
+    const qreal dpr = shot.devicePixelRatio();
+    auto pixel = [&](QPointF local) {
+        QPointF p = bar->mapToScene(local) * dpr;
+        return QColor(shot.pixel(p.toPoint()));
+    };
+    const QColor first = quizScreen()->statsSections()[0].toMap()["color"].value<QColor>();
+    EXPECT_EQ(pixel({bar->width() / 8, bar->height() / 2}), first);  // inside the first segment
+    EXPECT_NE(pixel({0, 0}), first);                                   // its outer corner is cut
+    EXPECT_NE(pixel({bar->width() - 1, bar->height() - 1}).rgb(), pixel({bar->width() - 8, bar->height() / 2}).rgb());
+}
+
+// The progress and selection screens load once per opening and are gone once popped.
+TEST_F(QuizScreens, ProgressAndSelectionScreensLoadOnceAndGoWhenPopped) {
+    auto& ui = start();
+    auto* router = ui.window()->property("router").value<Router*>();
+    ASSERT_TRUE(ui.click("menu_stats"));
+    ASSERT_TRUE(ui.waitForItem("statsScreen"));
+    QPointer<QObject> stats = ui.currentPage();
+    auto* model = stats->property("stats").value<StatsScreenModel*>();
+    ASSERT_TRUE(model);
+    QSignalSpy loads(model, &StatsScreenModel::reloaded);
+    const int loadedBefore = model->loading() ? 0 : 1;
+    ui.settle(600);
+    settle();
+    ui.settle(100);
+    EXPECT_EQ(loads.count() + loadedBefore, 1);
+    router->pop();
+    EXPECT_TRUE(ui.waitFor([&] { return stats.isNull(); }));
+
+    ASSERT_TRUE(ui.click("menu_kanji"));
+    ASSERT_TRUE(ui.waitForItem("sectionMenu"));
+    ui.settle(250);
+    ASSERT_TRUE(ui.click("selectionRow"));
+    ASSERT_TRUE(ui.waitForItem("selectionScreen"));
+    QPointer<QObject> selection = ui.currentPage();
+    auto* sel = selection->property("selection").value<SelectionScreenModel*>();
+    ASSERT_TRUE(sel);
+    EXPECT_TRUE(ui.waitFor([&] { return !sel->loading(); }));
+    router->pop();
+    EXPECT_TRUE(ui.waitFor([&] { return selection.isNull(); }));
+    EXPECT_EQ(router->depth(), 1);
 }
 
 TEST(QuizWidgetsLogic, StatsBarWidths) {

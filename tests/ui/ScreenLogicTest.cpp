@@ -3,6 +3,8 @@
 
 #include <QSignalSpy>
 #include <QThreadPool>
+#include <map>
+#include <set>
 
 #include "Fixture.h"
 #include "Navigation.h"
@@ -140,6 +142,198 @@ TEST_F(ScreenModels, QuizMarksAndVisibility) {
     settle();
     EXPECT_EQ(f.sql().scalarInt("SELECT certainty FROM session_items"), 0);
     EXPECT_EQ(quiz.columns(), 2);
+}
+
+// Every menu text exactly as the user reads it: the six main rows and the
+// twenty test entries of the four sections, with their test types.
+TEST(Menus, EveryLabelAndItsTestTypes) {
+    using T = TestType;
+    struct Entry {
+        const char* section;
+        const char* label;
+        std::vector<T> types;
+    };
+    const Entry entries[] = {
+        {"hiragana", "Hiragana to romaji quiz (ひ→hi)", {T::hiraganaToRomaji}},
+        {"hiragana", "Hiragana to romaji writing (ひ→hi)", {T::hiraganaToRomajiText}},
+        {"hiragana", "Romaji to hiragana (hi→ひ)", {T::romajiToHiragana}},
+        {"hiragana", "Hiragana drawing", {T::hiraganaDrawing}},
+        {"katakana", "Katakana to romaji (ヒ→hi)", {T::katakanaToRomaji}},
+        {"katakana", "Katakana to romaji writing (ヒ→hi)", {T::katakanaToRomajiText}},
+        {"katakana", "Romaji to katakana (hi→ヒ)", {T::romajiToKatakana}},
+        {"katakana", "Katakana drawing", {T::katakanaDrawing}},
+        {"kanji", "Kanji to reading (日→ひ)", {T::kanjiToReading}},
+        {"kanji", "Reading to kanji (ひ→日)", {T::readingToKanji}},
+        {"kanji", "Kanji to meaning (日→day)", {T::kanjiToMeaning}},
+        {"kanji", "Meaning to kanji (day→日)", {T::meaningToKanji}},
+        {"kanji", "Kanji composition (休→亻+木)", {T::kanjiComposition}},
+        {"kanji", "Kanji drawing", {T::kanjiDrawing}},
+        {"kanji", "Custom test (mixed)",
+         {T::kanjiToReading, T::readingToKanji, T::kanjiToMeaning, T::meaningToKanji, T::kanjiComposition, T::kanjiDrawing}},
+        {"word", "Word to reading (日の出→ひので)", {T::wordToReading}},
+        {"word", "Reading to word (ひので→日の出)", {T::readingToWord}},
+        {"word", "Word to meaning (日の出→sunrise)", {T::wordToMeaning}},
+        {"word", "Meaning to word (sunrise→日の出)", {T::meaningToWord}},
+        {"word", "Custom test (mixed)", {T::wordToReading, T::readingToWord, T::wordToMeaning, T::meaningToWord}},
+    };
+    Menus menus;
+    std::map<QString, int> seen;
+    for (const Entry& e : entries) {
+        int i = seen[e.section]++;
+        auto list = menus.sectionEntries(e.section);
+        ASSERT_LT(i, list.size()) << e.label;
+        auto row = list[i].toMap();
+        EXPECT_EQ(row["label"].toString(), QString::fromUtf8(e.label));
+        QVariantList codes;
+        for (T t : e.types) codes.append(static_cast<int>(code(t)));
+        EXPECT_EQ(row["testTypes"].toList(), codes) << e.label;
+    }
+    for (auto& [section, n] : seen) EXPECT_EQ(menus.sectionEntries(section).size(), n) << section.toStdString();
+
+    const char* main[][3] = {{"ひらがな", "HIRAGANA", "hiragana"}, {"カタカナ", "KATAKANA", "katakana"},
+                             {"漢字", "KANJI", "kanji"},          {"語彙", "VOCABULARY", "word"},
+                             {"進歩", "PROGRESS", "stats"},        {"設定", "SETTINGS", "settings"}};
+    auto rows = menus.mainRows();
+    ASSERT_EQ(rows.size(), 6);
+    for (int i = 0; i < 6; ++i) {
+        auto r = rows[i].toMap();
+        EXPECT_EQ(r["japanese"].toString(), QString::fromUtf8(main[i][0]));
+        EXPECT_EQ(r["label"].toString(), main[i][1]);
+        EXPECT_EQ(r["minor"].toBool(), i >= 4);
+        EXPECT_EQ(r["action"].toString(), main[i][2]);
+    }
+}
+
+TEST(PaletteColours, EveryColourIsItsHexValue) {
+    const std::pair<QColor, const char*> colours[] = {
+        {Palette::primary(), "#3F51B5"},         {Palette::primaryDark(), "#303F9F"},
+        {Palette::itemBad(), "#FFC9C9"},         {Palette::itemBad2(), "#EF9A9A"},
+        {Palette::itemMeh(), "#FFE8C4"},         {Palette::itemGood(), "#B5DA8F"},
+        {Palette::wrongAnswerBg(), "#FFDDDD"},   {Palette::correctAnswerBg(), "#DEFFD3"},
+        {Palette::backgroundSure(), "#9CCC65"},  {Palette::backgroundMaybe(), "#DCEDC8"},
+        {Palette::backgroundDontKnow(), "#E0E0E0"},
+    };
+    for (auto& [colour, hex] : colours) {
+        EXPECT_EQ(colour.name(QColor::HexRgb).toUpper(), hex);
+        EXPECT_EQ(colour.alpha(), 255) << hex;
+    }
+}
+
+// Which choices count as right: the asked item, one with the same answer text
+// (rule 2) or one with the same question text (rule 3).
+TEST(QuizLogic, ChoicesThatReadOrAskTheSameCountAsCorrect) {
+    WordData bridge{100, "橋", "はし", {"bridge"}};
+    WordData chopsticks{101, "箸", "はし", {"chopsticks"}};
+    WordData river{102, "川", "かわ", {"river"}};
+    WordData thisKanji{103, "此れ", "これ", {"this"}, /*kanaAlone=*/true};
+    WordData thisKana{104, "これ", "これ", {"this one"}};
+    KanaData ji{0x3058, "じ", "ji", "zi"};
+    KanaData di{0x3062, "ぢ", "ji", "di"};
+    KanaData ka{0x304B, "か", "ka", "ka"};
+    KanjiData sun{0x65E5, "日", {"ニチ"}, {"ひ"}, {"day", "sun"}};
+    KanjiData sunToo{0x3405, "㐅", {"ゴ"}, {}, {"day", "sun"}};
+    KanjiData moon{0x6708, "月", {"ゲツ"}, {"つき"}, {"moon"}};
+    struct Case {
+        const char* name;
+        TestType type;
+        bool kanaWords;
+        ItemData asked;
+        std::vector<ItemData> choices;
+        std::vector<bool> correct;
+    };
+    const Case cases[] = {
+        {"the asked item", TestType::wordToReading, true, bridge, {river, bridge}, {false, true}},
+        {"same reading (rule 2)", TestType::wordToReading, true, bridge, {chopsticks, river, bridge}, {true, false, true}},
+        {"same question text (rule 3)", TestType::readingToWord, true, bridge, {chopsticks, river, bridge}, {true, false, true}},
+        {"kana form shown (rule 2)", TestType::meaningToWord, true, thisKana, {thisKanji, river, thisKana}, {true, false, true}},
+        {"kanji form shown", TestType::meaningToWord, false, thisKana, {thisKanji, river, thisKana}, {false, false, true}},
+        {"kana with the same romaji", TestType::hiraganaToRomaji, true, ji, {di, ka, ji}, {true, false, true}},
+        {"kanji with the same meanings", TestType::kanjiToMeaning, true, sun, {sunToo, moon, sun}, {true, false, true}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PreparedQuestion q;
+        q.testType = c.type;
+        q.item = c.asked;
+        q.answers = c.choices;
+        for (size_t i = 0; i < c.choices.size(); ++i)
+            EXPECT_EQ(isCorrectAnswer(q, static_cast<int>(i), c.kanaWords), c.correct[i]) << i;
+        EXPECT_FALSE(isCorrectAnswer(q, -1, c.kanaWords));
+        EXPECT_FALSE(isCorrectAnswer(q, static_cast<int>(c.choices.size()), c.kanaWords));
+    }
+}
+
+TEST(QuizLogic, ProseTestsTakeOneColumnAndGlyphAnswersTheJapaneseFont) {
+    using T = TestType;
+    const std::set<T> prose{T::kanjiToReading, T::kanjiToMeaning, T::wordToReading, T::wordToMeaning};
+    const std::set<T> glyph{T::romajiToHiragana, T::romajiToKatakana, T::readingToKanji, T::meaningToKanji,
+                            T::readingToWord,    T::meaningToWord,    T::kanjiComposition};
+    for (T t : allTestTypes()) {
+        SCOPED_TRACE(std::string(name(t)));
+        EXPECT_EQ(isProseTest(t), prose.count(t) == 1);
+        EXPECT_EQ(isJapaneseGlyphTest(t), glyph.count(t) == 1);
+    }
+}
+
+// Composition grading, one fresh question per case: the colours of every
+// candidate and the one certainty recorded (no partial credit).
+TEST(CompositionGrading, MissedExtraAndDontKnowAreWrongWithTheirColours) {
+    test::FixtureDb f;
+    // Twelve kanji, each made of the next two: every question has two true parts.
+    for (int i = 0; i < 12; ++i) f.kanji(0x4E00 + i, "", "", "k" + std::to_string(i));
+    for (int i = 0; i < 12; ++i) {
+        f.part(0x4E00 + i, 0x4E00 + (i + 1) % 12);
+        f.part(0x4E00 + i, 0x4E00 + (i + 2) % 12);
+    }
+    setUiDatabase(&f.db());
+    enum class Pick { exact, oneMissed, oneExtra, dontKnow };
+    struct Case {
+        const char* name;
+        Pick pick;
+        Certainty recorded;
+    };
+    const Case cases[] = {{"exact parts", Pick::exact, Certainty::sure},
+                          {"a part missed", Pick::oneMissed, Certainty::dontKnow},
+                          {"an extra pick", Pick::oneExtra, Certainty::dontKnow},
+                          {"don't know", Pick::dontKnow, Certainty::dontKnow}};
+    TestScreenModel screen;
+    screen.setTestTypeCodes({static_cast<int>(code(TestType::kanjiComposition))});
+    screen.start();
+    settle();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CompositionModel vm;
+        vm.setScreen(&screen);
+        ASSERT_TRUE(vm.question());
+        const PreparedQuestion q = *vm.question();
+        const auto& parts = *q.compositionParts;
+        auto isPart = [&](const ItemData& a) { return std::find(parts.begin(), parts.end(), a.id()) != parts.end(); };
+        QSet<qint64> pick;
+        std::optional<std::int64_t> missed, extra;
+        for (const ItemData& a : q.answers) {
+            if (isPart(a)) {
+                if (c.pick == Pick::oneMissed && !missed) missed = a.id();
+                else pick.insert(a.id());
+            } else if (c.pick == Pick::oneExtra && !extra) {
+                extra = a.id();
+                pick.insert(a.id());
+            }
+        }
+        if (c.pick == Pick::dontKnow) vm.dontKnow();
+        else vm.validate(pick);
+        settle();
+        EXPECT_EQ(f.sql().scalarInt("SELECT certainty FROM session_items ORDER BY id DESC LIMIT 1"), code(c.recorded));
+        for (const ItemData& a : q.answers) {
+            QColor want = Palette::backgroundDontKnow();
+            if (isPart(a)) want = (c.pick == Pick::dontKnow || a.id() == missed) ? Palette::itemBad() : Palette::itemGood();
+            else if (a.id() == extra) want = Palette::itemBad2();
+            EXPECT_EQ(vm.backgroundColor(a), want) << a.id();
+        }
+        screen.runner()->loadNext();
+        settle();
+    }
+    EXPECT_EQ(f.sql().scalarInt("SELECT COUNT(*) FROM session_items"), 4);
+    setUiDatabase(nullptr);
 }
 
 TEST(TextAnswers, Normalisation) {

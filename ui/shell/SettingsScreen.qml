@@ -75,6 +75,7 @@ Item {
                 SwitchRow {
                     objectName: "kanaWordsSwitch"
                     label: "Include kana-only words in word tests"
+                    footnote: "On: words usually written in kana alone are shown in kana and left out of the two reading quizzes."
                     checked: page.app.kanaWords
                     onToggled: v => page.app.kanaWords = v
                 }

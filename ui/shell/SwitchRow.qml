@@ -5,22 +5,38 @@ import Sorimo
 Item {
     id: row
     property string label
+    // One short grey line under the label saying what the switch does.
+    property string footnote
     property bool checked
     signal toggled(bool value)
     width: parent ? parent.width : 0
-    implicitHeight: Math.max(44, text.implicitHeight + 20)
+    implicitHeight: Math.max(44, texts.implicitHeight + 20)
 
-    Text {
-        id: text
+    Column {
+        id: texts
         anchors.left: parent.left
         anchors.leftMargin: 16
         anchors.right: toggle.left
         anchors.rightMargin: 8
         anchors.verticalCenter: parent.verticalCenter
-        text: row.label
-        wrapMode: Text.Wrap
-        font.pixelSize: 16
-        color: Theme.label
+        spacing: 3
+        Text {
+            id: text
+            width: parent.width
+            text: row.label
+            wrapMode: Text.Wrap
+            font.pixelSize: 16
+            color: Theme.label
+        }
+        Text {
+            objectName: "footnote"
+            visible: row.footnote !== ""
+            width: parent.width
+            text: row.footnote
+            wrapMode: Text.Wrap
+            font.pixelSize: 12
+            color: Theme.secondaryLabel
+        }
     }
     Switch {
         id: toggle
