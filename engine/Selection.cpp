@@ -1,6 +1,9 @@
 #include "Selection.h"
 
+#include <cctype>
+
 #include "ItemText.h"
+#include "Transaction.h"
 
 namespace sorimo {
 
@@ -88,11 +91,18 @@ std::string classifierLabel(const Classifier& c, SelectionTable table) {
     return {};
 }
 
-std::vector<SelectionItem> loadSelectionItems(SorimoDatabase& db, SelectionTable table,
-                                              const std::optional<Classifier>& classifier, DictLocale locale,
-                                              const std::vector<std::int64_t>& onlyIds, bool restricted);
-
 namespace {
+
+// Extra condition of a listing: ids, or a search, with its arguments.
+struct Narrowing {
+    std::string condition;  // " AND (...)" or empty
+    std::vector<SqlValue> args;
+    std::string limit;      // " LIMIT n" or empty
+};
+
+std::vector<SelectionItem> readSelectionItems(SorimoDatabase& db, SelectionTable table,
+                                              const std::optional<Classifier>& classifier, DictLocale locale,
+                                              const Narrowing& narrowing);
 
 std::string meaningsExpression(DictLocale locale) {
     if (locale == DictLocale::en) return "meanings_en";
@@ -134,52 +144,90 @@ std::optional<Names> savedTables(SelectionTable t) {
 
 }  // namespace
 
-std::vector<SelectionItem> loadSelectionItems(SorimoDatabase& db, SelectionTable table,
-                                              const std::optional<Classifier>& classifier, DictLocale locale) {
-    return loadSelectionItems(db, table, classifier, locale, {}, false);
-}
+namespace {
 
-std::vector<SelectionItem> loadSelectionItems(SorimoDatabase& db, SelectionTable table,
-                                              const std::optional<Classifier>& classifier, DictLocale locale,
-                                              const std::vector<std::int64_t>& onlyIds) {
-    return loadSelectionItems(db, table, classifier, locale, onlyIds, true);
-}
-
-std::vector<SelectionItem> loadSelectionItems(SorimoDatabase& db, SelectionTable table,
-                                              const std::optional<Classifier>& classifier, DictLocale locale,
-                                              const std::vector<std::int64_t>& onlyIds, bool restricted) {
-    std::vector<SelectionItem> out;
-    if (restricted && onlyIds.empty()) return out;
-    std::vector<SqlValue> args(onlyIds.begin(), onlyIds.end());
-    std::string idFilter;
-    if (restricted) {
-        idFilter = " AND id IN (";
-        for (size_t i = 0; i < onlyIds.size(); ++i) idFilter += i ? ",?" : "?";
-        idFilter += ")";
+// The statement of a table's listing (without ORDER BY): columns, table, filter.
+std::string listingSql(SelectionTable table, const std::optional<Classifier>& classifier, DictLocale locale) {
+    switch (table) {
+    case SelectionTable::hiragana: return "SELECT id, romaji, enabled FROM kanas WHERE id BETWEEN 0x3040 AND 0x309f";
+    case SelectionTable::katakana: return "SELECT id, romaji, enabled FROM kanas WHERE id BETWEEN 0x30a0 AND 0x30ff";
+    case SelectionTable::kanji:
+        return "SELECT id, on_readings, kun_readings, " + meaningsExpression(locale) +
+               " as meanings, jlpt_level, enabled FROM kanjis WHERE radical = 0" +
+               (classifier ? " AND " + classifierClause(*classifier) : std::string());
+    case SelectionTable::word:
+        return "SELECT id, item, reading, " + meaningsExpression(locale) +
+               " as meanings, jlpt_level, freq, enabled FROM words WHERE " +
+               (classifier ? classifierClause(*classifier) : std::string("1"));
     }
+    return {};
+}
+
+std::string listingOrder(SelectionTable table) {
+    switch (table) {
+    case SelectionTable::hiragana:
+    case SelectionTable::katakana: return " ORDER BY id";
+    case SelectionTable::kanji: return " ORDER BY jlpt_level, rtk6_index";
+    case SelectionTable::word: return " ORDER BY freq";
+    }
+    return {};
+}
+
+// LIKE with the user's text taken literally.
+std::string likeEscaped(const std::string& text) {
+    std::string out;
+    for (char c : text) {
+        if (c == '%' || c == '_' || c == '\\') out += '\\';
+        out += c;
+    }
+    return out;
+}
+
+Narrowing searchNarrowing(SelectionTable table, DictLocale locale, const std::string& query) {
+    const std::string around = "%" + likeEscaped(query) + "%";
     switch (table) {
     case SelectionTable::hiragana:
     case SelectionTable::katakana: {
-        std::string range = table == SelectionTable::hiragana ? "id BETWEEN 0x3040 AND 0x309f" : "id BETWEEN 0x30a0 AND 0x30ff";
-        db.sql.eachRow("SELECT id, romaji, enabled FROM kanas WHERE " + range + idFilter + " ORDER BY id", args,
-                       [&](const RowCursor& r) {
-                           SelectionItem it;
-                           std::int64_t enabled;
-                           if (r.columnCount() < 3 || !intCell(r, 0, it.id) || !textCell(r, 1, it.description) ||
-                               !intCell(r, 2, enabled))
-                               return;
-                           it.text = fromCodePoint(it.id);
-                           it.enabled = enabled == 1;
-                           out.push_back(std::move(it));
-                       });
-        break;
+        std::string lower = query;
+        for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        return {" AND (lower(romaji) LIKE ? ESCAPE '\\' OR instr(?, char(id)) > 0)",
+                {likeEscaped(lower) + "%", query}, ""};
     }
-    case SelectionTable::kanji: {
-        std::string sql = "SELECT id, on_readings, kun_readings, " + meaningsExpression(locale) +
-                          " as meanings, jlpt_level, enabled FROM kanjis WHERE radical = 0" +
-                          (classifier ? " AND " + classifierClause(*classifier) : std::string()) + idFilter +
-                          " ORDER BY jlpt_level, rtk6_index";
-        db.sql.eachRow(sql, args, [&](const RowCursor& r) {
+    case SelectionTable::kanji:
+        return {" AND (id = ? OR on_readings LIKE ? ESCAPE '\\' OR kun_readings LIKE ? ESCAPE '\\' OR meanings_en LIKE ? "
+                "ESCAPE '\\' OR " + meaningsExpression(locale) + " LIKE ? ESCAPE '\\')",
+                {firstCodePoint(query), around, around, around, around}, ""};
+    case SelectionTable::word:
+        return {" AND (item LIKE ? ESCAPE '\\' OR reading LIKE ? ESCAPE '\\' OR " + meaningsExpression(locale) +
+                    " LIKE ? ESCAPE '\\')",
+                {around, around, around}, " LIMIT " + std::to_string(kWordSearchLimit)};
+    }
+    return {};
+}
+
+std::vector<SelectionItem> readSelectionItems(SorimoDatabase& db, SelectionTable table,
+                                              const std::optional<Classifier>& classifier, DictLocale locale,
+                                              const Narrowing& narrowing) {
+    std::vector<SelectionItem> out;
+    // The kana listings ignore the classifier: kana have no tabs.
+    const std::string sql =
+        listingSql(table, classifier, locale) + narrowing.condition + listingOrder(table) + narrowing.limit;
+    switch (table) {
+    case SelectionTable::hiragana:
+    case SelectionTable::katakana:
+        db.sql.eachRow(sql, narrowing.args, [&](const RowCursor& r) {
+            SelectionItem it;
+            std::int64_t enabled;
+            if (r.columnCount() < 3 || !intCell(r, 0, it.id) || !textCell(r, 1, it.description) ||
+                !intCell(r, 2, enabled))
+                return;
+            it.text = fromCodePoint(it.id);
+            it.enabled = enabled == 1;
+            out.push_back(std::move(it));
+        });
+        break;
+    case SelectionTable::kanji:
+        db.sql.eachRow(sql, narrowing.args, [&](const RowCursor& r) {
             SelectionItem it;
             std::string on, kun, meanings;
             std::int64_t enabled;
@@ -195,13 +243,8 @@ std::vector<SelectionItem> loadSelectionItems(SorimoDatabase& db, SelectionTable
             out.push_back(std::move(it));
         });
         break;
-    }
-    case SelectionTable::word: {
-        std::string sql = "SELECT id, item, reading, " + meaningsExpression(locale) +
-                          " as meanings, jlpt_level, freq, enabled FROM words" +
-                          " WHERE " + (classifier ? classifierClause(*classifier) : std::string("1")) + idFilter +
-                          " ORDER BY freq";
-        db.sql.eachRow(sql, args, [&](const RowCursor& r) {
+    case SelectionTable::word:
+        db.sql.eachRow(sql, narrowing.args, [&](const RowCursor& r) {
             SelectionItem it;
             std::string reading, meanings;
             std::int64_t enabled, freq;
@@ -216,8 +259,44 @@ std::vector<SelectionItem> loadSelectionItems(SorimoDatabase& db, SelectionTable
         });
         break;
     }
-    }
     return out;
+}
+
+}  // namespace
+
+std::vector<SelectionItem> loadSelectionItems(SorimoDatabase& db, SelectionTable table,
+                                              const std::optional<Classifier>& classifier, DictLocale locale) {
+    return readSelectionItems(db, table, classifier, locale, {});
+}
+
+std::vector<SelectionItem> loadSelectionItems(SorimoDatabase& db, SelectionTable table,
+                                              const std::optional<Classifier>& classifier, DictLocale locale,
+                                              const std::vector<std::int64_t>& onlyIds) {
+    if (onlyIds.empty()) return {};
+    Narrowing n;
+    n.condition = " AND id IN (";
+    for (size_t i = 0; i < onlyIds.size(); ++i) n.condition += i ? ",?" : "?";
+    n.condition += ")";
+    n.args.assign(onlyIds.begin(), onlyIds.end());
+    return readSelectionItems(db, table, classifier, locale, n);
+}
+
+std::vector<SelectionItem> searchSelectionItems(SorimoDatabase& db, SelectionTable table,
+                                                const std::optional<Classifier>& classifier, DictLocale locale,
+                                                const std::string& query) {
+    if (query.empty()) return loadSelectionItems(db, table, classifier, locale);
+    return readSelectionItems(db, table, classifier, locale, searchNarrowing(table, locale, query));
+}
+
+void setFoundEnabled(SorimoDatabase& db, SelectionTable table, const std::optional<Classifier>& classifier,
+                     DictLocale locale, const std::string& query, bool enabled) {
+    Narrowing n = searchNarrowing(table, locale, query);
+    const std::string found = "SELECT id FROM (" + listingSql(table, classifier, locale) + n.condition +
+                              listingOrder(table) + n.limit + ")";
+    const std::string items = table == SelectionTable::kanji ? "kanjis" : table == SelectionTable::word ? "words" : "kanas";
+    std::vector<SqlValue> args{std::int64_t(enabled ? 1 : 0)};
+    args.insert(args.end(), n.args.begin(), n.args.end());
+    db.sql.exec("UPDATE " + items + " SET enabled = ? WHERE id IN (" + found + ")", args);
 }
 
 std::vector<SavedSelection> listSavedSelections(SorimoDatabase& db, SelectionTable table) {
@@ -240,6 +319,7 @@ void saveSelection(SorimoDatabase& db, SelectionTable table, const std::string& 
     auto names = savedTables(table);
     if (!names) return;
     std::string S = names->selections, M = names->members, T = names->items, C = names->column;
+    Transaction transaction(db.sql);
     // The name is always bound, never part of the statement text.
     db.sql.exec("INSERT INTO " + S + " (id_selection, name) VALUES ((SELECT ifnull(MAX(id_selection), 0) + 1 FROM " + S +
                     "), ?)",
@@ -247,23 +327,28 @@ void saveSelection(SorimoDatabase& db, SelectionTable table, const std::string& 
     std::int64_t id = db.sql.scalarInt("SELECT id_selection FROM " + S + " WHERE name = ?", {name}).value_or(0);
     db.sql.exec("DELETE FROM " + M + " WHERE id_selection = ?", {id});
     db.sql.exec("INSERT INTO " + M + " (id_selection, " + C + ") SELECT ?, id FROM " + T + " WHERE enabled = 1", {id});
+    transaction.commit();
 }
 
 void loadSelection(SorimoDatabase& db, SelectionTable table, std::int64_t id) {
     auto names = savedTables(table);
     if (!names) return;
     std::string T = names->items;
+    Transaction transaction(db.sql);  // a refused second statement must not leave everything disabled
     db.sql.exec("UPDATE " + T + " SET enabled = 0");
     db.sql.exec("UPDATE " + T + " SET enabled = 1 WHERE id IN (SELECT " + std::string(names->column) + " FROM " +
                     names->members + " WHERE id_selection = ?" + ")",
                 {id});
+    transaction.commit();
 }
 
 void deleteSelection(SorimoDatabase& db, SelectionTable table, std::int64_t id) {
     auto names = savedTables(table);
     if (!names) return;
+    Transaction transaction(db.sql);
     db.sql.exec(std::string("DELETE FROM ") + names->members + " WHERE id_selection = ?", {id});
     db.sql.exec(std::string("DELETE FROM ") + names->selections + " WHERE id_selection = ?", {id});
+    transaction.commit();
 }
 
 }  // namespace sorimo

@@ -43,6 +43,21 @@ std::vector<SelectionItem> loadSelectionItems(SorimoDatabase& db, SelectionTable
 std::vector<SelectionItem> loadSelectionItems(SorimoDatabase& db, SelectionTable table,
                                               const std::optional<Classifier>& classifier, DictLocale locale,
                                               const std::vector<std::int64_t>& onlyIds);
+// A search inside the tab (or the whole table): the tab's rows that match,
+// filtered first and then limited, in the tab's order. Kana: the romaji starts
+// with the text, or the text holds the kana. Kanji: the character, a reading or
+// a meaning. Words: the written form, the reading or a meaning, at most
+// kWordSearchLimit rows. The text is matched literally ("%" and "_" included).
+inline constexpr std::int64_t kWordSearchLimit = 200;
+std::vector<SelectionItem> searchSelectionItems(SorimoDatabase& db, SelectionTable table,
+                                                const std::optional<Classifier>& classifier, DictLocale locale,
+                                                const std::string& query);
+// Enables or disables exactly the rows searchSelectionItems finds, in one statement.
+void setFoundEnabled(SorimoDatabase& db, SelectionTable table, const std::optional<Classifier>& classifier,
+                     DictLocale locale, const std::string& query, bool enabled);
+
+// Saving, loading and deleting a selection each commit whole or not at all:
+// a refused statement never leaves the table half enabled.
 std::vector<SavedSelection> listSavedSelections(SorimoDatabase& db, SelectionTable table);
 void saveSelection(SorimoDatabase& db, SelectionTable table, const std::string& name);
 void loadSelection(SorimoDatabase& db, SelectionTable table, std::int64_t id);

@@ -149,6 +149,89 @@ TEST_F(SelectionData, NamesAreBoundNeverSpliced) {
     EXPECT_EQ(sql().scalarInt("SELECT COUNT(*) FROM words"), 1);
 }
 
+// A search looks inside the tab first and limits after: matches of the tab are
+// found however many matches lie outside it.
+TEST_F(SelectionData, SearchRunsInsideTheTabBeforeTheLimit) {
+    // 300 "water" words outside N5 (more frequent), three inside, one N5 word that does not match.
+    for (int i = 0; i < 300; ++i) word(0x110000 + i, "w" + std::to_string(i), "みず", "water_" + std::to_string(i), i + 1, true, "noun", false, 0);
+    word(0x120001, "水", "みず", "water", 1001, true, "noun", false, 5);
+    word(0x120002, "お水", "おみず", "drinking water", 1000, true, "noun", false, 5);
+    word(0x120003, "水曜日", "すいようび", "Wednesday_day of water", 1002, true, "noun", false, 5);
+    word(0x120004, "火", "ひ", "fire", 999, true, "noun", false, 5);
+    Classifier n5{K::jlpt, 5, std::nullopt, std::nullopt};
+    auto found = searchSelectionItems(db(), SelectionTable::word, n5, DictLocale::en, "water");
+    std::vector<std::int64_t> ids;
+    for (auto& it : found) ids.push_back(it.id);
+    EXPECT_EQ(ids, (std::vector<std::int64_t>{0x120002, 0x120001, 0x120003}));  // the tab's order: by frequency
+    // Without a tab: the 200 most frequent matches.
+    auto all = searchSelectionItems(db(), SelectionTable::word, std::nullopt, DictLocale::en, "water");
+    ASSERT_EQ(all.size(), static_cast<size_t>(kWordSearchLimit));
+    EXPECT_EQ(all.front().id, 0x110000);
+    EXPECT_EQ(all.back().freq, 200);
+    // "Deselect found" in the tab turns off exactly those three.
+    setFoundEnabled(db(), SelectionTable::word, n5, DictLocale::en, "water", false);
+    EXPECT_EQ(sql().rows("SELECT id FROM words WHERE enabled = 0 ORDER BY id"),
+              (std::vector<SqlRow>{{SqlValue(0x120001)}, {SqlValue(0x120002)}, {SqlValue(0x120003)}}));
+    // Wildcards are searched for literally; an empty text lists the tab.
+    EXPECT_TRUE(searchSelectionItems(db(), SelectionTable::word, n5, DictLocale::en, "%").empty());
+    EXPECT_TRUE(searchSelectionItems(db(), SelectionTable::word, n5, DictLocale::en, "w_ter").empty());
+    EXPECT_EQ(searchSelectionItems(db(), SelectionTable::word, n5, DictLocale::en, "").size(), 4u);
+}
+
+TEST_F(SelectionData, KanjiAndKanaSearchesStayInsideTheirRows) {
+    kanji(0x6C34, "スイ", "みず", "water", 5);
+    kanji(0x6CC9, "セン", "いずみ", "spring_fountain of water", 3);
+    kanji(0x706B, "カ", "ひ", "fire", 5);
+    kanji(0x6C35, "", "", "water radical", 0, true, 1);  // a component row is never listed
+    sql().exec("UPDATE kanjis SET meanings_fr = 'eau' WHERE id = ?", {0x6C34});
+    Classifier n5{K::jlpt, 5, std::nullopt, std::nullopt};
+    auto ids = [](const std::vector<SelectionItem>& items) {
+        std::vector<std::int64_t> out;
+        for (auto& it : items) out.push_back(it.id);
+        return out;
+    };
+    struct Case {
+        const char* name;
+        SelectionTable table;
+        std::optional<Classifier> tab;
+        DictLocale locale;
+        std::string query;
+        std::vector<std::int64_t> expected;
+    };
+    basicHiragana(46);
+    const Case cases[] = {
+        {"meaning, in the tab", SelectionTable::kanji, n5, DictLocale::en, "water", {0x6C34}},
+        {"meaning, whole table", SelectionTable::kanji, std::nullopt, DictLocale::en, "water", {0x6CC9, 0x6C34}},
+        {"the character", SelectionTable::kanji, std::nullopt, DictLocale::en, "火", {0x706B}},
+        {"a reading", SelectionTable::kanji, std::nullopt, DictLocale::en, "いずみ", {0x6CC9}},
+        {"the shown French meaning", SelectionTable::kanji, std::nullopt, DictLocale::fr, "eau", {0x6C34}},
+        {"romaji prefix", SelectionTable::hiragana, std::nullopt, DictLocale::en, "K", {0x304B, 0x304D, 0x304F, 0x3051, 0x3053}},
+        {"kana typed", SelectionTable::hiragana, std::nullopt, DictLocale::en, "しか", {0x304B, 0x3057}},
+        {"no match", SelectionTable::hiragana, std::nullopt, DictLocale::en, "q", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(ids(searchSelectionItems(db(), c.table, c.tab, c.locale, c.query)), c.expected);
+    }
+}
+
+// Each operation on saved selections commits whole: a refused statement
+// leaves the table's flags and the saved rows as they were.
+TEST_F(SelectionData, SavedSelectionOperationsAreAtomic) {
+    for (int i = 0; i < 4; ++i) kanji(0x4E00 + i, "a", "", "x", 5, i < 2);
+    saveSelection(db(), SelectionTable::kanji, "two");
+    auto flags = [&] { return sql().rows("SELECT id, enabled FROM kanjis ORDER BY id"); };
+    const auto before = flags();
+    sql().exec("CREATE TRIGGER refuse BEFORE UPDATE OF enabled ON kanjis WHEN NEW.enabled = 1 "
+               "BEGIN SELECT RAISE(ABORT, 'no'); END");
+    EXPECT_THROW(loadSelection(db(), SelectionTable::kanji, 1), SqlError);
+    EXPECT_EQ(flags(), before);  // the first statement (everything off) was undone
+    sql().exec("DROP TRIGGER refuse");
+    sql().exec("CREATE TRIGGER refuse BEFORE INSERT ON kanjis_item_selection BEGIN SELECT RAISE(ABORT, 'no'); END");
+    EXPECT_THROW(saveSelection(db(), SelectionTable::kanji, "again"), SqlError);
+    EXPECT_EQ(listSavedSelections(db(), SelectionTable::kanji), (std::vector<SavedSelection>{{1, "two", 2}}));
+}
+
 TEST_F(SelectionData, KanaTablesHaveNoSavedSelectionsAndTouchNoTable) {
     sql().exec("DROP TABLE kanjis_selection");
     sql().exec("DROP TABLE kanjis_item_selection");

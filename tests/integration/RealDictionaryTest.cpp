@@ -104,4 +104,22 @@ TEST_F(RealDictionary, IdsAreDistinctAndReferencesResolve) {
               0);
 }
 
+// Every stroke the app ships parses to polylines inside the 109-unit box.
+TEST_F(RealDictionary, EveryShippedStrokeParsesInsideTheBox) {
+    std::int64_t strokes = 0, outside = 0;
+    std::string firstBad;
+    db->sql.eachRow("SELECT id_item, ordinal, path FROM item_strokes", {}, [&](const RowCursor& r) {
+        ++strokes;
+        std::string path = r.value(2).textValue();
+        auto lines = parseSvgPath(path);
+        bool ok = !lines.empty();
+        for (const Polyline& l : lines)
+            for (const Point& p : l)
+                if (!(p.x >= 0 && p.x <= kStrokeBox && p.y >= 0 && p.y <= kStrokeBox)) ok = false;
+        if (!ok && outside++ == 0) firstBad = std::to_string(r.toInt(0)) + "/" + std::to_string(r.toInt(1)) + ": " + path;
+    });
+    EXPECT_GT(strokes, 30000);
+    EXPECT_EQ(outside, 0) << firstBad;
+}
+
 }  // namespace

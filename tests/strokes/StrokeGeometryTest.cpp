@@ -87,6 +87,38 @@ TEST(ParseSvgPath, CurvesFlattenToFixedCounts) {
     EXPECT_NEAR(tAlone[0][10].y, 0.0, 1e-12);  // no previous quadratic: control is the current point
 }
 
+// Relative curves start from the current point, not the origin; Z returns the
+// current point to the subpath start for a following relative move; a command
+// between Q and T makes T forget the quadratic control point.
+TEST(ParseSvgPath, RelativeCurvesFromTheCurrentPoint) {
+    struct Case {
+        const char* path;
+        size_t polyline, index;
+        Point expected;
+        size_t size;
+    };
+    const Case cases[] = {
+        {"M10 20 c0 0 10 0 10 10", 0, 12, {15, 21.25}, 25},           // cubic at t = 1/2
+        {"M10 20 c0 0 10 0 10 10", 0, 24, {20, 30}, 25},
+        {"M10 20 s10 0 10 10", 0, 12, {18.75, 21.25}, 25},          // one control point, used twice
+        {"M10 20 q5 0 10 10", 0, 8, {15, 22.5}, 17},                // quadratic at t = 1/2
+        {"M10 20 q5 -5 10 0 t10 0", 0, 24, {25, 22.5}, 33},          // t reflects (15, 15) about (20, 20)
+        {"M10 20 q5 -5 10 0 t10 0", 0, 32, {30, 20}, 33},
+        {"M10 10 L20 10 Z m5 5 l1 0", 0, 2, {10, 10}, 3},            // Z closes back to the start
+        {"M10 10 L20 10 Z m5 5 l1 0", 1, 0, {15, 15}, 2},            // m is relative to that start
+        {"M10 10 L20 10 Z m5 5 l1 0", 1, 1, {16, 15}, 2},
+        {"M0 0 Q5 -5 10 0 L20 0 T30 0", 0, 25, {22.5, 0}, 34},       // L forgot the control: T is straight
+        {"M0 0 Q5 -5 10 0 T20 0", 0, 24, {15, 2.5}, 33},            // without it, reflected
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        auto lines = parseSvgPath(c.path);
+        ASSERT_GT(lines.size(), c.polyline);
+        ASSERT_EQ(lines[c.polyline].size(), c.size);
+        expectPoints({lines[c.polyline][c.index]}, {c.expected});
+    }
+}
+
 TEST(Polylines, LengthPartialSamplesAndScale) {
     EXPECT_EQ(polylineLength({{1, 1}}), 0.0);
     EXPECT_EQ(polylineLength({{0, 0}, {3, 4}, {3, 10}}), 11.0);

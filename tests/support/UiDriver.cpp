@@ -1,6 +1,7 @@
 #include "UiDriver.h"
 
 #include <QQuickItemGrabResult>
+#include <QStyleHints>
 
 namespace sorimo::test {
 
@@ -89,6 +90,8 @@ void UiDriver::longPress(QQuickItem* item, int ms) {
 }
 
 void UiDriver::drag(QQuickItem* item, double dx) {
+    // A press soon after the last click would arrive as a double click.
+    QTest::qWait(QGuiApplication::styleHints()->mouseDoubleClickInterval() + 50);
     QPointF start = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
     QTest::mousePress(window_, Qt::LeftButton, {}, start.toPoint());
     const int steps = 12;

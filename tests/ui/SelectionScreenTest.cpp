@@ -2,6 +2,7 @@
 #include <QSignalSpy>
 #include <QThreadPool>
 
+#include "Background.h"
 #include "SelectionScreenModel.h"
 #include "UiTestSupport.h"
 
@@ -21,14 +22,24 @@ protected:
         wait(m);
         return m;
     }
+    // Until every piece of work the screen asked for has come back.
     void wait(SelectionScreenModel* m) {
         ui->waitFor([&] {
-            QThreadPool::globalInstance()->waitForDone();
+            writeQueue().waitForDone();
             QTest::qWait(20);
-            QThreadPool::globalInstance()->waitForDone();
-            return !m->loading();
+            writeQueue().waitForDone();
+            QCoreApplication::processEvents();
+            return !m->loading() && writeQueue().activeThreadCount() == 0;
         });
         ui->settle(50);
+    }
+    SelectionListModel* rows(SelectionScreenModel* m) { return static_cast<SelectionListModel*>(m->itemsModel()); }
+    // Every row on show against the file.
+    void expectRowsAsStored(SelectionScreenModel* m, const char* table) {
+        for (const SelectionItem& it : rows(m)->items())
+            EXPECT_EQ(count(std::string("SELECT enabled FROM ") + table + " WHERE id = " + std::to_string(it.id)),
+                      it.enabled ? 1 : 0)
+                << it.text;
     }
     std::vector<std::int64_t> listed(SelectionScreenModel* m) {
         std::vector<std::int64_t> ids;
@@ -61,7 +72,7 @@ TEST_F(SelectionScreens, KanjiTabsCountsTabChoiceAndSelectNone) {
     // Tapping a row flips it at once; the counts catch up at the next load.
     ui->click("row_0");
     EXPECT_TRUE(static_cast<SelectionListModel*>(m->itemsModel())->items()[0].enabled);
-    QThreadPool::globalInstance()->waitForDone();
+    wait(m);
     EXPECT_EQ(count("SELECT COUNT(*) FROM kanjis WHERE jlpt_level = 5 AND enabled = 1"), 1);
 }
 
@@ -152,6 +163,154 @@ TEST_F(SelectionScreens, KanaScreenSearchesRomajiAndHasNoSaving) {
     m->setShowSaved(true);
     wait(m);
     EXPECT_TRUE(m->savedSelections().isEmpty());
+}
+
+// Toggles, tab choices, searches and "Select all" fired back to back, faster
+// than the database answers: afterwards every box shows what the file holds.
+TEST_F(SelectionScreens, TogglesAndReloadsBackToBackLeaveTheBoxesAsTheFile) {
+    start();
+    auto* m = open("kanji");
+    m->chooseTab("jlpt:5");
+    wait(m);
+    for (int round = 0; round < 3; ++round) {
+        m->toggle(0);
+        m->toggle(0);
+        m->toggle(1);
+        m->chooseTab("jlpt:5");  // a reload queued between toggles
+        m->toggle(2);
+        m->toggle(0);
+        m->setSearchText("water");
+        m->toggle(0);
+        m->setSearchText("");
+        m->toggle(3);
+        m->chooseTab("jlpt:5");
+        m->toggle(3);
+        m->toggle(4);
+        if (round == 1) m->setAll(true);
+        m->toggle(1);
+        wait(m);
+        SCOPED_TRACE(round);
+        expectRowsAsStored(m, "kanjis");
+    }
+}
+
+TEST_F(SelectionScreens, AFailedToggleShowsWhyAndTheBoxKeepsTheStoredState) {
+    start();
+    auto* m = open("hiragana");
+    const bool before = rows(m)->items()[0].enabled;
+    db->sql.exec("CREATE TRIGGER refuse BEFORE UPDATE ON kanas BEGIN SELECT RAISE(ABORT, 'read-only file'); END");
+    m->toggle(0);
+    EXPECT_NE(rows(m)->items()[0].enabled, before);  // at once, as a tap shows
+    wait(m);
+    EXPECT_EQ(rows(m)->items()[0].enabled, before);  // back to what the file holds
+    EXPECT_EQ(m->errorText(), "SQLite step failed: read-only file");
+    EXPECT_TRUE(ui->findOnTop("errorRetryButton"));
+    expectRowsAsStored(m, "kanas");
+    db->sql.exec("DROP TRIGGER refuse");
+    m->retry();
+    wait(m);
+    EXPECT_EQ(m->errorText(), "");
+}
+
+// The list always reflects the search field, and the two buttons then act on
+// the rows found (and say so).
+TEST_F(SelectionScreens, ReloadsKeepTheSearchAndDeselectFoundTurnsOffOnlyThose) {
+    start();
+    auto* m = open("word");
+    m->chooseTab("jlpt:5");
+    wait(m);
+    EXPECT_EQ(m->selectNoneLabel(), "Select none");
+    m->setSearchText("water");
+    wait(m);
+    auto found = listed(m);
+    ASSERT_FALSE(found.empty());
+    EXPECT_EQ(m->selectAllLabel(), "Select found");
+    EXPECT_EQ(m->selectNoneLabel(), "Deselect found");
+    EXPECT_EQ(ui->findOnTop("selectNoneButton")->property("text").toString(), "Deselect found");
+    m->chooseTab("jlpt:5");  // a tab load, and the end of a grouping load, keep the search
+    wait(m);
+    EXPECT_EQ(listed(m), found);
+    const std::int64_t enabledElsewhere =
+        count("SELECT COUNT(*) FROM words WHERE enabled = 1") - count("SELECT COUNT(*) FROM words WHERE enabled = 1 AND id IN (" +
+                                                                        [&] {
+                                                                            std::string ids;
+                                                                            for (auto id : found) ids += (ids.empty() ? "" : ",") + std::to_string(id);
+                                                                            return ids;
+                                                                        }() + ")");
+    ui->click("selectNoneButton");
+    wait(m);
+    EXPECT_EQ(listed(m), found);  // still the search
+    for (auto id : found) EXPECT_EQ(count("SELECT enabled FROM words WHERE id = " + std::to_string(id)), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM words WHERE enabled = 1"), enabledElsewhere);
+    m->setSearchText("");
+    wait(m);
+    EXPECT_EQ(m->selectNoneLabel(), "Select none");
+    EXPECT_EQ(m->itemCount(), count("SELECT COUNT(*) FROM words WHERE jlpt_level = 5"));
+}
+
+TEST_F(SelectionScreens, ChoosingTheGroupingAlreadyChosenKeepsTheTab) {
+    start();
+    auto* m = open("kanji");
+    m->chooseTab("jlpt:4");
+    wait(m);
+    m->setClassification("jlpt");
+    wait(m);
+    EXPECT_EQ(m->selectedClassifierId(), "jlpt:4");
+    EXPECT_EQ(m->itemCount(), count("SELECT COUNT(*) FROM kanjis WHERE radical = 0 AND jlpt_level = 4"));
+    m->setClassification("rtk");
+    wait(m);
+    EXPECT_EQ(m->selectedClassifierId(), "");
+    EXPECT_EQ(m->classifiers()[0].toMap()["label"].toString(), "RTK 0\u20131" "99");
+}
+
+TEST_F(SelectionScreens, KanjiScreenOpensOnTheDefaultClassification) {
+    AppSettings s;
+    s.classification = Classification::rtk6;
+    s.save();
+    start();
+    auto* m = open("kanji");
+    EXPECT_EQ(m->classification(), "rtk6");
+    EXPECT_EQ(m->classifiers().size(), 16);
+    EXPECT_EQ(m->classifiers()[0].toMap()["label"].toString(), "RTK6 0\u20131" "99");
+}
+
+// A partial swipe shows the button and changes nothing until it is tapped; a
+// full swipe toggles at once.
+TEST_F(SelectionScreens, SwipeRevealsTheButtonAndAFullSwipeToggles) {
+    start();
+    auto* m = open("hiragana");
+    QQuickItem* row = ui->findOnTop("row_0");
+    ASSERT_TRUE(row);
+    const bool before = rows(m)->items()[0].enabled;
+    ui->drag(row, -70);
+    ui->settle(300);
+    wait(m);
+    EXPECT_EQ(rows(m)->items()[0].enabled, before);
+    EXPECT_TRUE(row->property("revealed").toBool());
+    QQuickItem* action = ui->findOnTop("swipeAction");
+    ASSERT_TRUE(action);
+    ui->click(action);
+    wait(m);
+    EXPECT_NE(rows(m)->items()[0].enabled, before);
+    EXPECT_FALSE(row->property("revealed").toBool());
+    const bool second = rows(m)->items()[1].enabled;
+    ui->drag(ui->findOnTop("row_1"), -row->width() * 0.8);
+    ui->settle(300);
+    wait(m);
+    EXPECT_NE(rows(m)->items()[1].enabled, second);
+    expectRowsAsStored(m, "kanas");
+}
+
+TEST(SelectionSwipe, OutcomeOfAReleasedSwipe) {
+    using M = SelectionScreenModel;
+    struct Case {
+        double offset, width;
+        M::SwipeOutcome outcome;
+    };
+    const Case cases[] = {{0, 390, M::CloseSwipe},    {-47, 390, M::CloseSwipe},  {-48, 390, M::RevealButton},
+                          {-96, 390, M::RevealButton}, {-233, 390, M::RevealButton}, {-234, 390, M::ToggleRow},
+                          {-390, 390, M::ToggleRow},  {30, 390, M::CloseSwipe}};
+    for (const Case& c : cases) EXPECT_EQ(M::swipeOutcome(c.offset, c.width), c.outcome) << c.offset;
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <QSignalSpy>
 #include <QThreadPool>
 
+#include "Background.h"
 #include "Fixture.h"
 #include "Palette.h"
 #include "Services.h"
@@ -20,7 +21,7 @@ protected:
     test::FixtureDb f;
     void SetUp() override { setUiDatabase(&f.db()); }
     void TearDown() override {
-        QThreadPool::globalInstance()->waitForDone();
+        writeQueue().waitForDone();
         QCoreApplication::processEvents();
         setUiDatabase(nullptr);
     }
@@ -70,6 +71,16 @@ TEST_F(StatsScreen, SessionsOfOneDayMakeOneBarAndTheNewestThirtyDaysStay) {
     EXPECT_EQ(kept.back().asked, 40);
 }
 
+// A session a second before midnight and one at midnight are two days.
+TEST(StatsGrouping, SessionsOnBothSidesOfMidnight) {
+    auto days = groupByDay({{static_cast<double>(kBase - 1), 3, 2, 1, 1},
+                            {static_cast<double>(kBase), 4, 4, 1, 1},
+                            {static_cast<double>(kBase + kDay - 1), 1, 0, 1, 0}});
+    ASSERT_EQ(days.size(), 2u);
+    EXPECT_EQ(days[0], (DayBar{kBase / kDay - 1, 3, 2}));
+    EXPECT_EQ(days[1], (DayBar{kBase / kDay, 5, 4}));
+}
+
 TEST(StatsChart, ScaleLabelsAndBars) {
     auto one = chartGeometry(300, 150, {{1, 1, 1}});
     EXPECT_EQ(one.maxY, 1);
@@ -80,8 +91,14 @@ TEST(StatsChart, ScaleLabelsAndBars) {
     EXPECT_EQ(two.maxY, 7);
     EXPECT_EQ(two.labels[0].text, "7");
     EXPECT_EQ(two.labels[1].text, "4");
-    EXPECT_DOUBLE_EQ(two.labels[0].y, -2);
-    EXPECT_DOUBLE_EQ(two.labels[1].y, 73);
+    EXPECT_DOUBLE_EQ(two.labels[0].y, 6);   // pushed down into the chart
+    EXPECT_DOUBLE_EQ(two.labels[1].y, 67);  // just above the middle line
+    // Every label's box lies inside the chart, however small the chart.
+    for (double h : {150.0, 40.0, 14.0})
+        for (const auto& l : chartGeometry(300, h, {{1, 7, 3}, {2, 3, 3}}, 13).labels) {
+            EXPECT_GE(l.y - 6.5, 0) << h;
+            EXPECT_LE(l.y + 6.5, h) << h;
+        }
     ASSERT_EQ(two.bars.size(), 2u);
     EXPECT_DOUBLE_EQ(two.bars[1].x, 150 + 22.5);   // slot 150, gap 22.5
     EXPECT_DOUBLE_EQ(two.bars[0].width, 105);

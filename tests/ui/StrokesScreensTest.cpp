@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QSignalSpy>
+
 #include <QImage>
 #include <QPainter>
 #include <QTest>
@@ -97,6 +99,40 @@ TEST(StrokeOrder, ActiveStrokeShowsItsDrawnPartAndThePenTip) {
     EXPECT_NE(QColor(img.pixel(90, 50)).blue(), 181);   // not reached yet: only the ghost
 }
 
+// The still layer (ghost and completed strokes) is cached between frames and
+// must be drawn again when a stroke completes.
+TEST(StrokeOrder, StillLayerIsRedrawnWhenAStrokeCompletes) {
+    StrokeOrderView view;
+    view.setSize(QSizeF(109, 109));
+    view.setStrokes({"M10,30 L100,30", "M10,70 L100,70"});  // 0.375 s each, then a 0.12 s pause
+    auto frameAt = [&](double t) {
+        view.setFixedTime(t);
+        QImage img(109, 109, QImage::Format_ARGB32_Premultiplied);
+        img.fill(Qt::transparent);
+        QPainter painter(&img);
+        view.paint(&painter);
+        return img;
+    };
+    const int ghost = qAlpha(frameAt(0.05).pixel(90, 30));  // stroke one not reached there yet
+    const int done = qAlpha(frameAt(0.45).pixel(90, 30));   // stroke one complete, two not begun
+    EXPECT_LT(ghost, 80);
+    EXPECT_GT(done, 200);
+    EXPECT_LT(qAlpha(frameAt(0.45).pixel(90, 70)), 80);    // stroke two still a ghost
+    EXPECT_LT(qAlpha(frameAt(0.05).pixel(90, 30)), 80);    // and back again when the cycle restarts
+}
+
+TEST(StrokeOrder, RestartGoesBackToTheFirstStroke) {
+    StrokeOrderView view;
+    view.setStrokes({"M10,30 L100,30", "M10,70 L100,70"});
+    view.tick();
+    QTest::qWait(600);
+    EXPECT_EQ(view.counter(), "2/2");
+    QSignalSpy frames(&view, &StrokeOrderView::frameChanged);
+    view.restart();
+    EXPECT_EQ(view.counter(), "1/2");
+    EXPECT_EQ(frames.count(), 1);
+}
+
 class DrawingTest : public ::testing::Test {
 protected:
     test::FixtureDb f;
@@ -165,6 +201,17 @@ TEST_F(DrawingTest, CompletingTheGlyphSubmitsSureOnceEvenAfterHints) {
     settle();
     EXPECT_EQ(answers(), 1);
     EXPECT_EQ(f.sql().scalarInt("SELECT certainty FROM session_items"), 2);
+}
+
+TEST_F(DrawingTest, HintFadesOutAndItsTimerStops) {
+    model.showHint();
+    EXPECT_TRUE(model.hintFading());
+    QSignalSpy changes(&model, &DrawingTestModel::hintChanged);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return model.hintOpacity() == 0.0; }, 3000));
+    EXPECT_FALSE(model.hintFading());
+    const int seen = changes.count();
+    QTest::qWait(200);
+    EXPECT_EQ(changes.count(), seen);  // no more ticks once faded
 }
 
 TEST_F(DrawingTest, GivingUpAfterTwoStrokesSubmitsDontKnow) {

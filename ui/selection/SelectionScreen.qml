@@ -159,6 +159,16 @@ Item {
         Item { width: 1; height: 4 }
     }
 
+    ErrorBar {
+        id: errorBar
+        objectName: "selectionError"
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: buttons.top
+        text: selection.errorText
+        onRetry: selection.retry()
+    }
+
     BusyIndicator {
         visible: selection.loading
         running: visible
@@ -172,104 +182,20 @@ Item {
         anchors.top: top.bottom
         anchors.left: parent.left
         anchors.right: parent.right
-        anchors.bottom: buttons.top
+        anchors.bottom: errorBar.top
         clip: true
         model: selection.items
+        // Only vertical: a sideways drag belongs to the row's swipe.
+        flickableDirection: Flickable.VerticalFlick
         reuseItems: true
         cacheBuffer: 400
         ScrollBar.vertical: ScrollBar {}
-        delegate: SwipeDelegate {
-            id: row
-            required property int index
-            required property string glyph
-            required property string description
-            required property bool itemEnabled
-            required property string freqText
-            objectName: "row_" + index
+        delegate: SelectionRow {
             width: list.width
-            padding: 0
-            leftPadding: 16
-            rightPadding: 16
-            topPadding: 6
-            bottomPadding: 6
-            onClicked: selection.toggle(index)
-            background: Rectangle {
-                color: row.itemEnabled ? Theme.background : Qt.rgba(242 / 255, 242 / 255, 247 / 255, 0.5)
-                Rectangle { anchors.bottom: parent.bottom; x: 16; width: parent.width - 16; height: 0.5; color: Theme.separator }
-            }
-            contentItem: Row {
-                spacing: 12
-                Text {
-                    width: Math.max(36, implicitWidth)
-                    anchors.verticalCenter: parent.verticalCenter
-                    horizontalAlignment: Text.AlignHCenter
-                    text: row.glyph
-                    font.family: selection.fontFamily
-                    font.pixelSize: 26
-                    color: Theme.label
-                }
-                Column {
-                    anchors.verticalCenter: parent.verticalCenter
-                    width: row.availableWidth - x - 34
-                    spacing: 2
-                    Text {
-                        width: parent.width
-                        text: row.description
-                        font.pixelSize: 12
-                        color: Theme.secondaryLabel
-                        maximumLineCount: 2
-                        wrapMode: Text.Wrap
-                        elide: Text.ElideRight
-                    }
-                    Text {
-                        visible: selection.isWordScreen && row.freqText !== ""
-                        text: row.freqText
-                        font.pixelSize: 10
-                        color: Theme.tertiaryLabel
-                    }
-                }
-                Rectangle {
-                    objectName: "checkBox"
-                    anchors.verticalCenter: parent.verticalCenter
-                    width: 22
-                    height: 22
-                    radius: 4
-                    color: row.itemEnabled ? Theme.itemGood : "transparent"
-                    border.width: 1.5
-                    border.color: row.itemEnabled ? Theme.primaryDark : Theme.gray3
-                    Icon {
-                        anchors.centerIn: parent
-                        name: "checkmark"
-                        size: 14
-                        weight: 2.6
-                        color: row.itemEnabled ? "black" : "transparent"
-                    }
-                }
-            }
-            swipe.right: Rectangle {
-                width: 96
-                height: row.height
-                anchors.right: parent.right
-                color: row.itemEnabled ? Theme.itemBad2 : Theme.itemGood
-                Text {
-                    anchors.centerIn: parent
-                    text: row.itemEnabled ? "Disable" : "Enable"
-                    font.pixelSize: 15
-                    font.weight: Font.DemiBold
-                    color: Theme.label
-                }
-                SwipeDelegate.onClicked: {
-                    selection.toggle(row.index)
-                    row.swipe.close()
-                }
-            }
-            swipe.onCompleted: {
-                selection.toggle(row.index)
-                row.swipe.close()
-            }
-            Accessible.role: Accessible.CheckBox
-            Accessible.name: glyph + " " + description
-            Accessible.checked: itemEnabled
+            fontFamily: selection.fontFamily
+            showFreq: selection.isWordScreen
+            screen: selection
+            onToggled: selection.toggle(index)
         }
     }
 
@@ -283,7 +209,7 @@ Item {
         ActionButton {
             objectName: "selectAllButton"
             width: (parent.width - 8) / 2
-            text: "Select all"
+            text: selection.selectAllLabel
             uppercase: false
             background: Theme.backgroundSure
             textColor: "black"
@@ -292,7 +218,7 @@ Item {
         ActionButton {
             objectName: "selectNoneButton"
             width: (parent.width - 8) / 2
-            text: "Select none"
+            text: selection.selectNoneLabel
             uppercase: false
             background: Theme.backgroundDontKnow
             onClicked: selection.setAll(false)

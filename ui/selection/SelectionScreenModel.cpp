@@ -55,15 +55,20 @@ SelectionScreenModel::SelectionScreenModel(QObject* parent) : QObject(parent) {}
 SelectionScreenModel::~SelectionScreenModel() = default;
 
 template <typename T>
-void SelectionScreenModel::runDb(std::function<T(SorimoDatabase&)> work, std::function<void(std::optional<T>)> done) {
+void SelectionScreenModel::runDb(std::function<T(SorimoDatabase&)> work, std::function<void(Outcome<T>)> done) {
     SorimoDatabase* db = &uiDatabase();
     ++running_;
-    // Failures are silent on this screen: `done` gets no value.
-    runInBackground(*QThreadPool::globalInstance(), this, [db, work = std::move(work)] { return work(*db); },
+    runInBackground(writeQueue(), this, [db, work = std::move(work)] { return work(*db); },
                     [done = std::move(done)](SelectionScreenModel& self, Outcome<T> r) {
-                        done(std::move(r.value));
+                        done(std::move(r));
                         if (--self.running_ == 0) emit self.idle();
                     });
+}
+
+void SelectionScreenModel::setError(const QString& message) {
+    if (errorText_ == message) return;
+    errorText_ = message;
+    emit errorChanged();
 }
 
 QString SelectionScreenModel::tableText() const { return QString::fromStdString(std::string(text(table_))); }
@@ -74,8 +79,8 @@ void SelectionScreenModel::setTableText(const QString& t) {
     emit tableChanged();
 }
 
-void SelectionScreenModel::setApp(QObject* a) {
-    app_ = qobject_cast<AppModel*>(a);
+void SelectionScreenModel::setApp(AppModel* a) {
+    app_ = a;
     emit tableChanged();
 }
 
@@ -99,12 +104,6 @@ QString SelectionScreenModel::fontFamily() const {
 
 DictLocale SelectionScreenModel::locale() const {
     return app_ ? app_->settings().locale : AppSettings::load().locale;
-}
-
-void SelectionScreenModel::setLoading(bool v) {
-    if (loading_ == v) return;
-    loading_ = v;
-    emit loadingChanged();
 }
 
 std::optional<Classifier> SelectionScreenModel::currentClassifier() const {
@@ -133,25 +132,36 @@ void SelectionScreenModel::start() {
         emit classifiersChanged();
     }
     if (hasClassifiers()) loadClassifiers();
-    else loadItems();
+    loadItems();
+}
+
+void SelectionScreenModel::retry() {
+    setError({});
+    if (hasClassifiers()) loadClassifiers();
+    loadItems();
 }
 
 void SelectionScreenModel::setClassification(const QString& c) {
     auto cls = classificationFromText(c.toStdString());
-    if (!cls) return;
+    // Only a change of grouping reloads: tapping the chosen one keeps the chosen tab.
+    if (!cls || *cls == classification_) return;
     classification_ = *cls;
     selectedClassifierId_.reset();
     emit classifiersChanged();
-    if (started_) loadClassifiers();
+    if (started_) {
+        loadClassifiers();
+        loadItems();
+    }
 }
 
+namespace {
 struct ClassifierRow {
     QString id, label;
     std::int64_t enabledCount;
 };
+}  // namespace
 
 void SelectionScreenModel::loadClassifiers() {
-    setLoading(true);
     SelectionTable table = table_;
     Classification cls = classification_;
     runDb<std::vector<ClassifierRow>>(
@@ -165,106 +175,75 @@ void SelectionScreenModel::loadClassifiers() {
                                 view.getEnabledCount(c)});
             return rows;
         },
-        [this](std::optional<std::vector<ClassifierRow>> rows) {
+        [this, cls](Outcome<std::vector<ClassifierRow>> r) {
+            if (!r.value) {
+                setError(r.error);
+                return;
+            }
+            if (cls != classification_) return;  // the grouping changed meanwhile: a newer load follows
             classifiers_.clear();
-            if (rows)
-                for (const ClassifierRow& r : *rows)
-                    classifiers_.append(QVariantMap{{"id", r.id},
-                                                    {"label", r.label},
-                                                    {"enabledCount", QVariant::fromValue<qint64>(r.enabledCount)}});
+            for (const ClassifierRow& row : *r.value)
+                classifiers_.append(QVariantMap{{"id", row.id},
+                                                {"label", row.label},
+                                                {"enabledCount", QVariant::fromValue<qint64>(row.enabledCount)}});
             emit classifiersChanged();
-            setLoading(false);
-            loadItems();
         });
 }
 
+// The list always shows what the search field holds: the tab's rows, or the
+// tab's rows that match. The counts come with it from the same task.
 void SelectionScreenModel::loadItems() {
-    setLoading(true);
-    std::uint64_t serial = ++itemsSerial_;
+    const std::uint64_t serial = ++listSerial_;
+    const std::uint64_t editsBefore = editSerial_;
+    emit loadingChanged();
     SelectionTable table = table_;
     auto classifier = currentClassifier();
     DictLocale loc = locale();
-    // Rows, then counts, in one task: the list leaves its loading state only once
-    // both are in; a failure of either keeps what was shown.
+    std::string query = searchText_.trimmed().toStdString();
     struct Loaded {
-        std::optional<std::vector<SelectionItem>> items;
-        std::optional<ViewStats> stats;
+        std::vector<SelectionItem> items;
+        ViewStats stats;
     };
     runDb<Loaded>(
         [=](SorimoDatabase& db) {
-            Loaded out;
-            try {
-                out.items = loadSelectionItems(db, table, classifier, loc);
-            } catch (const std::exception&) {
-            }
-            try {
-                out.stats = selectionViewFor(db, table).getViewStats(classifier);
-            } catch (const std::exception&) {
-            }
-            return out;
+            return Loaded{searchSelectionItems(db, table, classifier, loc, query),
+                          selectionViewFor(db, table).getViewStats(classifier)};
         },
-        [this, serial](std::optional<Loaded> loaded) {
-            if (loaded && loaded->items && serial == itemsSerial_) {
-                items_.setItems(std::move(*loaded->items));
-                emit itemsChanged();
-            }
-            if (loaded && loaded->stats) {
-                stats_ = *loaded->stats;
+        [this, serial, editsBefore](Outcome<Loaded> r) {
+            // An older load that finishes after a newer one was asked for is dropped.
+            if (serial != listSerial_) return;
+            appliedListSerial_ = serial;
+            if (r.value) {
+                applyItems(std::move(r.value->items), editsBefore);
+                stats_ = r.value->stats;
                 emit statsChanged();
+                setError({});
+            } else {
+                setError(r.error);
             }
-            setLoading(false);
+            emit loadingChanged();
         });
 }
 
-std::vector<SelectionItem> SelectionScreenModel::filterKana(const std::vector<SelectionItem>& all, const QString& query) {
-    QString q = query.trimmed().toLower();
-    std::vector<SelectionItem> out;
-    for (const SelectionItem& it : all) {
-        QString romaji = QString::fromStdString(it.description).toLower();
-        QString glyph = QString::fromStdString(it.text);
-        if (romaji.startsWith(q) || q.contains(glyph)) out.push_back(it);
+void SelectionScreenModel::applyItems(std::vector<SelectionItem> items, std::uint64_t editsBefore) {
+    // Toggles made after this load was asked for are still on their way to the
+    // file: the boxes keep showing them.
+    for (SelectionItem& it : items) {
+        auto e = edits_.find(it.id);
+        if (e != edits_.end() && e->second.serial > editsBefore) it.enabled = e->second.enabled;
     }
-    return out;
+    items_.setItems(std::move(items));
+    emit itemsChanged();
 }
 
 void SelectionScreenModel::setSearchText(const QString& text) {
     if (text == searchText_) return;
+    const bool wasActive = searchActive();
     searchText_ = text;
     emit searchTextChanged();
-    runSearch(text);
-}
-
-void SelectionScreenModel::runSearch(const QString& text) {
-    QString query = text.trimmed();
-    if (query.isEmpty()) {
-        loadItems();
-        return;
-    }
-    std::uint64_t serial = ++itemsSerial_;
-    SelectionTable table = table_;
-    auto classifier = currentClassifier();
-    DictLocale loc = locale();
-    std::string q = query.toStdString();
-    runDb<std::vector<SelectionItem>>(
-        [=](SorimoDatabase& db) {
-            if (table == SelectionTable::hiragana || table == SelectionTable::katakana)
-                return filterKana(loadSelectionItems(db, table, classifier, loc), QString::fromStdString(q));
-            std::vector<std::int64_t> ids;
-            try {
-                ids = table == SelectionTable::word ? db.searchWordIds(q, loc) : db.searchKanjiIds(q);
-            } catch (const std::exception&) {
-                ids.clear();  // a failed search finds nothing
-            }
-            // The tab's rows whose id was found, in the tab's order.
-            return loadSelectionItems(db, table, classifier, loc, ids);
-        },
-        [this, serial](std::optional<std::vector<SelectionItem>> items) {
-            // An older search that finishes after a newer one is dropped.
-            if (items && serial == itemsSerial_) {
-                items_.setItems(std::move(*items));
-                emit itemsChanged();
-            }
-        });
+    // Spaces added to a search change nothing in the list.
+    if (!wasActive && !searchActive()) return;
+    loadItems();
 }
 
 void SelectionScreenModel::chooseTab(const QString& id) {
@@ -278,34 +257,58 @@ void SelectionScreenModel::toggle(int row) {
     SelectionItem item = items_.items()[static_cast<size_t>(row)];
     item.enabled = !item.enabled;
     items_.replaceItem(item);
+    const std::uint64_t serial = ++editSerial_;
+    edits_[item.id] = {item.enabled, serial};
     SelectionTable table = table_;
     runDb<bool>(
         [table, item](SorimoDatabase& db) {
             selectionViewFor(db, table).setItemEnabled(item.id, item.enabled);
             return true;
         },
-        [](std::optional<bool>) {});
+        [this, item, serial](Outcome<bool> r) {
+            auto e = edits_.find(item.id);
+            const bool newest = e != edits_.end() && e->second.serial == serial;
+            if (newest) edits_.erase(e);  // the file holds it now (or never will)
+            if (r.value) return;
+            setError(r.error);
+            // The box goes back to what the file holds, unless a later toggle is on its way.
+            if (newest) {
+                SelectionItem back = item;
+                back.enabled = !item.enabled;
+                items_.replaceItem(back);
+            }
+        });
 }
 
 void SelectionScreenModel::setAll(bool enabled) {
     SelectionTable table = table_;
     auto classifier = currentClassifier();
+    DictLocale loc = locale();
+    std::string query = searchText_.trimmed().toStdString();
     runDb<bool>(
         [=](SorimoDatabase& db) {
-            selectionViewFor(db, table).setAllEnabled(enabled, classifier);
+            // With a search shown, the rows found; otherwise the tab, or the whole table.
+            if (!query.empty()) setFoundEnabled(db, table, classifier, loc, query, enabled);
+            else selectionViewFor(db, table).setAllEnabled(enabled, classifier);
             return true;
         },
-        [this](std::optional<bool>) {
-            loadItems();
-            if (hasClassifiers()) loadClassifiers();
+        [this](Outcome<bool> r) {
+            if (!r.value) setError(r.error);
         });
+    // Queued behind the change: they read it.
+    loadItems();
+    if (hasClassifiers()) loadClassifiers();
 }
 
 void SelectionScreenModel::loadSavedSelections() {
     SelectionTable table = table_;
     runDb<std::vector<SavedSelection>>([table](SorimoDatabase& db) { return listSavedSelections(db, table); },
-                                       [this](std::optional<std::vector<SavedSelection>> s) {
-                                           saved_ = s ? std::move(*s) : std::vector<SavedSelection>{};
+                                       [this](Outcome<std::vector<SavedSelection>> r) {
+                                           if (!r.value) {
+                                               setError(r.error);
+                                               return;
+                                           }
+                                           saved_ = std::move(*r.value);
                                            emit savedChanged();
                                        });
 }
@@ -324,10 +327,11 @@ void SelectionScreenModel::loadSaved(qint64 id) {
             loadSelection(db, table, id);
             return true;
         },
-        [this](std::optional<bool>) {
-            loadItems();
-            if (hasClassifiers()) loadClassifiers();
+        [this](Outcome<bool> r) {
+            if (!r.value) setError(r.error);
         });
+    loadItems();
+    if (hasClassifiers()) loadClassifiers();
 }
 
 void SelectionScreenModel::deleteSaved(qint64 id) {
@@ -337,7 +341,10 @@ void SelectionScreenModel::deleteSaved(qint64 id) {
             deleteSelection(db, table, id);
             return true;
         },
-        [this](std::optional<bool>) { loadSavedSelections(); });
+        [this](Outcome<bool> r) {
+            if (!r.value) setError(r.error);
+        });
+    loadSavedSelections();
 }
 
 void SelectionScreenModel::setSaveName(const QString& v) {
@@ -362,7 +369,10 @@ void SelectionScreenModel::save() {
                 saveSelection(db, table, n);
                 return true;
             },
-            [this](std::optional<bool>) { loadSavedSelections(); });
+            [this](Outcome<bool> r) {
+                if (!r.value) setError(r.error);
+            });
+        loadSavedSelections();
     }
     saveName_.clear();
     showSaveDialog_ = false;
@@ -373,6 +383,13 @@ void SelectionScreenModel::cancelSave() {
     saveName_.clear();
     showSaveDialog_ = false;
     emit saveDialogChanged();
+}
+
+SelectionScreenModel::SwipeOutcome SelectionScreenModel::swipeOutcome(double offset, double width) {
+    const double pulled = -offset;
+    if (width > 0 && pulled >= 0.6 * width) return ToggleRow;
+    if (pulled >= kSwipeButtonWidth / 2) return RevealButton;
+    return CloseSwipe;
 }
 
 }  // namespace sorimo

@@ -5,12 +5,14 @@
 #include <QPointer>
 #include <QVariantList>
 #include <functional>
+#include <unordered_map>
 #include <optional>
 #include <QQmlParserStatus>
 #include <qqmlintegration.h>
 #include <vector>
 
 #include "AppModel.h"
+#include "Background.h"
 #include "Selection.h"
 
 namespace sorimo {
@@ -40,13 +42,18 @@ private:
 
 // The selection screen of one table: tabs by classification with enabled
 // counts, the stats bar, the list with its search, enable-all/none, and the
-// saved selections. Database work runs in the background; failures are silent.
+// saved selections.
+// Order: every database step of the screen runs on the one write queue in the
+// order the user acted, so a reload always reads every toggle made before it;
+// of the list loads only the newest is applied, with the toggles made after it
+// was asked for laid over it. A failure shows in `errorText` and leaves the
+// rows as the file holds them.
 class SelectionScreenModel : public QObject, public QQmlParserStatus {
     Q_OBJECT
     Q_INTERFACES(QQmlParserStatus)
     QML_ELEMENT
     Q_PROPERTY(QString table READ tableText WRITE setTableText NOTIFY tableChanged)
-    Q_PROPERTY(QObject* app READ app WRITE setApp NOTIFY tableChanged)
+    Q_PROPERTY(sorimo::AppModel* app READ app WRITE setApp NOTIFY tableChanged)
     Q_PROPERTY(QString title READ title NOTIFY tableChanged)
     Q_PROPERTY(bool hasClassifiers READ hasClassifiers NOTIFY tableChanged)
     Q_PROPERTY(bool isWordScreen READ isWordScreen NOTIFY tableChanged)
@@ -59,13 +66,21 @@ class SelectionScreenModel : public QObject, public QQmlParserStatus {
     Q_PROPERTY(QString statsAccessibleText READ statsAccessibleText NOTIFY statsChanged)
     Q_PROPERTY(bool loading READ loading NOTIFY loadingChanged)
     Q_PROPERTY(QString searchText READ searchText WRITE setSearchText NOTIFY searchTextChanged)
+    Q_PROPERTY(QString selectAllLabel READ selectAllLabel NOTIFY searchTextChanged)
+    Q_PROPERTY(QString selectNoneLabel READ selectNoneLabel NOTIFY searchTextChanged)
     Q_PROPERTY(QVariantList savedSelections READ savedSelections NOTIFY savedChanged)
     Q_PROPERTY(bool showSaved READ showSaved WRITE setShowSaved NOTIFY savedChanged)
     Q_PROPERTY(QString saveName READ saveName WRITE setSaveName NOTIFY saveDialogChanged)
     Q_PROPERTY(bool showSaveDialog READ showSaveDialog WRITE setShowSaveDialog NOTIFY saveDialogChanged)
     Q_PROPERTY(QString fontFamily READ fontFamily NOTIFY tableChanged)
+    Q_PROPERTY(QString errorText READ errorText NOTIFY errorChanged)
 
 public:
+    // What a swipe on a row does when released (see swipeOutcome).
+    enum SwipeOutcome { CloseSwipe, RevealButton, ToggleRow };
+    Q_ENUM(SwipeOutcome)
+    static constexpr double kSwipeButtonWidth = 96;
+
     explicit SelectionScreenModel(QObject* parent = nullptr);
     ~SelectionScreenModel() override;
 
@@ -75,8 +90,8 @@ public:
 
     QString tableText() const;
     void setTableText(const QString& t);
-    QObject* app() const { return app_; }
-    void setApp(QObject* a);
+    AppModel* app() const { return app_; }
+    void setApp(AppModel* a);
     QString title() const;
     bool hasClassifiers() const { return table_ == SelectionTable::kanji || table_ == SelectionTable::word; }
     bool isWordScreen() const { return table_ == SelectionTable::word; }
@@ -89,9 +104,13 @@ public:
     QVariantList statsSections() const;
     QString statsAccessibleText() const;
     const ViewStats& stats() const { return stats_; }
-    bool loading() const { return loading_; }
+    bool loading() const { return appliedListSerial_ != listSerial_; }
     QString searchText() const { return searchText_; }
     void setSearchText(const QString& text);
+    // While a search is shown the two buttons act on the rows found, and say so.
+    bool searchActive() const { return !searchText_.trimmed().isEmpty(); }
+    QString selectAllLabel() const { return searchActive() ? "Select found" : "Select all"; }
+    QString selectNoneLabel() const { return searchActive() ? "Deselect found" : "Select none"; }
     QVariantList savedSelections() const;
     bool showSaved() const { return showSaved_; }
     void setShowSaved(bool v);
@@ -100,11 +119,12 @@ public:
     bool showSaveDialog() const { return showSaveDialog_; }
     void setShowSaveDialog(bool v);
     QString fontFamily() const;
+    QString errorText() const { return errorText_; }
 
     // The current classifier: the chosen tab's, parsed again from its id.
     std::optional<Classifier> currentClassifier() const;
 
-    Q_INVOKABLE void start();
+    void start();
     Q_INVOKABLE void chooseTab(const QString& id);
     Q_INVOKABLE void toggle(int row);
     Q_INVOKABLE void setAll(bool enabled);
@@ -112,10 +132,11 @@ public:
     Q_INVOKABLE void deleteSaved(qint64 id);
     Q_INVOKABLE void save();
     Q_INVOKABLE void cancelSave();
-
-    // Kana screens filter their own rows: the romaji starts with the text, or
-    // the row is the kana typed.
-    static std::vector<SelectionItem> filterKana(const std::vector<SelectionItem>& all, const QString& query);
+    // Loads the tabs and the list again (the error bar's "Retry").
+    Q_INVOKABLE void retry();
+    // A released swipe of `offset` (negative: to the left) on a row `width`
+    // wide: a full swipe toggles, a partial one leaves the button showing.
+    Q_INVOKABLE static SwipeOutcome swipeOutcome(double offset, double width);
 
 signals:
     void tableChanged();
@@ -126,17 +147,18 @@ signals:
     void searchTextChanged();
     void savedChanged();
     void saveDialogChanged();
-    // Background work finished (for tests and the busy indicator).
+    void errorChanged();
+    // Every piece of database work asked for so far has finished.
     void idle();
 
 private:
     template <typename T>
-    void runDb(std::function<T(SorimoDatabase&)> work, std::function<void(std::optional<T>)> done);
+    void runDb(std::function<T(SorimoDatabase&)> work, std::function<void(Outcome<T>)> done);
     void loadClassifiers();
     void loadItems();
-    void runSearch(const QString& text);
     void loadSavedSelections();
-    void setLoading(bool v);
+    void applyItems(std::vector<SelectionItem> items, std::uint64_t editsBefore);
+    void setError(const QString& message);
     DictLocale locale() const;
 
     SelectionTable table_ = SelectionTable::hiragana;
@@ -146,15 +168,24 @@ private:
     std::optional<QString> selectedClassifierId_;
     SelectionListModel items_;
     ViewStats stats_;
-    bool loading_ = true;
     QString searchText_;
     std::vector<SavedSelection> saved_;
     bool showSaved_ = false;
     QString saveName_;
     bool showSaveDialog_ = false;
     bool started_ = false;
-    // Each change of the listed rows takes a number; only the newest is applied.
-    std::uint64_t itemsSerial_ = 0;
+    QString errorText_;
+    // Each list load takes a number; only the newest is applied.
+    std::uint64_t listSerial_ = 0;
+    std::uint64_t appliedListSerial_ = 0;
+    // Toggles not yet known to be in the file, by item id: laid over any list
+    // load asked for before them.
+    struct Edit {
+        bool enabled = false;
+        std::uint64_t serial = 0;
+    };
+    std::unordered_map<std::int64_t, Edit> edits_;
+    std::uint64_t editSerial_ = 0;
     int running_ = 0;
 };
 

@@ -6,6 +6,7 @@
 #include <QPainterPath>
 #include <QThreadPool>
 #include <QVariantMap>
+#include <algorithm>
 #include <cmath>
 #include <map>
 
@@ -32,11 +33,15 @@ std::vector<DayBar> groupByDay(const std::vector<DayStatistics>& sessions) {
     return out;
 }
 
-ChartGeometry chartGeometry(double W, double H, const std::vector<DayBar>& days) {
+ChartGeometry chartGeometry(double W, double H, const std::vector<DayBar>& days, double labelHeight) {
     ChartGeometry g;
     if (days.empty()) return g;
     for (const DayBar& d : days) g.maxY = std::max(g.maxY, std::max<std::int64_t>(d.asked, 1));
-    auto y = [&](double fraction) { return H * (1.0 - fraction) - 2.0; };
+    // A label sits just above its grid line, and never sticks out of the chart.
+    auto y = [&](double fraction) {
+        double centre = H * (1.0 - fraction) - 2.0 - labelHeight / 2;
+        return std::clamp(centre, labelHeight / 2, std::max(labelHeight / 2, H - labelHeight / 2));
+    };
     g.labels.push_back({QString::number(g.maxY), y(1.0)});
     g.labels.push_back({QString::number((g.maxY + 1) / 2), y(0.5)});
     double n = static_cast<double>(days.size());
@@ -194,7 +199,10 @@ void ActivityChart::paint(QPainter* painter) {
     }
     if (days.empty()) return;
     const double W = width(), H = height();
-    ChartGeometry g = chartGeometry(W, H, days);
+    QFont f(QString::fromLatin1(kUiFontFamily));
+    f.setPixelSize(9);
+    QFontMetricsF fm(f);
+    ChartGeometry g = chartGeometry(W, H, days, fm.height());
     painter->setRenderHint(QPainter::Antialiasing);
     QColor grid(60, 60, 67, static_cast<int>(0.29 * 255 * 0.5));
     painter->setPen(QPen(grid, 0.5));
@@ -209,14 +217,11 @@ void ActivityChart::paint(QPainter* painter) {
         painter->drawRoundedRect(QRectF(b.x, b.correctTop, b.width, H - b.correctTop), b.radius, b.radius);
     }
     // The value labels go over the bars, so that the first bar never hides them.
-    QFont f(QString::fromLatin1(kUiFontFamily));
-    f.setPixelSize(9);
     painter->setFont(f);
     painter->setPen(QColor(60, 60, 67, 153));
-    QFontMetricsF fm(f);
     for (const auto& label : g.labels) {
-        double w = fm.horizontalAdvance(label.text);
-        painter->drawText(QPointF(2 - w / 2 < 0 ? 0 : 2 - w / 2, label.y + fm.ascent() / 2 - 1), label.text);
+        // Baseline so that the text box (ascent + descent) is centred on label.y.
+        painter->drawText(QPointF(2, label.y - fm.height() / 2 + fm.ascent()), label.text);
     }
 }
 

@@ -31,7 +31,7 @@ std::vector<DayBar> groupByDay(const std::vector<DayStatistics>& sessions);
 struct ChartGeometry {
     struct Label {
         QString text;
-        double y = 0;  // baseline centre
+        double y = 0;  // vertical centre of the text box, kept so the box lies inside the chart
     };
     struct Bar {
         double x = 0, width = 0, radius = 0;
@@ -41,7 +41,8 @@ struct ChartGeometry {
     std::vector<Label> labels;
     std::vector<Bar> bars;
 };
-ChartGeometry chartGeometry(double width, double height, const std::vector<DayBar>& days);
+// `labelHeight` is the height of a value label's text box.
+ChartGeometry chartGeometry(double width, double height, const std::vector<DayBar>& days, double labelHeight = 12);
 
 struct TypeStat {
     QString key, title;

@@ -39,6 +39,8 @@ public:
     bool isFinished() const { return finished_ || currentStroke_ >= strokeCount(); }
     bool canvasEnabled() const { return !isFinished() && !strokes_.empty(); }
     bool loaded() const { return loaded_; }
+    // The hint is fading (its timer runs).
+    bool hintFading() const { return hintTimer_.isActive(); }
     const std::vector<std::vector<Polyline>>& parsedStrokes() const { return parsed_; }
     const std::vector<std::string>& strokes() const { return strokes_; }
 
