@@ -6,6 +6,7 @@
 #include "BenchSupport.h"
 #include "LearningDbView.h"
 #include "Question.h"
+#include "Selection.h"
 #include "Sessions.h"
 
 using namespace sorimo;
@@ -84,8 +85,31 @@ void BM_SwapLastAnswer(benchmark::State& state) {
     }
 }
 
+// One keystroke in the word screen's search with no tab chosen (every word in
+// the list): the rows that match, at most 200, as the screen shows them.
+void search(benchmark::State& state, const char* text) {
+    SorimoDatabase& db = dictionary().db();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(searchSelectionItems(db, SelectionTable::word, std::nullopt, DictLocale::en, text));
+}
+void BM_SearchWordsW(benchmark::State& s) { search(s, "w"); }
+void BM_SearchWordsWater(benchmark::State& s) { search(s, "water"); }
+void BM_SearchWordsMizu(benchmark::State& s) { search(s, "みず"); }
+void BM_SearchWordsNoMatch(benchmark::State& s) { search(s, "qqqqz"); }
+// The word screen's list with no search: every word.
+void BM_ListAllWords(benchmark::State& state) {
+    SorimoDatabase& db = dictionary().db();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(loadSelectionItems(db, SelectionTable::word, std::nullopt, DictLocale::en));
+}
+
 }  // namespace
 
+BENCHMARK(BM_SearchWordsW)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SearchWordsWater)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SearchWordsMizu)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SearchWordsNoMatch)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ListAllWords)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ScanHiraganaReading)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PrepareHiraganaReading)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ScanN5Words)->Unit(benchmark::kMicrosecond);

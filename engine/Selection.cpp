@@ -168,7 +168,10 @@ std::string listingOrder(SelectionTable table) {
     case SelectionTable::hiragana:
     case SelectionTable::katakana: return " ORDER BY id";
     case SelectionTable::kanji: return " ORDER BY jlpt_level, rtk6_index";
-    case SelectionTable::word: return " ORDER BY freq";
+    // "+freq": read the table in storage order and sort, rather than walk the
+    // frequency index with a row lookup per entry (twice as fast for a whole
+    // listing, four times for a search of rare text).
+    case SelectionTable::word: return " ORDER BY +freq";
     }
     return {};
 }

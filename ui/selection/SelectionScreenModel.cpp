@@ -192,7 +192,7 @@ void SelectionScreenModel::loadClassifiers() {
 
 // The list always shows what the search field holds: the tab's rows, or the
 // tab's rows that match. The counts come with it from the same task.
-void SelectionScreenModel::loadItems() {
+void SelectionScreenModel::loadItems(bool withStats) {
     const std::uint64_t serial = ++listSerial_;
     const std::uint64_t editsBefore = editSerial_;
     emit loadingChanged();
@@ -202,12 +202,13 @@ void SelectionScreenModel::loadItems() {
     std::string query = searchText_.trimmed().toStdString();
     struct Loaded {
         std::vector<SelectionItem> items;
-        ViewStats stats;
+        std::optional<ViewStats> stats;
     };
     runDb<Loaded>(
         [=](SorimoDatabase& db) {
-            return Loaded{searchSelectionItems(db, table, classifier, loc, query),
-                          selectionViewFor(db, table).getViewStats(classifier)};
+            Loaded out{searchSelectionItems(db, table, classifier, loc, query), std::nullopt};
+            if (withStats) out.stats = selectionViewFor(db, table).getViewStats(classifier);
+            return out;
         },
         [this, serial, editsBefore](Outcome<Loaded> r) {
             // An older load that finishes after a newer one was asked for is dropped.
@@ -215,8 +216,10 @@ void SelectionScreenModel::loadItems() {
             appliedListSerial_ = serial;
             if (r.value) {
                 applyItems(std::move(r.value->items), editsBefore);
-                stats_ = r.value->stats;
-                emit statsChanged();
+                if (r.value->stats) {
+                    stats_ = *r.value->stats;
+                    emit statsChanged();
+                }
                 setError({});
             } else {
                 setError(r.error);
@@ -243,7 +246,7 @@ void SelectionScreenModel::setSearchText(const QString& text) {
     emit searchTextChanged();
     // Spaces added to a search change nothing in the list.
     if (!wasActive && !searchActive()) return;
-    loadItems();
+    loadItems(/*withStats=*/false);  // a keystroke changes the rows, not the counts
 }
 
 void SelectionScreenModel::chooseTab(const QString& id) {

@@ -155,7 +155,7 @@ private:
     template <typename T>
     void runDb(std::function<T(SorimoDatabase&)> work, std::function<void(Outcome<T>)> done);
     void loadClassifiers();
-    void loadItems();
+    void loadItems(bool withStats = true);
     void loadSavedSelections();
     void applyItems(std::vector<SelectionItem> items, std::uint64_t editsBefore);
     void setError(const QString& message);
