@@ -49,9 +49,8 @@ MarkAnswerResult markAnswer(SorimoDatabase& db, TestType testType, bool kanaWord
 
     std::int64_t seconds = 0;
     truncateToInt64(update.lastAsked, seconds);
-    db.sql.exec(kLogInsert,
-                {sessionId, code(testType), itemId, optionalId(wrongItemId), code(certainty), seconds});
-    std::int64_t logRowId = db.sql.lastInsertRowId();
+    std::int64_t logRowId =
+        db.sql.insert(kLogInsert, {sessionId, code(testType), itemId, optionalId(wrongItemId), code(certainty), seconds});
 
     std::optional<ItemScoreState> wrongPre;
     std::optional<ScoreUpdate> wrongUpdate;

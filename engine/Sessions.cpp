@@ -86,9 +86,8 @@ std::int64_t ensureSession(SorimoDatabase& db, ItemType itemType, const std::vec
     if (sessionId && *sessionId >= 1) return *sessionId;
     takeSnapshotsForTestTypes(db, testTypes);
     std::int64_t start = wholeSeconds(currentTime());
-    db.sql.exec("INSERT INTO sessions (item_type, test_types, start_time) VALUES (?, ?, ?)",
-                {code(itemType), joinedCodes(testTypes), start});
-    return db.sql.lastInsertRowId();
+    return db.sql.insert("INSERT INTO sessions (item_type, test_types, start_time) VALUES (?, ?, ?)",
+                         {code(itemType), joinedCodes(testTypes), start});
 }
 
 void takeSnapshotsForTestTypes(SorimoDatabase& db, const std::vector<TestType>& testTypes) {

@@ -170,6 +170,12 @@ void SQLiteDatabase::exec(const std::string& sql, const std::vector<SqlValue>& a
 
 std::int64_t SQLiteDatabase::lastInsertRowId() { return sqlite3_last_insert_rowid(handle_); }
 
+std::int64_t SQLiteDatabase::insert(const std::string& sql, const std::vector<SqlValue>& args) {
+    std::lock_guard lock(writeLock_);
+    exec(sql, args);
+    return lastInsertRowId();
+}
+
 std::optional<std::int64_t> SQLiteDatabase::parseInteger(const std::string& text) {
     const char* b = text.data();
     const char* e = b + text.size();

@@ -58,6 +58,9 @@ public:
     std::optional<double> scalarDouble(const std::string& sql, const std::vector<SqlValue>& args = {});
     void exec(const std::string& sql, const std::vector<SqlValue>& args = {});
     std::int64_t lastInsertRowId();
+    // Runs an INSERT and returns the new row's id, both under the write lock:
+    // another thread's insert in between would otherwise hand back its id.
+    std::int64_t insert(const std::string& sql, const std::vector<SqlValue>& args = {});
 
     // Text conversions of the scalar readers, shared with the row readers.
     static std::optional<std::int64_t> parseInteger(const std::string& text);
