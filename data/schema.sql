@@ -74,6 +74,14 @@ CREATE TABLE item_strokes (
     PRIMARY KEY (id_item, ordinal)
 );
 
+-- What this dictionary is, written by the builder: format_version (of this
+-- schema), build_id (a digest of the dictionary content: equal for equal
+-- content), built_on (UTC date) and sources (the source packages' versions).
+CREATE TABLE dictionary_info (
+    key   TEXT PRIMARY KEY,
+    value TEXT NOT NULL
+);
+
 -- Learning state ------------------------------------------------------------
 
 CREATE TABLE item_scores (

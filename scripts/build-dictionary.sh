@@ -10,10 +10,6 @@ if [ -f "$out" ] && [ "$force" != "--force" ]; then
   exit 0
 fi
 scripts/fetch-sources.sh "$build_dir"
-args=(--schema data/schema.sql --npm "$build_dir/_sources/npm" --out "$out")
-# The JLPT word lists sit beside the project when they are available.
-if [ -d ../shared/data/jlpt-vocabulary ]; then
-  args+=(--jlpt-vocabulary ../shared/data/jlpt-vocabulary)
-fi
+args=(--schema data/schema.sql --npm "$build_dir/_sources/npm" --out "$out" --jlpt-words data/jlpt-words.tsv)
 cmake --build "$build_dir" --target sorimo-dictgen
 "$build_dir/bin/sorimo-dictgen" "${args[@]}"

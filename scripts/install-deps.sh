@@ -17,6 +17,8 @@ packages=(
   fonts-noto-cjk
   # headless runs and screenshots
   xvfb xauth libgl1-mesa-dri
+  # packaging and the desktop files' validators
+  dpkg-dev desktop-file-utils appstream
   # npm, to fetch the stroke data and JLPT lists
   nodejs npm
   # dictionary sources, pinned

@@ -12,6 +12,7 @@ namespace {
 std::mutex locationsMutex;
 std::optional<fs::path> appSupportOverride;
 std::optional<fs::path> shippedOverride;
+std::string missingHint = SorimoDatabase::kBuildHint;
 
 fs::path defaultApplicationSupport() {
     if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg && fs::path(xdg).is_absolute()) return xdg;
@@ -33,10 +34,22 @@ std::optional<fs::path> shippedFile() {
 SorimoDatabase::SorimoDatabase(std::unique_ptr<SQLiteDatabase> connection)
     : sql(*connection), owned_(std::move(connection)) {}
 
-void SorimoDatabase::setLocations(fs::path applicationSupport, fs::path shipped) {
+void SorimoDatabase::setLocations(fs::path applicationSupport, fs::path shipped, std::string hint) {
     std::lock_guard lock(locationsMutex);
     appSupportOverride = std::move(applicationSupport);
     shippedOverride = std::move(shipped);
+    missingHint = std::move(hint);
+}
+
+std::optional<fs::path> SorimoDatabase::shippedPath() { return shippedFile(); }
+
+std::map<std::string, std::string> SorimoDatabase::dictionaryInfo() {
+    std::map<std::string, std::string> out;
+    if (!sql.scalarInt("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name = 'dictionary_info'").value_or(0))
+        return out;
+    for (const SqlRow& r : sql.rows("SELECT key, value FROM dictionary_info"))
+        if (r.size() == 2 && r[0].isText() && r[1].isText()) out[r[0].textValue()] = r[1].textValue();
+    return out;
 }
 
 fs::path SorimoDatabase::databasePath() { return applicationSupportDir() / "Sorimo" / "sorimo.sqlite"; }
@@ -50,9 +63,13 @@ std::unique_ptr<SQLiteDatabase> SorimoDatabase::openSqliteDatabase() {
     if (!fs::exists(db)) {
         std::optional<fs::path> resource = shippedFile();
         if (!resource || !fs::is_regular_file(*resource)) {
-            throw SqlError::openFailed(
-                "sorimo.sqlite is not in the app bundle \xE2\x80\x94 did you add Sorimo/Resources/sorimo.sqlite "
-                "to the Xcode project?");
+            std::string hint;
+            {
+                std::lock_guard lock(locationsMutex);
+                hint = missingHint;
+            }
+            throw SqlError::openFailed("no copy in " + folder.string() + " and no shipped dictionary at " +
+                                       (resource ? resource->string() : std::string("(not set)")) + ". " + hint);
         }
         // Copy next to the target and rename, so an interrupted copy never
         // leaves a truncated database that later starts would open.
@@ -71,10 +88,6 @@ SorimoDatabase& SorimoDatabase::shared() {
             return SorimoDatabase(openSqliteDatabase());
         } catch (const SqlError& e) {
             std::fprintf(stderr, "Could not open sorimo.sqlite: %s\n", e.errorDescription().c_str());
-            // On this platform the "app bundle" is the folder beside the program.
-            if (auto resource = shippedFile(); resource && !fs::exists(*resource))
-                std::fprintf(stderr, "The shipped dictionary was looked for at %s (scripts/build-dictionary.sh builds it).\n",
-                             resource->c_str());
         } catch (const std::exception& e) {
             std::fprintf(stderr, "Could not open sorimo.sqlite: %s\n", e.what());
         }

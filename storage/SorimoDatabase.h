@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -24,7 +25,13 @@ public:
     // Where the per-user data folder's parent and the shipped file are. The app
     // sets both before the first database call; tests point them at temporary
     // folders. Unset, the folder is $XDG_DATA_HOME (or ~/.local/share).
-    static void setLocations(std::filesystem::path applicationSupportDir, std::filesystem::path shippedFile);
+    // `missingHint` ends the message shown when neither a copy nor the shipped
+    // file exists: how to get the file (a build command, or "reinstall").
+    static void setLocations(std::filesystem::path applicationSupportDir, std::filesystem::path shippedFile,
+                             std::string missingHint = kBuildHint);
+    static constexpr const char* kBuildHint =
+        "Build it with: scripts/build-dictionary.sh <build-dir> (the README's run command does this).";
+    static constexpr const char* kInstalledHint = "The Sorimo installation is incomplete: reinstall the package.";
 
     // Opens on first use (exactly once, whichever thread comes first). Any
     // failure prints "Could not open sorimo.sqlite: <description>" and exits.
@@ -33,6 +40,11 @@ public:
     // Provides the file and opens it; throws SqlError or std::filesystem errors.
     static std::unique_ptr<SQLiteDatabase> openSqliteDatabase();
     static std::filesystem::path databasePath();
+    static std::optional<std::filesystem::path> shippedPath();
+
+    // What the builder stamped into the file (format_version, build_id,
+    // built_on, sources); empty for a file made before the stamp existed.
+    std::map<std::string, std::string> dictionaryInfo();
 
     SQLiteDatabase& sql;
 

@@ -67,7 +67,8 @@ TEST(SorimoDatabaseDeathTest, MissingShippedFileStopsWithTheFatalMessage) {
             SorimoDatabase::shared();
         },
         ::testing::ExitedWithCode(1),
-        "Could not open sorimo.sqlite: SQLite open failed: sorimo.sqlite is not in the app bundle");
+        "Could not open sorimo.sqlite: SQLite open failed: no copy in .*Sorimo and no shipped dictionary at "
+        ".*absent.sqlite. Build it with: scripts/build-dictionary.sh");
 }
 
 TEST(SorimoDatabaseDeathTest, ConcurrentFirstAccessesOpenOnce) {

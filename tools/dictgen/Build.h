@@ -48,16 +48,30 @@ struct Dictionary {
     std::vector<std::pair<std::int64_t, std::int64_t>> composition;
     std::map<std::int64_t, std::vector<std::string>> strokes;
     std::vector<std::string> notes;  // what the build had to estimate or leave out
+    std::string sources;             // the source packages and their versions, for dictionary_info
 };
+
+// The schema's format version, stamped into dictionary_info.
+inline constexpr int kFormatVersion = 1;
 
 struct WordSources {
     std::vector<FdEntry> eng, deu, fra;
     Edict edict;
 };
 
+// One row of the JLPT word lists: spellings and readings ("a; b" for
+// alternatives), the level (5 = N5) and the list's meaning.
+struct JlptListRow {
+    std::string written, reading;
+    int level = 0;
+    std::string meaning;
+};
+// Reads data/jlpt-words.tsv ('#' lines are comments); throws SourceError.
+std::vector<JlptListRow> readJlptWords(const fs::path& path);
+
 // Words: every entry with a priority tag plus the JLPT list words.
-std::vector<WordRow> buildWords(const WordSources& src, const fs::path& jlptDir, std::vector<std::string>& notes,
-                                bool& jlptListsFound);
+std::vector<WordRow> buildWords(const WordSources& src, const std::vector<JlptListRow>& jlptRows,
+                                std::vector<std::string>& notes);
 void rankWords(std::vector<WordRow>& words);
 void assignWordIds(std::vector<WordRow>& words);
 void assignSimilarityClasses(std::vector<WordRow>& words);
@@ -70,6 +84,8 @@ void computeSimilarItems(Dictionary& d, const std::map<std::int64_t, VgGlyph>& g
 
 // Checks that the content is complete; throws CheckError naming the rows.
 void checkDictionary(const Dictionary& d);
-void writeDatabase(const Dictionary& d, const fs::path& schema, const fs::path& out);
+// Writes the file (atomically) and returns its build id: a digest of the
+// dictionary content, equal for equal content whatever the build's date.
+std::string writeDatabase(const Dictionary& d, const fs::path& schema, const fs::path& out);
 
 }  // namespace dictgen

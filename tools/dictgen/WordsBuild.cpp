@@ -150,47 +150,6 @@ struct GlossIndex {
     }
 };
 
-std::vector<std::vector<std::string>> readCsv(const fs::path& path) {
-    std::string text = readFile(path, "the JLPT vocabulary bundle");
-    std::vector<std::vector<std::string>> rows;
-    std::vector<std::string> row;
-    std::string field;
-    bool quoted = false;
-    for (size_t i = 0; i < text.size(); ++i) {
-        char c = text[i];
-        if (quoted) {
-            if (c == '"') {
-                if (i + 1 < text.size() && text[i + 1] == '"') {
-                    field += '"';
-                    ++i;
-                } else {
-                    quoted = false;
-                }
-            } else {
-                field += c;
-            }
-        } else if (c == '"') {
-            quoted = true;
-        } else if (c == ',') {
-            row.push_back(field);
-            field.clear();
-        } else if (c == '\n' || c == '\r') {
-            if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-            row.push_back(field);
-            field.clear();
-            if (!(row.size() == 1 && row[0].empty())) rows.push_back(row);
-            row.clear();
-        } else {
-            field += c;
-        }
-    }
-    if (!field.empty() || !row.empty()) {
-        row.push_back(field);
-        rows.push_back(row);
-    }
-    return rows;
-}
-
 }  // namespace
 
 std::string coarsePos(const std::vector<std::string>& pos) {
@@ -247,8 +206,26 @@ std::string coarsePosFromText(const std::vector<std::string>& lines) {
     return "other";
 }
 
-std::vector<WordRow> buildWords(const WordSources& src, const fs::path& jlptDir, std::vector<std::string>& notes,
-                                bool& jlptListsFound) {
+std::vector<JlptListRow> readJlptWords(const fs::path& path) {
+    std::string text = readFile(path, "sorimo (data/jlpt-words.tsv)");
+    std::vector<JlptListRow> rows;
+    size_t lineNo = 0;
+    for (const std::string& raw : split(text, "\n")) {
+        ++lineNo;
+        std::string line = raw;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.empty() || line[0] == '#') continue;
+        auto cells = split(line, "\t");
+        int level = cells.size() >= 3 ? std::atoi(cells[2].c_str()) : 0;
+        if (cells.size() < 3 || level < 1 || level > 5)
+            throw SourceError(path.string() + ":" + std::to_string(lineNo) + ": expected written, reading, level 1-5");
+        rows.push_back({cells[0], cells[1], level, cells.size() > 3 ? cells[3] : std::string()});
+    }
+    return rows;
+}
+
+std::vector<WordRow> buildWords(const WordSources& src, const std::vector<JlptListRow>& jlptRows,
+                                std::vector<std::string>& notes) {
     GlossIndex de, fr;
     de.add(src.deu);
     fr.add(src.fra);
@@ -307,19 +284,15 @@ std::vector<WordRow> buildWords(const WordSources& src, const fs::path& jlptDir,
         if (auto c = choose(e, src.edict)) addWord(*c, &e, nullptr);
     }
 
-    // Words of the JLPT lists.
-    jlptListsFound = false;
+    // Words of the JLPT lists, N5 first.
     int unmatched = 0, added = 0, rowsSeen = 0;
-    if (!jlptDir.empty() && fs::exists(jlptDir / "n5.csv")) {
-        jlptListsFound = true;
-        for (int level = 5; level >= 1; --level) {
-            fs::path p = jlptDir / ("n" + std::to_string(level) + ".csv");
-            auto rows = readCsv(p);
-            for (size_t i = 1; i < rows.size(); ++i) {
-                if (rows[i].size() < 2) continue;
+    if (!jlptRows.empty()) {
+        for (const JlptListRow& row : jlptRows) {
+            {
+                const int level = row.level;
                 ++rowsSeen;
-                auto exprs = split(rows[i][0], "; ");
-                auto readings = split(rows[i][1], "; ");
+                auto exprs = split(row.written, "; ");
+                auto readings = split(row.reading, "; ");
                 std::optional<size_t> found;
                 for (auto& ex : exprs) {
                     for (auto& rd : readings) {

@@ -1,7 +1,11 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <QCryptographicHash>
+#include <QDateTime>
+
 #include <algorithm>
+#include <cstdlib>
 
 #include "Build.h"
 #include "StrokeGeometry.h"
@@ -144,7 +148,48 @@ struct Stmt {
 };
 }  // namespace
 
-void writeDatabase(const Dictionary& d, const fs::path& schema, const fs::path& out) {
+namespace {
+// The content digest: every dictionary table in a fixed order, each cell with
+// its type, so that equal content gives an equal id on any machine.
+std::string contentDigest(sqlite3* h) {
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    const char* tables[] = {"SELECT * FROM kanas ORDER BY id",
+                            "SELECT * FROM kanjis ORDER BY id",
+                            "SELECT * FROM words ORDER BY id",
+                            "SELECT * FROM similar_items ORDER BY id_item1, id_item2",
+                            "SELECT * FROM kanjis_composition ORDER BY rowid",
+                            "SELECT * FROM item_strokes ORDER BY id_item, ordinal"};
+    for (const char* sql : tables) {
+        sqlite3_stmt* s = nullptr;
+        if (sqlite3_prepare_v2(h, sql, -1, &s, nullptr) != SQLITE_OK) throw std::runtime_error(sqlite3_errmsg(h));
+        hash.addData(QByteArrayView(sql));
+        while (sqlite3_step(s) == SQLITE_ROW) {
+            for (int c = 0; c < sqlite3_column_count(s); ++c) {
+                char type = static_cast<char>('0' + sqlite3_column_type(s, c));
+                hash.addData(QByteArrayView(&type, 1));
+                const unsigned char* text = sqlite3_column_text(s, c);
+                int n = sqlite3_column_bytes(s, c);
+                if (text) hash.addData(QByteArrayView(reinterpret_cast<const char*>(text), n));
+                hash.addData(QByteArrayView("\x1f", 1));
+            }
+            hash.addData(QByteArrayView("\x1e", 1));
+        }
+        sqlite3_finalize(s);
+    }
+    return hash.result().toHex().left(16).toStdString();
+}
+
+// The build date: SOURCE_DATE_EPOCH when set (reproducible builds), else today.
+std::string buildDate() {
+    QDateTime when = QDateTime::currentDateTimeUtc();
+    if (const char* epoch = std::getenv("SOURCE_DATE_EPOCH"); epoch && *epoch)
+        when = QDateTime::fromSecsSinceEpoch(std::atoll(epoch), Qt::UTC);
+    return when.date().toString(Qt::ISODate).toStdString();
+}
+}  // namespace
+
+std::string writeDatabase(const Dictionary& d, const fs::path& schema, const fs::path& out) {
+    std::string buildId;
     fs::create_directories(out.parent_path());
     fs::path tmp = out;
     tmp += ".tmp-" + std::to_string(getpid());
@@ -197,10 +242,19 @@ void writeDatabase(const Dictionary& d, const fs::path& schema, const fs::path& 
                 for (auto& [id, paths] : d.strokes)
                     for (size_t i = 0; i < paths.size(); ++i) s.i(1, id).i(2, static_cast<std::int64_t>(i + 1)).t(3, paths[i]).run();
             }
+            buildId = contentDigest(db.h);
+            {
+                Stmt info(db.h, "INSERT INTO dictionary_info (key, value) VALUES (?, ?)");
+                info.t(1, "format_version").t(2, std::to_string(kFormatVersion)).run();
+                info.t(1, "build_id").t(2, buildId).run();
+                info.t(1, "built_on").t(2, buildDate()).run();
+                info.t(1, "sources").t(2, d.sources).run();
+            }
             db.exec("COMMIT");
             db.exec("VACUUM");
         }
         fs::rename(tmp, out);
+        return buildId;
     } catch (...) {
         std::error_code ec;
         fs::remove(tmp, ec);

@@ -13,6 +13,7 @@ FocusScope {
     property alias title: quiz.title
     property alias testTypes: quiz.testTypes
     property alias screen: quiz
+    readonly property string pageTitle: quiz.title
     focus: true
 
     TestScreenModel {

@@ -12,6 +12,7 @@ Item {
     property Router router
     property alias table: selection.table
     property alias selection: selection
+    readonly property string pageTitle: selection.title
 
     SelectionScreenModel {
         id: selection

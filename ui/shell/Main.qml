@@ -9,13 +9,25 @@ ApplicationWindow {
     required property AppModel app
     property alias router: appRouter
     property alias stack: stack
-    width: 390
-    height: 844
-    minimumWidth: 320
-    minimumHeight: 480
-    visible: true
-    title: "Sorimo"
-    color: Theme.background
+    // The program places and shows the window (first start: 480 x 860, centred;
+    // then where the user left it).
+    width: 480
+    height: 860
+    minimumWidth: 360
+    minimumHeight: 560
+    // The window names the screen on show.
+    title: stack.currentItem && stack.currentItem.pageTitle ? stack.currentItem.pageTitle + " \u2013 Sorimo" : "Sorimo"
+    // Wider than a screen's readable width: the screens stay in a centred column.
+    readonly property real contentWidth: Math.min(width, 720)
+    color: width > contentWidth ? Theme.gray6 : Theme.background
+
+    // F1 or "?": the keys of the quizzes.
+    Shortcut {
+        sequences: ["F1", "?"]
+        onActivated: keysSheet.open()
+    }
+    KeysSheet { id: keysSheet }
+    property alias keysSheet: keysSheet
 
     Router {
         id: appRouter
@@ -35,6 +47,8 @@ ApplicationWindow {
             return stack.push(selectionPage, { table: route.table })
         case "stats":
             return stack.push(statsPage)
+        case "about":
+            return stack.push(aboutPage)
         default:
             return stack.push(settingsPage)
         }
@@ -45,10 +59,16 @@ ApplicationWindow {
     Component { id: selectionPage; SelectionScreen { app: window.app; router: appRouter } }
     Component { id: statsPage; StatsScreen { app: window.app; router: appRouter } }
     Component { id: settingsPage; SettingsScreen { app: window.app; router: appRouter } }
+    Component { id: aboutPage; AboutScreen { router: appRouter } }
 
     StackView {
         id: stack
-        anchors.fill: parent
+        objectName: "pageStack"
+        anchors.top: parent.top
+        anchors.bottom: parent.bottom
+        anchors.horizontalCenter: parent.horizontalCenter
+        width: window.contentWidth
+        clip: true
         initialItem: MainMenu { app: window.app; router: appRouter }
         popExit: Transition { NumberAnimation { property: "x"; from: 0; to: stack.width; duration: 180; easing.type: Easing.OutCubic } }
         popEnter: Transition { NumberAnimation { property: "x"; from: -stack.width * 0.3; to: 0; duration: 180; easing.type: Easing.OutCubic } }

@@ -93,6 +93,11 @@ Route Route::toSettings() {
     r.kind = Kind::settings;
     return r;
 }
+Route Route::toAbout() {
+    Route r;
+    r.kind = Kind::about;
+    return r;
+}
 
 QString Route::kindText() const {
     switch (kind) {
@@ -101,6 +106,7 @@ QString Route::kindText() const {
     case Kind::selection: return "selection";
     case Kind::stats: return "stats";
     case Kind::settings: return "settings";
+    case Kind::about: return "about";
     }
     return {};
 }
@@ -151,6 +157,7 @@ void Router::pushTest(const QString& t, const QList<int>& codes) {
 void Router::pushSelection(const QString& table) { push(Route::toSelection(table)); }
 void Router::pushStats() { push(Route::toStats()); }
 void Router::pushSettings() { push(Route::toSettings()); }
+void Router::pushAbout() { push(Route::toAbout()); }
 
 void Router::pop() {
     if (path_.empty()) return;

@@ -37,13 +37,14 @@ struct Route {
     Q_PROPERTY(QString table MEMBER table)
 
 public:
-    enum class Kind { section, test, selection, stats, settings };
+    enum class Kind { section, test, selection, stats, settings, about };
 
     static Route toSection(SectionKind s);
     static Route toTest(QString title, std::vector<TestType> types);
     static Route toSelection(QString table);
     static Route toStats();
     static Route toSettings();
+    static Route toAbout();
 
     QString kindText() const;
     QString sectionText() const { return kind == Kind::section ? text(section) : QString(); }
@@ -77,6 +78,7 @@ public:
     Q_INVOKABLE void pushSelection(const QString& table);
     Q_INVOKABLE void pushStats();
     Q_INVOKABLE void pushSettings();
+    Q_INVOKABLE void pushAbout();
     // Back: removes the last route.
     Q_INVOKABLE void pop();
     // A quiz ended: back to the section menu, if there is anything to leave.

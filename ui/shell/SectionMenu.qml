@@ -9,6 +9,7 @@ Item {
     property AppModel app
     property Router router
     property string section
+    readonly property string pageTitle: page.sectionTitle
     readonly property string sectionTitle: Menus.sectionTitle(section)
 
     NavBar {

@@ -8,6 +8,7 @@ Item {
     objectName: "settingsScreen"
     property AppModel app
     property Router router
+    readonly property string pageTitle: "Settings"
 
     Rectangle { anchors.fill: parent; color: Theme.groupedBackground }
 
@@ -91,15 +92,11 @@ Item {
                 }
             }
             FormSection {
-                Text {
-                    width: parent.width - 32
-                    x: 16
-                    topPadding: 12
-                    bottomPadding: 12
-                    wrapMode: Text.Wrap
-                    font.pixelSize: 12
-                    color: Theme.secondaryLabel
-                    text: "Sorimo, a Japanese reading and writing trainer for Linux desktops. Learning data lives in a SQLite database on this device."
+                ListRow {
+                    objectName: "aboutRow"
+                    width: parent.width
+                    text: "About Sorimo"
+                    onClicked: page.router.pushAbout()
                 }
             }
         }

@@ -16,8 +16,9 @@ Popup {
     dim: true
     focus: true
     padding: 0
-    x: 0
-    width: parent ? parent.width : 0
+    // At most a readable width, centred, on a wide window.
+    width: parent ? Math.min(parent.width, 720) : 0
+    x: parent ? (parent.width - width) / 2 : 0
     height: parent ? Math.round(parent.height * (expanded ? 0.94 : 0.5)) : 0
     y: parent ? parent.height - height : 0
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside

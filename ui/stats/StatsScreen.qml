@@ -9,6 +9,7 @@ Item {
     property AppModel app
     property Router router
     property alias stats: stats
+    readonly property string pageTitle: "Progress"
 
     StatsScreenModel { id: stats }  // loads once, when the page is made
 

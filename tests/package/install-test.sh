@@ -1,0 +1,48 @@
+#!/usr/bin/env bash
+# The package a user installs: made by CPack from this build tree, unpacked into
+# a temporary root, started on a fresh user folder. Checks that every file is
+# where the desktop expects it, that the first start finds the dictionary and
+# copies it, and that a package without its dictionary says so.
+#   install-test.sh <build-dir>
+set -euo pipefail
+build=$(cd "$1" && pwd)
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+(cd "$build" && cpack -G DEB -B "$work/out" >/dev/null)
+deb=$(ls "$work"/out/sorimo_*.deb)
+echo "package: $(basename "$deb"), $(du -h "$deb" | cut -f1)"
+depends=$(dpkg-deb -f "$deb" Depends)
+for dep in fonts-noto-cjk qml6-module-qtquick-controls qt6-qpa-plugins; do
+  case "$depends" in *"$dep"*) ;; *) echo "FAIL: Depends lacks $dep: $depends"; exit 1 ;; esac
+done
+
+dpkg -x "$deb" "$work/root"
+for f in usr/bin/sorimo usr/share/sorimo/sorimo.sqlite \
+         usr/share/applications/app.sorimo.Sorimo.desktop usr/share/metainfo/app.sorimo.Sorimo.metainfo.xml \
+         usr/share/icons/hicolor/scalable/apps/sorimo.svg usr/share/icons/hicolor/16x16/apps/sorimo.png \
+         usr/share/icons/hicolor/256x256/apps/sorimo.png \
+         usr/share/doc/sorimo/NOTICE usr/share/doc/sorimo/LICENSE usr/share/doc/sorimo/LICENSES/CC-BY-SA-3.0.txt; do
+  [ -e "$work/root/$f" ] || { echo "FAIL: the package lacks /$f"; exit 1; }
+done
+desktop-file-validate "$work/root/usr/share/applications/app.sorimo.Sorimo.desktop"
+appstreamcli validate --no-net "$work/root/usr/share/metainfo/app.sorimo.Sorimo.metainfo.xml" >/dev/null
+
+# First start of the installed program on a fresh user folder.
+export XDG_DATA_HOME="$work/home/data" XDG_CONFIG_HOME="$work/home/config" XDG_RUNTIME_DIR="$work"
+info=$("$work/root/usr/bin/sorimo" --info)
+echo "$info"
+copy="$work/home/data/Sorimo/sorimo.sqlite"
+grep -qF "data file: $copy" <<<"$info" || { echo "FAIL: unexpected data file"; exit 1; }
+[ -f "$copy" ] || { echo "FAIL: the dictionary was not copied on first start"; exit 1; }
+cmp -s "$copy" "$work/root/usr/share/sorimo/sorimo.sqlite" || true  # the copy is opened (WAL) afterwards
+grep -q "kanji: [1-9]" <<<"$info" || { echo "FAIL: the copy holds no kanji"; exit 1; }
+
+# A package without its dictionary names what is missing and what to do.
+rm "$work/root/usr/share/sorimo/sorimo.sqlite"
+export XDG_DATA_HOME="$work/home2/data"
+if "$work/root/usr/bin/sorimo" --info 2>"$work/err"; then echo "FAIL: started without a dictionary"; exit 1; fi
+cat "$work/err"
+grep -q "^Could not open sorimo.sqlite: .*share/sorimo/sorimo.sqlite.*reinstall" "$work/err" ||
+  { echo "FAIL: the message does not explain the broken installation"; exit 1; }
+echo "ok"

@@ -1,0 +1,109 @@
+// The app as a desktop window: its place and size, a readable content width
+// on a wide window, the title naming the screen, the key overview, the about
+// screen crediting every source of NOTICE.
+#include <QFile>
+#include <QQuickItem>
+#include <QSettings>
+#include <QTemporaryDir>
+
+#include "AboutModel.h"
+#include "TestViewModels.h"
+#include "UiTestSupport.h"
+#include "WindowPlacement.h"
+
+using namespace sorimo;
+
+namespace {
+
+class DesktopShell : public test::UiTest {};
+
+TEST_F(DesktopShell, AWideWindowKeepsQuizCellsToAReadableWidth) {
+    AppSettings s;
+    s.hideAnswers = false;
+    s.save();
+    auto& ui = start();
+    ui.window()->resize(1600, 1000);
+    ui.settle(100);
+    openTest("hiragana", 0, "quizTestView");
+    QQuickItem* cell = ui.findOnTop("answerCell_0");
+    ASSERT_TRUE(cell);
+    EXPECT_LE(cell->width(), (720 - 32 - 8) / 2.0 + 0.5);
+    // The column is centred.
+    const double left = cell->mapToScene(QPointF(0, 0)).x();
+    EXPECT_GE(left, (1600 - 720) / 2.0);
+    QQuickItem* right = ui.findOnTop("answerCell_1");
+    EXPECT_LE(right->mapToScene(QPointF(right->width(), 0)).x(), (1600 + 720) / 2.0);
+}
+
+TEST_F(DesktopShell, TheTitleNamesTheScreenAndF1ListsTheKeys) {
+    auto& ui = start();
+    EXPECT_EQ(ui.window()->title(), "Sorimo");
+    openTest("kanji", 0, "quizTestView");
+    EXPECT_EQ(ui.window()->title(), QString::fromUtf8("Kanji to reading (日→ひ) \u2013 Sorimo"));
+    ui.window()->requestActivate();  // shortcuts act in the active window
+    ASSERT_TRUE(QTest::qWaitForWindowActive(ui.window()));
+    QObject* keys = ui.window()->property("keysSheet").value<QObject*>();
+    ASSERT_TRUE(keys);
+    EXPECT_FALSE(keys->property("visible").toBool());
+    ui.key(Qt::Key_F1);
+    EXPECT_TRUE(ui.waitFor([&] { return keys->property("visible").toBool(); }));
+}
+
+TEST_F(DesktopShell, AboutListsEverySourceOfNoticeWithItsLicence) {
+    auto& ui = start();
+    ASSERT_TRUE(ui.click("menu_settings"));
+    ASSERT_TRUE(ui.waitForItem("settingsScreen"));
+    ui.settle(250);
+    ASSERT_TRUE(ui.click("aboutRow"));
+    ASSERT_TRUE(ui.waitForItem("aboutScreen"));
+    auto* about = ui.currentPage()->property("about").value<AboutModel*>();
+    ASSERT_TRUE(about);
+    ASSERT_TRUE(ui.waitFor([&] { return !about->dictionaryText().isEmpty(); }));
+    EXPECT_EQ(ui.window()->title(), QString::fromUtf8("About Sorimo \u2013 Sorimo"));
+    // NOTICE, as committed, against what the screen shows.
+    QFile notice(SORIMO_SOURCE_DIR "/NOTICE");
+    ASSERT_TRUE(notice.open(QIODevice::ReadOnly));
+    auto sources = parseNoticeSources(QString::fromUtf8(notice.readAll()));
+    ASSERT_GE(sources.size(), 5u);
+    QStringList names;
+    for (const DataSource& s : sources) names << s.name;
+    for (const char* expected : {"KANJIDIC2", "JMdict/EDICT", "KanjiVG", "JLPT levels (community lists)"})
+        EXPECT_TRUE(names.contains(expected)) << expected;
+    EXPECT_TRUE(std::any_of(names.begin(), names.end(), [](const QString& n) { return n.startsWith("FreeDict"); }));
+    QQuickItem* page = qobject_cast<QQuickItem*>(ui.currentPage());
+    for (size_t i = 0; i < sources.size(); ++i) {
+        QQuickItem* row = ui.find("source_" + QString::number(i), page);
+        ASSERT_TRUE(row) << sources[i].name.toStdString();
+        EXPECT_EQ(ui.find("sourceName", row)->property("text").toString(), sources[i].name);
+        EXPECT_FALSE(sources[i].licence.isEmpty()) << sources[i].name.toStdString();
+        EXPECT_TRUE(sources[i].link.startsWith("http")) << sources[i].name.toStdString();
+    }
+    EXPECT_FALSE(ui.find("source_" + QString::number(sources.size()), page));
+}
+
+// The window opens where it was left, at the size it had; the first start
+// opens a desktop size, centred; a place off every screen falls back to that.
+TEST(WindowPlacementTest, GeometryRoundTripsAndTheFirstStartIsCentred) {
+    QTemporaryDir dir;
+    QSettings settings(dir.filePath("w.conf"), QSettings::IniFormat);
+    QWindow first;
+    EXPECT_FALSE(WindowPlacement::restore(first, settings));
+    const QRect screen = first.screen()->availableGeometry();
+    EXPECT_EQ(first.geometry(), WindowPlacement::firstGeometry(screen));
+    EXPECT_EQ(WindowPlacement::firstGeometry(QRect(0, 0, 1920, 1080)), QRect(720, 110, 480, 860));
+    EXPECT_EQ(WindowPlacement::firstGeometry(QRect(0, 0, 800, 600)).size(), QSize(480, 600));
+
+    QWindow used;
+    used.setGeometry(QRect(40, 30, 700, 900));
+    WindowPlacement::save(used, settings);
+    QWindow next;
+    EXPECT_FALSE(WindowPlacement::restore(next, settings));
+    EXPECT_EQ(next.geometry(), QRect(40, 30, 700, 900));
+
+    settings.setValue("window/geometry", QRect(50000, 50000, 700, 900));
+    QWindow lost;
+    WindowPlacement::restore(lost, settings);
+    EXPECT_EQ(lost.geometry(), WindowPlacement::firstGeometry(screen));
+}
+
+}  // namespace

@@ -1,0 +1,131 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import Sorimo
+
+// About Sorimo: version, the dictionary's build and size, the data sources
+// with their licences and links (from NOTICE), the app's licence.
+Item {
+    id: page
+    objectName: "aboutScreen"
+    property Router router
+    readonly property string pageTitle: "About Sorimo"
+
+    AboutModel { id: about }
+    property alias about: about
+
+    Rectangle { anchors.fill: parent; color: Theme.groupedBackground }
+
+    NavBar {
+        id: bar
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: parent.top
+        title: page.pageTitle
+        onBack: page.router.pop()
+    }
+
+    Flickable {
+        anchors.top: bar.bottom
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        contentHeight: column.height + 40
+        clip: true
+        ScrollBar.vertical: ScrollBar {}
+
+        Column {
+            id: column
+            x: 16
+            y: 20
+            width: parent.width - 32
+            spacing: 24
+
+            FormSection {
+                Column {
+                    width: parent.width
+                    padding: 16
+                    spacing: 6
+                    Text {
+                        text: "Sorimo " + about.version
+                        font.pixelSize: 20
+                        font.weight: Font.DemiBold
+                        color: Theme.label
+                    }
+                    Text {
+                        objectName: "dictionaryText"
+                        width: parent.width - 32
+                        text: about.errorText !== "" ? about.errorText : about.dictionaryText
+                        wrapMode: Text.Wrap
+                        font.pixelSize: 13
+                        color: Theme.secondaryLabel
+                    }
+                }
+            }
+
+            FormSection {
+                title: "Data sources"
+                Repeater {
+                    model: about.sources
+                    Column {
+                        required property var modelData
+                        required property int index
+                        objectName: "source_" + index
+                        width: parent.width
+                        padding: 16
+                        spacing: 4
+                        Text {
+                            objectName: "sourceName"
+                            width: parent.width - 32
+                            text: modelData.name
+                            wrapMode: Text.Wrap
+                            font.pixelSize: 16
+                            font.weight: Font.DemiBold
+                            color: Theme.label
+                        }
+                        Text {
+                            width: parent.width - 32
+                            text: modelData.licence
+                            wrapMode: Text.Wrap
+                            font.pixelSize: 13
+                            color: Theme.label
+                        }
+                        Text {
+                            width: parent.width - 32
+                            text: "<a href=\"" + modelData.link + "\">" + modelData.link + "</a>"
+                            textFormat: Text.StyledText
+                            linkColor: Theme.primary
+                            font.pixelSize: 13
+                            onLinkActivated: link => Qt.openUrlExternally(link)
+                            MouseArea {
+                                anchors.fill: parent
+                                acceptedButtons: Qt.NoButton
+                                cursorShape: parent.hoveredLink ? Qt.PointingHandCursor : Qt.ArrowCursor
+                            }
+                        }
+                        Text {
+                            width: parent.width - 32
+                            text: modelData.description
+                            wrapMode: Text.Wrap
+                            font.pixelSize: 12
+                            color: Theme.secondaryLabel
+                        }
+                    }
+                }
+            }
+
+            FormSection {
+                title: "Licence"
+                Text {
+                    width: parent.width - 32
+                    x: 16
+                    topPadding: 12
+                    bottomPadding: 12
+                    text: about.appLicence
+                    wrapMode: Text.Wrap
+                    font.pixelSize: 13
+                    color: Theme.label
+                }
+            }
+        }
+    }
+}
