@@ -61,6 +61,17 @@ ApplicationWindow {
     Component { id: settingsPage; SettingsScreen { app: window.app; router: appRouter } }
     Component { id: aboutPage; AboutScreen { router: appRouter } }
 
+    // The column's own ground (pages without a background of their own show it),
+    // edged by a hairline on a wide window.
+    Rectangle {
+        anchors.fill: stack
+        anchors.leftMargin: stack.width < window.width ? -0.5 : 0
+        anchors.rightMargin: anchors.leftMargin
+        color: Theme.background
+        border.width: stack.width < window.width ? 0.5 : 0
+        border.color: Theme.separator
+    }
+
     StackView {
         id: stack
         objectName: "pageStack"

@@ -31,9 +31,9 @@ Item {
 
         Column {
             id: form
-            x: 16
             y: 20
             width: Math.min(parent.width - 32, 600)
+            x: (parent.width - width) / 2
             spacing: 24
 
             FormSection {
