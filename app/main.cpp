@@ -12,10 +12,10 @@
 #include <QStandardPaths>
 #include <cstdio>
 
-#include "AppModel.h"
-#include "Palette.h"
-#include "SorimoDatabase.h"
-#include "WindowPlacement.h"
+#include "settings/AppModel.h"
+#include "ui/shell/Palette.h"
+#include "storage/SorimoDatabase.h"
+#include "ui/shell/WindowPlacement.h"
 
 Q_IMPORT_QML_PLUGIN(SorimoPlugin)
 

@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <memory>
 
-#include "SorimoDatabase.h"
+#include "storage/SorimoDatabase.h"
 
 namespace sorimo::bench {
 

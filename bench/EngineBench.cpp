@@ -2,12 +2,12 @@
 //   build/bin/engine_bench --benchmark_repetitions=10 --benchmark_report_aggregates_only=true
 #include <benchmark/benchmark.h>
 
-#include "Answers.h"
-#include "BenchSupport.h"
-#include "LearningDbView.h"
-#include "Question.h"
-#include "Selection.h"
-#include "Sessions.h"
+#include "engine/Answers.h"
+#include "bench/BenchSupport.h"
+#include "engine/LearningDbView.h"
+#include "engine/Question.h"
+#include "engine/Selection.h"
+#include "engine/Sessions.h"
 
 using namespace sorimo;
 

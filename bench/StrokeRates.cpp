@@ -13,8 +13,8 @@
 #include <regex>
 #include <sstream>
 
-#include "BenchSupport.h"
-#include "StrokeGeometry.h"
+#include "bench/BenchSupport.h"
+#include "strokes/StrokeGeometry.h"
 
 using namespace sorimo;
 

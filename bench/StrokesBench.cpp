@@ -4,8 +4,8 @@
 
 #include <cmath>
 
-#include "BenchSupport.h"
-#include "StrokeGeometry.h"
+#include "bench/BenchSupport.h"
+#include "strokes/StrokeGeometry.h"
 
 using namespace sorimo;
 

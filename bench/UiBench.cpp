@@ -6,9 +6,9 @@
 #include <QImage>
 #include <QPainter>
 
-#include "BenchSupport.h"
-#include "DrawingTest.h"
-#include "StrokeOrder.h"
+#include "bench/BenchSupport.h"
+#include "ui/strokes/DrawingTest.h"
+#include "ui/strokes/StrokeOrder.h"
 
 using namespace sorimo;
 

@@ -1,9 +1,9 @@
 // Dictionary reads of the database facade.
 #include <unordered_set>
 
-#include "ItemText.h"
-#include "ItemTypes.h"
-#include "SorimoDatabase.h"
+#include "dictionary/ItemText.h"
+#include "dictionary/ItemTypes.h"
+#include "storage/SorimoDatabase.h"
 
 namespace sorimo {
 

@@ -1,4 +1,4 @@
-#include "ItemText.h"
+#include "dictionary/ItemText.h"
 
 namespace sorimo {
 

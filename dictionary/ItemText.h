@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "ItemTypes.h"
+#include "dictionary/ItemTypes.h"
 
 namespace sorimo {
 

@@ -1,4 +1,4 @@
-#include "ItemTypes.h"
+#include "dictionary/ItemTypes.h"
 
 namespace sorimo {
 

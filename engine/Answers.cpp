@@ -1,6 +1,6 @@
-#include "Answers.h"
+#include "engine/Answers.h"
 
-#include "Transaction.h"
+#include "storage/Transaction.h"
 
 namespace sorimo {
 

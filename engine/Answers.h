@@ -3,9 +3,9 @@
 #include <cstdint>
 #include <optional>
 
-#include "ItemTypes.h"
-#include "LearningDbView.h"
-#include "Weights.h"
+#include "dictionary/ItemTypes.h"
+#include "engine/LearningDbView.h"
+#include "engine/Weights.h"
 
 namespace sorimo {
 

@@ -1,4 +1,4 @@
-#include "Classifier.h"
+#include "engine/Classifier.h"
 
 #include <charconv>
 #include <vector>

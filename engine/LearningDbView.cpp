@@ -1,4 +1,4 @@
-#include "LearningDbView.h"
+#include "engine/LearningDbView.h"
 
 namespace sorimo {
 

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "Classifier.h"
-#include "ItemTypes.h"
-#include "SorimoDatabase.h"
+#include "engine/Classifier.h"
+#include "dictionary/ItemTypes.h"
+#include "storage/SorimoDatabase.h"
 
 namespace sorimo {
 

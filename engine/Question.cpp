@@ -1,11 +1,11 @@
-#include "Question.h"
+#include "engine/Question.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
-#include "Sessions.h"
+#include "engine/Sessions.h"
 
 namespace sorimo {
 

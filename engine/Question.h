@@ -5,9 +5,9 @@
 #include <unordered_set>
 #include <vector>
 
-#include "ItemTypes.h"
-#include "LearningDbView.h"
-#include "Weights.h"
+#include "dictionary/ItemTypes.h"
+#include "engine/LearningDbView.h"
+#include "engine/Weights.h"
 
 namespace sorimo {
 
@@ -67,7 +67,7 @@ ItemData loadItem(SorimoDatabase& db, TestType testType, std::int64_t id, DictLo
 
 }  // namespace sorimo
 
-#include "Clock.h"
+#include "engine/Clock.h"
 
 template <typename T>
 void sorimo::shuffleInPlace(std::vector<T>& list) {

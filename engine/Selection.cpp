@@ -1,9 +1,9 @@
-#include "Selection.h"
+#include "engine/Selection.h"
 
 #include <cctype>
 
-#include "ItemText.h"
-#include "Transaction.h"
+#include "dictionary/ItemText.h"
+#include "storage/Transaction.h"
 
 namespace sorimo {
 

@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
-#include "Classifier.h"
-#include "LearningDbView.h"
+#include "engine/Classifier.h"
+#include "engine/LearningDbView.h"
 
 namespace sorimo {
 

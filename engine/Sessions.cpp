@@ -1,12 +1,12 @@
-#include "Sessions.h"
+#include "engine/Sessions.h"
 
 #include <cmath>
 #include <set>
 #include <utility>
 
-#include "Clock.h"
-#include "LearningDbView.h"
-#include "Transaction.h"
+#include "engine/Clock.h"
+#include "engine/LearningDbView.h"
+#include "storage/Transaction.h"
 
 namespace sorimo {
 

@@ -4,8 +4,8 @@
 #include <optional>
 #include <vector>
 
-#include "ItemTypes.h"
-#include "SorimoDatabase.h"
+#include "dictionary/ItemTypes.h"
+#include "storage/SorimoDatabase.h"
 
 namespace sorimo {
 

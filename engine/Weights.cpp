@@ -1,9 +1,9 @@
-#include "Weights.h"
+#include "engine/Weights.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "Clock.h"
+#include "engine/Clock.h"
 
 namespace sorimo {
 

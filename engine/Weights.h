@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "ItemTypes.h"
-#include "LearningDbView.h"
+#include "dictionary/ItemTypes.h"
+#include "engine/LearningDbView.h"
 
 namespace sorimo {
 

@@ -11,7 +11,7 @@ fi
 out=build-fuzz
 mkdir -p "$out/corpus"
 clang++ -std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \
-  -Istrokes tests/fuzz/SvgPathFuzz.cpp strokes/SvgPath.cpp strokes/StrokeCompare.cpp -o "$out/svg_path_fuzz"
+  -I. tests/fuzz/SvgPathFuzz.cpp strokes/SvgPath.cpp strokes/StrokeCompare.cpp -o "$out/svg_path_fuzz"
 # Seed with real-looking paths.
 printf 'M35,16.5c0.25,1.75,0.25,4.25-0.88,6.8C28.91,35.01,22.37,46.02,10.5,60.29M10,50L100,50' > "$out/corpus/seed1"
 printf 'M0 0 q5 0 10 10 T20 0 s1 2 3 4 a5 5 0 0 1 10 0 h5 v5 Z' > "$out/corpus/seed2"

@@ -1,4 +1,4 @@
-#include "AppModel.h"
+#include "settings/AppModel.h"
 
 namespace sorimo {
 

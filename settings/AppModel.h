@@ -3,7 +3,7 @@
 #include <QObject>
 #include <QString>
 
-#include "AppSettings.h"
+#include "settings/AppSettings.h"
 
 namespace sorimo {
 

@@ -4,8 +4,8 @@
 #include <optional>
 #include <string_view>
 
-#include "Classifier.h"
-#include "ItemTypes.h"
+#include "engine/Classifier.h"
+#include "dictionary/ItemTypes.h"
 
 namespace sorimo {
 

@@ -1,4 +1,4 @@
-#include "SQLiteDatabase.h"
+#include "storage/SQLiteDatabase.h"
 
 #include <sqlite3.h>
 
@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <locale.h>
 
-#include "Utf8.h"
+#include "storage/Utf8.h"
 
 namespace sorimo {
 

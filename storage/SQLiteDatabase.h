@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "SqlError.h"
-#include "SqlValue.h"
+#include "storage/SqlError.h"
+#include "storage/SqlValue.h"
 
 struct sqlite3;
 struct sqlite3_stmt;

@@ -1,4 +1,4 @@
-#include "SorimoDatabase.h"
+#include "storage/SorimoDatabase.h"
 
 #include <cstdio>
 #include <cstdlib>

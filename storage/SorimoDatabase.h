@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "SQLiteDatabase.h"
+#include "storage/SQLiteDatabase.h"
 
 namespace sorimo {
 

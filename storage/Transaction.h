@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SQLiteDatabase.h"
+#include "storage/SQLiteDatabase.h"
 
 namespace sorimo {
 

@@ -1,6 +1,6 @@
 #include <cmath>
 
-#include "StrokeGeometry.h"
+#include "strokes/StrokeGeometry.h"
 
 namespace sorimo {
 

@@ -5,7 +5,7 @@
 #include <locale.h>
 #include <string>
 
-#include "StrokeGeometry.h"
+#include "strokes/StrokeGeometry.h"
 
 namespace sorimo {
 

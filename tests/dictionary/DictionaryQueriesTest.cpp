@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <set>
 
-#include "Fixture.h"
-#include "ItemText.h"
-#include "ItemTypes.h"
+#include "tests/support/Fixture.h"
+#include "dictionary/ItemText.h"
+#include "dictionary/ItemTypes.h"
 
 using namespace sorimo;
 using sorimo::test::FixtureDb;

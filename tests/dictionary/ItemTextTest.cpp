@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "ItemText.h"
+#include "dictionary/ItemText.h"
 
 using namespace sorimo;
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "ItemText.h"
-#include "ItemTypes.h"
+#include "dictionary/ItemText.h"
+#include "dictionary/ItemTypes.h"
 
 using namespace sorimo;
 

@@ -3,10 +3,10 @@
 #include <atomic>
 #include <thread>
 
-#include "Answers.h"
-#include "EngineTestSupport.h"
-#include "Question.h"
-#include "Sessions.h"
+#include "engine/Answers.h"
+#include "tests/engine/EngineTestSupport.h"
+#include "engine/Question.h"
+#include "engine/Sessions.h"
 
 using namespace sorimo;
 using sorimo::test::FixedTime;

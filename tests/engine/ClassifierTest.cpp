@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "Classifier.h"
+#include "engine/Classifier.h"
 
 using namespace sorimo;
 using K = Classifier::Kind;

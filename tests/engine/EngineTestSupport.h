@@ -4,8 +4,8 @@
 
 #include <deque>
 
-#include "Clock.h"
-#include "Fixture.h"
+#include "engine/Clock.h"
+#include "tests/support/Fixture.h"
 
 namespace sorimo::test {
 

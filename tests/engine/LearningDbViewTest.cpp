@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "EngineTestSupport.h"
-#include "LearningDbView.h"
+#include "tests/engine/EngineTestSupport.h"
+#include "engine/LearningDbView.h"
 
 using namespace sorimo;
 using sorimo::test::FixtureDb;

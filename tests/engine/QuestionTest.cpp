@@ -4,8 +4,8 @@
 #include <map>
 #include <set>
 
-#include "EngineTestSupport.h"
-#include "Question.h"
+#include "tests/engine/EngineTestSupport.h"
+#include "engine/Question.h"
 
 using namespace sorimo;
 using sorimo::test::FixtureDb;

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "Fixture.h"
-#include "Selection.h"
+#include "tests/support/Fixture.h"
+#include "engine/Selection.h"
 
 using namespace sorimo;
 using sorimo::test::FixtureDb;

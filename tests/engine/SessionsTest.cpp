@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "EngineTestSupport.h"
-#include "Sessions.h"
+#include "tests/engine/EngineTestSupport.h"
+#include "engine/Sessions.h"
 
 using namespace sorimo;
 using sorimo::test::FixedTime;

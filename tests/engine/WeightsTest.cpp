@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "EngineTestSupport.h"
-#include "Weights.h"
+#include "tests/engine/EngineTestSupport.h"
+#include "engine/Weights.h"
 
 using namespace sorimo;
 using sorimo::test::FixedTime;

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "StrokeGeometry.h"
+#include "strokes/StrokeGeometry.h"
 
 using namespace sorimo;
 

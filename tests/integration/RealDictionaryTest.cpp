@@ -3,10 +3,10 @@
 
 #include <cstdlib>
 
-#include "Fixture.h"
-#include "LearningDbView.h"
-#include "Question.h"
-#include "StrokeGeometry.h"
+#include "tests/support/Fixture.h"
+#include "engine/LearningDbView.h"
+#include "engine/Question.h"
+#include "strokes/StrokeGeometry.h"
 
 using namespace sorimo;
 

@@ -3,8 +3,8 @@
 #include <QSettings>
 #include <QSignalSpy>
 
-#include "AppModel.h"
-#include "AppSettings.h"
+#include "settings/AppModel.h"
+#include "settings/AppSettings.h"
 
 using namespace sorimo;
 

@@ -4,8 +4,8 @@
 #include <fstream>
 #include <thread>
 
-#include "Fixture.h"
-#include "SQLiteDatabase.h"
+#include "tests/support/Fixture.h"
+#include "storage/SQLiteDatabase.h"
 
 using namespace sorimo;
 using sorimo::test::TempDir;

@@ -5,8 +5,8 @@
 #include <set>
 #include <thread>
 
-#include "Fixture.h"
-#include "SorimoDatabase.h"
+#include "tests/support/Fixture.h"
+#include "storage/SorimoDatabase.h"
 
 using namespace sorimo;
 using sorimo::test::FixtureDb;

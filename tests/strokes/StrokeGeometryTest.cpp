@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "StrokeGeometry.h"
+#include "strokes/StrokeGeometry.h"
 
 using namespace sorimo;
 

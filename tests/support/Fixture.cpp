@@ -1,4 +1,4 @@
-#include "Fixture.h"
+#include "tests/support/Fixture.h"
 
 #include <sqlite3.h>
 
@@ -8,8 +8,8 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "ItemText.h"
-#include "ItemTypes.h"
+#include "dictionary/ItemText.h"
+#include "dictionary/ItemTypes.h"
 
 namespace sorimo::test {
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "ItemTypes.h"
-#include "SorimoDatabase.h"
+#include "dictionary/ItemTypes.h"
+#include "storage/SorimoDatabase.h"
 
 namespace sorimo::test {
 

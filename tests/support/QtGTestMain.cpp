@@ -3,7 +3,7 @@
 
 #include <QGuiApplication>
 
-#include "QtTestEnv.h"
+#include "tests/support/QtTestEnv.h"
 
 int main(int argc, char** argv) {
     sorimo::test::isolateUserFolders();

@@ -5,7 +5,7 @@
 #include <QTemporaryDir>
 #include <cstdlib>
 
-#include "Fixture.h"
+#include "tests/support/Fixture.h"
 
 namespace sorimo::test {
 

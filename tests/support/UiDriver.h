@@ -10,7 +10,7 @@
 #include <functional>
 #include <memory>
 
-#include "AppModel.h"
+#include "settings/AppModel.h"
 
 namespace sorimo::test {
 

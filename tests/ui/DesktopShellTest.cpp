@@ -6,10 +6,10 @@
 #include <QSettings>
 #include <QTemporaryDir>
 
-#include "AboutModel.h"
-#include "TestViewModels.h"
-#include "UiTestSupport.h"
-#include "WindowPlacement.h"
+#include "ui/shell/AboutModel.h"
+#include "ui/quiz/TestViewModels.h"
+#include "tests/ui/UiTestSupport.h"
+#include "ui/shell/WindowPlacement.h"
 
 using namespace sorimo;
 

@@ -1,16 +1,16 @@
 #include <QQuickItem>
 #include <QThreadPool>
 
-#include "ItemHandle.h"
-#include "Navigation.h"
-#include "SelectionScreenModel.h"
-#include "StatsScreenModel.h"
+#include "ui/shell/ItemHandle.h"
+#include "ui/shell/Navigation.h"
+#include "ui/selection/SelectionScreenModel.h"
+#include "ui/stats/StatsScreenModel.h"
 #include <QSignalSpy>
 
-#include "Palette.h"
-#include "QuizWidgets.h"
-#include "TestViewModels.h"
-#include "UiTestSupport.h"
+#include "ui/shell/Palette.h"
+#include "ui/quiz/QuizWidgets.h"
+#include "ui/quiz/TestViewModels.h"
+#include "tests/ui/UiTestSupport.h"
 
 using namespace sorimo;
 using sorimo::test::UiTest;

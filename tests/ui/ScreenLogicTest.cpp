@@ -6,13 +6,13 @@
 #include <map>
 #include <set>
 
-#include "Fixture.h"
-#include "Navigation.h"
-#include "Palette.h"
-#include "QuizWidgets.h"
-#include "Services.h"
-#include "TestScreenModel.h"
-#include "TestViewModels.h"
+#include "tests/support/Fixture.h"
+#include "ui/shell/Navigation.h"
+#include "ui/shell/Palette.h"
+#include "ui/quiz/QuizWidgets.h"
+#include "ui/shell/Services.h"
+#include "ui/quiz/TestScreenModel.h"
+#include "ui/quiz/TestViewModels.h"
 
 using namespace sorimo;
 

@@ -10,16 +10,16 @@
 #include <QSettings>
 #include <cstdio>
 
-#include "Clock.h"
-#include "DrawingTest.h"
-#include "SelectionScreenModel.h"
-#include "TestRunner.h"
-#include "Palette.h"
-#include "StrokeOrder.h"
-#include "TestScreenModel.h"
-#include "QtTestEnv.h"
-#include "SorimoDatabase.h"
-#include "UiDriver.h"
+#include "engine/Clock.h"
+#include "ui/strokes/DrawingTest.h"
+#include "ui/selection/SelectionScreenModel.h"
+#include "quiz/TestRunner.h"
+#include "ui/shell/Palette.h"
+#include "ui/strokes/StrokeOrder.h"
+#include "ui/quiz/TestScreenModel.h"
+#include "tests/support/QtTestEnv.h"
+#include "storage/SorimoDatabase.h"
+#include "tests/support/UiDriver.h"
 
 Q_IMPORT_QML_PLUGIN(SorimoPlugin)
 

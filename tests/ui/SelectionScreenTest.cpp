@@ -2,9 +2,9 @@
 #include <QSignalSpy>
 #include <QThreadPool>
 
-#include "Background.h"
-#include "SelectionScreenModel.h"
-#include "UiTestSupport.h"
+#include "tasks/Background.h"
+#include "ui/selection/SelectionScreenModel.h"
+#include "tests/ui/UiTestSupport.h"
 
 using namespace sorimo;
 

@@ -3,11 +3,11 @@
 #include <QSignalSpy>
 #include <QThreadPool>
 
-#include "Background.h"
-#include "Fixture.h"
-#include "Palette.h"
-#include "Services.h"
-#include "StatsScreenModel.h"
+#include "tasks/Background.h"
+#include "tests/support/Fixture.h"
+#include "ui/shell/Palette.h"
+#include "ui/shell/Services.h"
+#include "ui/stats/StatsScreenModel.h"
 
 using namespace sorimo;
 

@@ -7,12 +7,12 @@
 #include <QTest>
 #include <QThreadPool>
 
-#include "DrawingTest.h"
-#include "Fixture.h"
-#include "ItemDetailModel.h"
-#include "Services.h"
-#include "StrokeOrder.h"
-#include "TestRunner.h"
+#include "ui/strokes/DrawingTest.h"
+#include "tests/support/Fixture.h"
+#include "ui/detail/ItemDetailModel.h"
+#include "ui/shell/Services.h"
+#include "ui/strokes/StrokeOrder.h"
+#include "quiz/TestRunner.h"
 
 using namespace sorimo;
 

@@ -5,8 +5,8 @@
 #include <QQmlExtensionPlugin>
 #include <QQuickStyle>
 
-#include "Palette.h"
-#include "QtTestEnv.h"
+#include "ui/shell/Palette.h"
+#include "tests/support/QtTestEnv.h"
 
 Q_IMPORT_QML_PLUGIN(SorimoPlugin)
 

@@ -7,12 +7,12 @@
 #include <cstdlib>
 #include <memory>
 
-#include "AppSettings.h"
-#include "Fixture.h"
-#include "Services.h"
-#include "TestRunner.h"
-#include "TestScreenModel.h"
-#include "UiDriver.h"
+#include "settings/AppSettings.h"
+#include "tests/support/Fixture.h"
+#include "ui/shell/Services.h"
+#include "quiz/TestRunner.h"
+#include "ui/quiz/TestScreenModel.h"
+#include "tests/support/UiDriver.h"
 
 namespace sorimo::test {
 

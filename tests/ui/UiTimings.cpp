@@ -10,12 +10,12 @@
 #include <QThreadPool>
 #include <cstdio>
 
-#include "Palette.h"
-#include "QtTestEnv.h"
-#include "SelectionScreenModel.h"
-#include "SorimoDatabase.h"
-#include "TestScreenModel.h"
-#include "UiDriver.h"
+#include "ui/shell/Palette.h"
+#include "tests/support/QtTestEnv.h"
+#include "ui/selection/SelectionScreenModel.h"
+#include "storage/SorimoDatabase.h"
+#include "ui/quiz/TestScreenModel.h"
+#include "tests/support/UiDriver.h"
 
 Q_IMPORT_QML_PLUGIN(SorimoPlugin)
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Common.h"
-#include "Kanji.h"
-#include "Words.h"
+#include "tools/dictgen/Common.h"
+#include "tools/dictgen/Kanji.h"
+#include "tools/dictgen/Words.h"
 
 namespace dictgen {
 

@@ -1,4 +1,4 @@
-#include "Common.h"
+#include "tools/dictgen/Common.h"
 
 #include <zlib.h>
 #include <iconv.h>

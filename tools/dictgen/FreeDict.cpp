@@ -1,6 +1,6 @@
 #include <algorithm>
 
-#include "Words.h"
+#include "tools/dictgen/Words.h"
 
 namespace dictgen {
 

@@ -1,6 +1,6 @@
 #include <algorithm>
 
-#include "Build.h"
+#include "tools/dictgen/Build.h"
 
 namespace dictgen {
 

@@ -1,4 +1,4 @@
-#include "Kanji.h"
+#include "tools/dictgen/Kanji.h"
 
 #include <QFile>
 #include <QJsonArray>

@@ -1,8 +1,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "Build.h"
-#include "StrokeGeometry.h"
+#include "tools/dictgen/Build.h"
+#include "strokes/StrokeGeometry.h"
 
 namespace dictgen {
 

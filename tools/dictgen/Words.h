@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Common.h"
+#include "tools/dictgen/Common.h"
 
 namespace dictgen {
 

@@ -4,7 +4,7 @@
 #include <numeric>
 #include <unordered_map>
 
-#include "Build.h"
+#include "tools/dictgen/Build.h"
 
 namespace dictgen {
 

@@ -7,8 +7,8 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "Build.h"
-#include "StrokeGeometry.h"
+#include "tools/dictgen/Build.h"
+#include "strokes/StrokeGeometry.h"
 
 namespace dictgen {
 

@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <iostream>
 
-#include "Build.h"
+#include "tools/dictgen/Build.h"
 
 using namespace dictgen;
 

@@ -10,7 +10,7 @@
 
 #include <cstdio>
 
-#include "StrokeGeometry.h"
+#include "strokes/StrokeGeometry.h"
 
 namespace {
 

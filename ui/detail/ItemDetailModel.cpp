@@ -1,16 +1,16 @@
-#include "ItemDetailModel.h"
+#include "ui/detail/ItemDetailModel.h"
 
 #include <QDateTime>
 #include <QLocale>
 #include <QThreadPool>
 #include <QVariantMap>
 
-#include "Background.h"
-#include "ItemText.h"
-#include "Palette.h"
-#include "QuizWidgets.h"
-#include "Services.h"
-#include "TestScreenModel.h"
+#include "tasks/Background.h"
+#include "dictionary/ItemText.h"
+#include "ui/shell/Palette.h"
+#include "ui/quiz/QuizWidgets.h"
+#include "ui/shell/Services.h"
+#include "ui/quiz/TestScreenModel.h"
 
 namespace sorimo {
 

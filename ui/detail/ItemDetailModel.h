@@ -8,8 +8,8 @@
 #include <qqmlintegration.h>
 #include <vector>
 
-#include "ItemHandle.h"
-#include "Sessions.h"
+#include "ui/shell/ItemHandle.h"
+#include "engine/Sessions.h"
 
 namespace sorimo {
 

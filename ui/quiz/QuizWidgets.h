@@ -7,24 +7,12 @@
 #include <qqmlintegration.h>
 #include <vector>
 
-#include "AppSettings.h"
-#include "ItemTypes.h"
-#include "LearningDbView.h"
+#include "settings/AppSettings.h"
+#include "ui/shell/StatsBarSections.h"
+#include "dictionary/ItemTypes.h"
+#include "engine/LearningDbView.h"
 
 namespace sorimo {
-
-// One coloured segment of the stats bar.
-struct StatsSection {
-    std::int64_t count = 0;
-    QColor color;
-    double width = 0.0;  // fraction of the bar
-};
-std::vector<StatsSection> statsSections(const ViewStats& stats);
-QVariantList statsSectionsVariant(const ViewStats& stats);
-// "<good> learned, <meh> learning, <bad> unknown"
-QString statsAccessibleText(const ViewStats& stats);
-
-QColor certaintyColor(Certainty c);
 
 // How the question text of a test type is set.
 struct QuestionStyle {

@@ -1,18 +1,13 @@
-#include "TestScreenModel.h"
+#include "ui/quiz/TestScreenModel.h"
 
 #include <QVariantMap>
 
-#include "ItemText.h"
-#include "Palette.h"
-#include "QuizWidgets.h"
-#include "Services.h"
+#include "dictionary/ItemText.h"
+#include "ui/shell/Palette.h"
+#include "ui/quiz/QuizWidgets.h"
+#include "ui/shell/Services.h"
 
 namespace sorimo {
-
-ItemHandle handleOf(const QVariant& v) {
-    if (v.canConvert<ItemHandle>()) return v.value<ItemHandle>();
-    return {};
-}
 
 TestScreenModel::TestScreenModel(QObject* parent) : QObject(parent) {}
 TestScreenModel::~TestScreenModel() = default;

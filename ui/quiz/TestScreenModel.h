@@ -11,9 +11,9 @@
 #include <QQmlParserStatus>
 #include <qqmlintegration.h>
 
-#include "AppModel.h"
-#include "ItemHandle.h"
-#include "TestRunner.h"
+#include "settings/AppModel.h"
+#include "ui/shell/ItemHandle.h"
+#include "quiz/TestRunner.h"
 
 namespace sorimo {
 
@@ -137,6 +137,5 @@ private:
     std::optional<QuestionDebug> debugInfo_;
 };
 
-ItemHandle handleOf(const QVariant& v);
 
 }  // namespace sorimo

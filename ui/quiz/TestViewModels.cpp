@@ -1,11 +1,11 @@
-#include "TestViewModels.h"
+#include "ui/quiz/TestViewModels.h"
 
 #include <QVariantMap>
 #include <algorithm>
 
-#include "ItemText.h"
-#include "Palette.h"
-#include "QuizWidgets.h"
+#include "dictionary/ItemText.h"
+#include "ui/shell/Palette.h"
+#include "ui/quiz/QuizWidgets.h"
 
 namespace sorimo {
 

@@ -9,8 +9,8 @@
 #include <optional>
 #include <qqmlintegration.h>
 
-#include "Question.h"
-#include "TestScreenModel.h"
+#include "engine/Question.h"
+#include "ui/quiz/TestScreenModel.h"
 
 namespace sorimo {
 

@@ -1,13 +1,13 @@
-#include "SelectionScreenModel.h"
+#include "ui/selection/SelectionScreenModel.h"
 
 #include <QThreadPool>
 #include <QVariantMap>
 
-#include "Background.h"
-#include "ItemText.h"
-#include "Palette.h"
-#include "QuizWidgets.h"
-#include "Services.h"
+#include "tasks/Background.h"
+#include "dictionary/ItemText.h"
+#include "ui/shell/Palette.h"
+#include "ui/quiz/QuizWidgets.h"
+#include "ui/shell/Services.h"
 
 namespace sorimo {
 

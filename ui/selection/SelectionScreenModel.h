@@ -11,9 +11,9 @@
 #include <qqmlintegration.h>
 #include <vector>
 
-#include "AppModel.h"
-#include "Background.h"
-#include "Selection.h"
+#include "settings/AppModel.h"
+#include "tasks/Background.h"
+#include "engine/Selection.h"
 
 namespace sorimo {
 

@@ -1,12 +1,12 @@
-#include "AboutModel.h"
+#include "ui/shell/AboutModel.h"
 
 #include <QFile>
 #include <QLocale>
 #include <QThreadPool>
 #include <QVariantMap>
 
-#include "Background.h"
-#include "Services.h"
+#include "tasks/Background.h"
+#include "ui/shell/Services.h"
 
 namespace sorimo {
 

@@ -2,7 +2,7 @@
 
 #include <QtQml/qqml.h>
 
-#include "AppModel.h"
+#include "settings/AppModel.h"
 
 namespace sorimo {
 

@@ -1,6 +1,6 @@
-#include "ItemHandle.h"
+#include "ui/shell/ItemHandle.h"
 
-#include "ItemText.h"
+#include "dictionary/ItemText.h"
 
 namespace sorimo {
 
@@ -27,6 +27,11 @@ QString ItemHandle::caption() const {
 QString ItemHandle::key() const {
     if (!isValid) return {};
     return QString::number(data.itemTypeCode()) + ":" + QString::number(data.id());
+}
+
+ItemHandle handleOf(const QVariant& v) {
+    if (v.canConvert<ItemHandle>()) return v.value<ItemHandle>();
+    return {};
 }
 
 }  // namespace sorimo

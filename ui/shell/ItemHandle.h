@@ -2,9 +2,10 @@
 
 #include <QObject>
 #include <QString>
+#include <QVariant>
 #include <qqmlintegration.h>
 
-#include "ItemTypes.h"
+#include "dictionary/ItemTypes.h"
 
 namespace sorimo {
 
@@ -43,5 +44,8 @@ public:
     ItemData data;
     bool isValid = false;
 };
+
+// The item a QML value holds, or an invalid handle.
+ItemHandle handleOf(const QVariant& v);
 
 }  // namespace sorimo

@@ -1,4 +1,4 @@
-#include "Navigation.h"
+#include "ui/shell/Navigation.h"
 
 #include <QHash>
 #include <QVariantMap>

@@ -8,7 +8,7 @@
 #include <qqmlintegration.h>
 #include <vector>
 
-#include "ItemTypes.h"
+#include "dictionary/ItemTypes.h"
 
 namespace sorimo {
 

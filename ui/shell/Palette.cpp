@@ -1,4 +1,4 @@
-#include "Palette.h"
+#include "ui/shell/Palette.h"
 
 namespace sorimo {
 

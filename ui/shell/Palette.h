@@ -5,7 +5,7 @@
 #include <QObject>
 #include <qqmlintegration.h>
 
-#include "AppSettings.h"
+#include "settings/AppSettings.h"
 
 namespace sorimo {
 

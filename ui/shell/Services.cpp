@@ -1,4 +1,4 @@
-#include "Services.h"
+#include "ui/shell/Services.h"
 
 #include <atomic>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SorimoDatabase.h"
+#include "storage/SorimoDatabase.h"
 
 namespace sorimo {
 

@@ -1,4 +1,4 @@
-#include "StatsScreenModel.h"
+#include "ui/stats/StatsScreenModel.h"
 
 #include <QDateTime>
 #include <QLocale>
@@ -10,10 +10,10 @@
 #include <cmath>
 #include <map>
 
-#include "Background.h"
-#include "Palette.h"
-#include "QuizWidgets.h"
-#include "Services.h"
+#include "tasks/Background.h"
+#include "ui/shell/Palette.h"
+#include "ui/quiz/QuizWidgets.h"
+#include "ui/shell/Services.h"
 
 namespace sorimo {
 

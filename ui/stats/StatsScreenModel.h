@@ -10,8 +10,8 @@
 #include <qqmlintegration.h>
 #include <vector>
 
-#include "LearningDbView.h"
-#include "Sessions.h"
+#include "engine/LearningDbView.h"
+#include "engine/Sessions.h"
 
 class QPainter;
 

@@ -1,12 +1,12 @@
-#include "DrawingTest.h"
+#include "ui/strokes/DrawingTest.h"
 
 #include <QPainter>
 #include <QPainterPath>
 #include <QThreadPool>
 
-#include "Background.h"
-#include "Palette.h"
-#include "Services.h"
+#include "tasks/Background.h"
+#include "ui/shell/Palette.h"
+#include "ui/shell/Services.h"
 
 namespace sorimo {
 

@@ -7,8 +7,8 @@
 #include <qqmlintegration.h>
 #include <vector>
 
-#include "StrokeGeometry.h"
-#include "TestViewModels.h"
+#include "strokes/StrokeGeometry.h"
+#include "ui/quiz/TestViewModels.h"
 
 namespace sorimo {
 

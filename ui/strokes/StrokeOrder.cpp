@@ -1,10 +1,10 @@
-#include "StrokeOrder.h"
+#include "ui/strokes/StrokeOrder.h"
 
 #include <QPainter>
 #include <QPainterPath>
 #include <cmath>
 
-#include "Palette.h"
+#include "ui/shell/Palette.h"
 
 namespace sorimo {
 

@@ -9,7 +9,7 @@
 #include <qqmlintegration.h>
 #include <vector>
 
-#include "StrokeGeometry.h"
+#include "strokes/StrokeGeometry.h"
 
 class QPainter;
 

@@ -3,8 +3,8 @@
 #include <QCoreApplication>
 #include <QThreadPool>
 
-#include "Fixture.h"
-#include "TestRunner.h"
+#include "tests/support/Fixture.h"
+#include "quiz/TestRunner.h"
 
 using namespace sorimo;
 using sorimo::test::FixtureDb;

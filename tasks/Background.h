@@ -7,7 +7,7 @@
 #include <exception>
 #include <optional>
 
-#include "SqlError.h"
+#include "storage/SqlError.h"
 
 namespace sorimo {
 

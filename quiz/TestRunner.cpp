@@ -1,10 +1,10 @@
-#include "TestRunner.h"
+#include "quiz/TestRunner.h"
 
 #include <QCoreApplication>
 #include <QThreadPool>
 
-#include "Background.h"
-#include "Sessions.h"
+#include "tasks/Background.h"
+#include "engine/Sessions.h"
 
 namespace sorimo {
 

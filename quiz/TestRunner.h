@@ -7,9 +7,9 @@
 #include <optional>
 #include <vector>
 
-#include "Answers.h"
-#include "AppSettings.h"
-#include "Question.h"
+#include "engine/Answers.h"
+#include "settings/AppSettings.h"
+#include "engine/Question.h"
 
 class QThreadPool;
 

@@ -1,4 +1,4 @@
-#include "Background.h"
+#include "tasks/Background.h"
 
 namespace sorimo {
 
