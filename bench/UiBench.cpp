@@ -7,8 +7,8 @@
 #include <QPainter>
 
 #include "bench/BenchSupport.h"
-#include "ui/strokes/DrawingTest.h"
-#include "ui/strokes/StrokeOrder.h"
+#include "ui/strokes/DrawingCanvas.h"
+#include "ui/strokes/StrokeOrderView.h"
 
 using namespace sorimo;
 

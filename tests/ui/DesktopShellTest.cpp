@@ -6,8 +6,10 @@
 #include <QSettings>
 #include <QTemporaryDir>
 
-#include "ui/shell/AboutModel.h"
-#include "ui/quiz/TestViewModels.h"
+#include "ui/shell/AboutScreenModel.h"
+#include "ui/quiz/QuizTestModel.h"
+#include "ui/quiz/TextTestModel.h"
+#include "ui/quiz/CompositionTestModel.h"
 #include "tests/ui/UiTestSupport.h"
 #include "ui/shell/WindowPlacement.h"
 
@@ -56,7 +58,7 @@ TEST_F(DesktopShell, AboutListsEverySourceOfNoticeWithItsLicence) {
     ui.settle(250);
     ASSERT_TRUE(ui.click("aboutRow"));
     ASSERT_TRUE(ui.waitForItem("aboutScreen"));
-    auto* about = ui.currentPage()->property("about").value<AboutModel*>();
+    auto* about = ui.currentPage()->property("about").value<AboutScreenModel*>();
     ASSERT_TRUE(about);
     ASSERT_TRUE(ui.waitFor([&] { return !about->dictionaryText().isEmpty(); }));
     EXPECT_EQ(ui.window()->title(), QString::fromUtf8("About Sorimo \u2013 Sorimo"));

@@ -2,14 +2,16 @@
 #include <QThreadPool>
 
 #include "ui/shell/ItemHandle.h"
-#include "ui/shell/Navigation.h"
+#include "ui/shell/Router.h"
 #include "ui/selection/SelectionScreenModel.h"
 #include "ui/stats/StatsScreenModel.h"
 #include <QSignalSpy>
 
 #include "ui/shell/Palette.h"
 #include "ui/quiz/QuizWidgets.h"
-#include "ui/quiz/TestViewModels.h"
+#include "ui/quiz/QuizTestModel.h"
+#include "ui/quiz/TextTestModel.h"
+#include "ui/quiz/CompositionTestModel.h"
 #include "tests/ui/UiTestSupport.h"
 
 using namespace sorimo;
@@ -17,7 +19,7 @@ using sorimo::test::UiTest;
 
 namespace {
 
-int correctIndex(QuizModel* vm, bool correct = true) {
+int correctIndex(QuizTestModel* vm, bool correct = true) {
     for (int i = 0; i < static_cast<int>(vm->question()->answers.size()); ++i)
         if (vm->isCorrectAnswer(i) == correct) return i;
     return -1;
@@ -37,7 +39,7 @@ protected:
 TEST_F(QuizScreens, MenuToQuestionAndACorrectPickMovesOn) {
     auto& ui = start();
     openTest("hiragana", 0, "quizTestView");
-    auto* vm = viewModel<QuizModel>("quizTestView");
+    auto* vm = viewModel<QuizTestModel>("quizTestView");
     ASSERT_TRUE(vm && vm->question());
     EXPECT_FALSE(vm->questionText().isEmpty());
     // Answers are hidden at first: only "Show answers".
@@ -49,7 +51,7 @@ TEST_F(QuizScreens, MenuToQuestionAndACorrectPickMovesOn) {
     ui.click(cellButton(ui, correctIndex(vm), "sureButton"));
     settle();
     EXPECT_EQ(count("SELECT COUNT(*) FROM session_items WHERE certainty = 2"), 1);
-    auto* next = viewModel<QuizModel>("quizTestView");
+    auto* next = viewModel<QuizTestModel>("quizTestView");
     ASSERT_TRUE(next && next->question());
     EXPECT_NE(next->question()->item.id(), asked);
     EXPECT_EQ(quizScreen()->sessionScore(), "Session score: 1/1");
@@ -61,7 +63,7 @@ TEST_F(QuizScreens, WrongPickRecordsTheWrongItemAndMarksTheCells) {
     s.save();
     auto& ui = start();
     openTest("hiragana", 0, "quizTestView");
-    auto* vm = viewModel<QuizModel>("quizTestView");
+    auto* vm = viewModel<QuizTestModel>("quizTestView");
     int wrong = correctIndex(vm, false);
     int right = correctIndex(vm, true);
     std::int64_t wrongId = vm->question()->answers[static_cast<size_t>(wrong)].id();
@@ -69,15 +71,15 @@ TEST_F(QuizScreens, WrongPickRecordsTheWrongItemAndMarksTheCells) {
     settle();
     EXPECT_EQ(count("SELECT certainty FROM session_items"), 0);
     EXPECT_EQ(count("SELECT id_item_wrong FROM session_items"), wrongId);
-    EXPECT_EQ(vm->mark(wrong), "wrongPicked");
-    EXPECT_EQ(vm->mark(right), "correct");
+    EXPECT_EQ(vm->mark(wrong), QuizTestModel::WrongPicked);
+    EXPECT_EQ(vm->mark(right), QuizTestModel::Correct);
     EXPECT_EQ(vm->bottomLabel(), "NEXT");
     EXPECT_TRUE(ui.findOnTop("lastAnswerRow"));
     // A tap on any cell of the answered question moves on and records nothing.
     ui.click(cellButton(ui, wrong, "sureButton"));
     settle();
     EXPECT_EQ(count("SELECT COUNT(*) FROM session_items"), 1);
-    EXPECT_NE(viewModel<QuizModel>("quizTestView"), vm);
+    EXPECT_NE(viewModel<QuizTestModel>("quizTestView"), vm);
 }
 
 TEST_F(QuizScreens, SingleButtonLongPressRecordsNotSureOnce) {
@@ -87,7 +89,7 @@ TEST_F(QuizScreens, SingleButtonLongPressRecordsNotSureOnce) {
     s.save();
     auto& ui = start();
     openTest("hiragana", 0, "quizTestView");
-    auto* vm = viewModel<QuizModel>("quizTestView");
+    auto* vm = viewModel<QuizTestModel>("quizTestView");
     EXPECT_FALSE(cellButton(ui, 0, "sureButton") && cellButton(ui, 0, "sureButton")->isVisible());
     ui.longPress(ui.findOnTop("answerCell_" + QString::number(correctIndex(vm))), 650);
     settle();
@@ -101,7 +103,7 @@ TEST_F(QuizScreens, KeyboardPicksAnswersAndEscapeOpensTheEndDialog) {
     s.save();
     auto& ui = start();
     openTest("katakana", 0, "quizTestView");
-    auto* vm = viewModel<QuizModel>("quizTestView");
+    auto* vm = viewModel<QuizTestModel>("quizTestView");
     calm();
     ui.key(Qt::Key_Space);  // "Show answers"
     EXPECT_TRUE(vm->answersVisible());
@@ -113,7 +115,7 @@ TEST_F(QuizScreens, KeyboardPicksAnswersAndEscapeOpensTheEndDialog) {
     calm();
     ui.key(Qt::Key_Return);  // "Next"
     settle();
-    auto* next = viewModel<QuizModel>("quizTestView");
+    auto* next = viewModel<QuizTestModel>("quizTestView");
     ASSERT_NE(next, vm);
     calm();
     ui.key(Qt::Key_Space);
@@ -183,7 +185,7 @@ TEST_F(QuizScreens, TypedAnswerIsTrimmedAndCaseBlindAndEmptyIsIgnored) {
 TEST_F(QuizScreens, CompositionGradingColours) {
     auto& ui = start();
     openTest("kanji", 4, "compositionTestView");
-    auto* vm = viewModel<CompositionModel>("compositionTestView");
+    auto* vm = viewModel<CompositionTestModel>("compositionTestView");
     ASSERT_TRUE(vm && vm->question());
     const auto& q = *vm->question();
     const auto& parts = *q.compositionParts;
@@ -195,9 +197,9 @@ TEST_F(QuizScreens, CompositionGradingColours) {
     }
     // One candidate that is not a part: toggled twice stays unselected.
     ui.click("candidate_" + QString::number(extra));
-    EXPECT_TRUE(vm->candidates()[extra].toMap()["selected"].toBool());
+    EXPECT_TRUE(vm->candidates()[extra].value<CandidateRow>().selected);
     ui.click("candidate_" + QString::number(extra));
-    EXPECT_FALSE(vm->candidates()[extra].toMap()["selected"].toBool());
+    EXPECT_FALSE(vm->candidates()[extra].value<CandidateRow>().selected);
     ui.key(Qt::Key_Space);  // Space never grades a composition
     EXPECT_FALSE(vm->validated());
     calm();
@@ -207,7 +209,7 @@ TEST_F(QuizScreens, CompositionGradingColours) {
     EXPECT_EQ(count("SELECT certainty FROM session_items"), 2);
     for (int i = 0; i < static_cast<int>(q.answers.size()); ++i) {
         bool isPart = std::find(parts.begin(), parts.end(), q.answers[static_cast<size_t>(i)].id()) != parts.end();
-        EXPECT_EQ(vm->validationStateName(i), isPart ? "selectedRight" : "neutral");
+        EXPECT_EQ(vm->validationStateAt(i), isPart ? CompositionTestModel::SelectedRight : CompositionTestModel::Neutral);
         EXPECT_EQ(vm->backgroundColor(q.answers[static_cast<size_t>(i)]),
                   isPart ? Palette::itemGood() : Palette::backgroundDontKnow());
     }
@@ -219,7 +221,7 @@ TEST_F(QuizScreens, LastAnswerRowSwapsOnTapAndLongDrags) {
     s.save();
     auto& ui = start();
     openTest("hiragana", 0, "quizTestView");
-    auto* vm = viewModel<QuizModel>("quizTestView");
+    auto* vm = viewModel<QuizTestModel>("quizTestView");
     ui.click(cellButton(ui, correctIndex(vm, false), "sureButton"));
     settle();
     auto* screen = quizScreen();
@@ -294,7 +296,7 @@ TEST_F(QuizScreens, FailedRecordingShowsTheErrorWithRetryAndRecordsNothing) {
     auto& ui = start();
     openTest("hiragana", 0, "quizTestView");
     db->sql.exec("CREATE TRIGGER refuse BEFORE INSERT ON session_items BEGIN SELECT RAISE(ABORT, 'disk is full'); END");
-    auto* vm = viewModel<QuizModel>("quizTestView");
+    auto* vm = viewModel<QuizTestModel>("quizTestView");
     const std::int64_t asked = vm->question()->item.id();
     ui.click(cellButton(ui, correctIndex(vm), "sureButton"));
     settle();
@@ -324,7 +326,7 @@ TEST_F(QuizScreens, SingleButtonTapRecordsSure) {
     s.save();
     auto& ui = start();
     openTest("hiragana", 0, "quizTestView");
-    auto* vm = viewModel<QuizModel>("quizTestView");
+    auto* vm = viewModel<QuizTestModel>("quizTestView");
     ui.click(ui.findOnTop("answerCell_" + QString::number(correctIndex(vm))));
     settle();
     EXPECT_EQ(count("SELECT COUNT(*) FROM session_items"), 1);
@@ -336,7 +338,7 @@ TEST_F(QuizScreens, SingleButtonTapRecordsSure) {
 TEST_F(QuizScreens, KeysActOnlyOnAViewTheUserHasSeen) {
     auto& ui = start();
     openTest("hiragana", 0, "quizTestView");
-    auto* vm = viewModel<QuizModel>("quizTestView");
+    auto* vm = viewModel<QuizTestModel>("quizTestView");
     calm();
     ui.key(Qt::Key_Space);
     ui.key(Qt::Key_Space);

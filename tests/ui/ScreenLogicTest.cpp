@@ -7,12 +7,15 @@
 #include <set>
 
 #include "tests/support/Fixture.h"
-#include "ui/shell/Navigation.h"
+#include "ui/shell/Menus.h"
+#include "ui/shell/Router.h"
 #include "ui/shell/Palette.h"
 #include "ui/quiz/QuizWidgets.h"
 #include "ui/shell/Services.h"
 #include "ui/quiz/TestScreenModel.h"
-#include "ui/quiz/TestViewModels.h"
+#include "ui/quiz/QuizTestModel.h"
+#include "ui/quiz/TextTestModel.h"
+#include "ui/quiz/CompositionTestModel.h"
 
 using namespace sorimo;
 
@@ -34,19 +37,22 @@ TEST(Navigation, RoutesCompareByCaseAndPayloadAndTheStackPops) {
     Router router;
     router.exitTest();  // nothing to leave
     EXPECT_EQ(router.depth(), 0);
-    router.pushSection("word");
-    router.pushSection("word");
+    router.push(Route::toSection(SectionKind::word));
+    router.push(Route::toSection(SectionKind::word));
     EXPECT_EQ(router.path()[0], router.path()[1]);
-    router.pushTest("Word to reading", {13});
+    router.push(Route::toTest("Word to reading", {TestType::wordToReading}));
     router.exitTest();
     EXPECT_EQ(router.depth(), 2);
     EXPECT_EQ(title(SectionKind::word), "Vocabulary");
     Menus menus;
     auto entries = menus.sectionEntries("katakana");
     ASSERT_EQ(entries.size(), 4);
-    EXPECT_EQ(entries[0].toMap()["label"].toString(), QString::fromUtf8("Katakana to romaji (ヒ→hi)"));
+    EXPECT_EQ(entries[0].value<EntryRow>().label, QString::fromUtf8("Katakana to romaji (ヒ→hi)"));
     auto kanji = menus.sectionEntries("kanji");
-    EXPECT_EQ(kanji[6].toMap()["testTypes"].toList().size(), 6);
+    EXPECT_EQ(kanji[6].value<EntryRow>().route.testTypes.size(), 6u);
+    auto selection = menus.selectionEntry("word").value<EntryRow>();
+    EXPECT_EQ(selection.label, "Vocabulary selection");
+    EXPECT_EQ(selection.route, Route::toSelection("word"));
     EXPECT_EQ(menus.mainRows().size(), 6);
 }
 
@@ -88,35 +94,35 @@ TEST_F(ScreenModels, HistoryLinesDebugRowsAndScore) {
     EXPECT_EQ(screen.phase(), TestScreenModel::Asking);
     EXPECT_EQ(screen.bodyKind(), "quiz");
 
-    QuizModel quiz;
+    QuizTestModel quiz;
     quiz.setScreen(&screen);
     int wrong = -1;
     for (int i = 0; i < 6; ++i)
         if (!quiz.isCorrectAnswer(i)) wrong = i;
-    quiz.submit(wrong, "sure");
+    quiz.submit(wrong, QuizTestModel::Sure);
     settle();
     auto lines = TestScreenModel::historyLines(screen.runner()->history().back());
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0].color, Palette::itemBad());
     EXPECT_EQ(lines[1].color, Palette::itemBad2());
     EXPECT_TRUE(lines[1].identity().startsWith("wrong-1-"));
-    EXPECT_EQ(screen.lastAnswer()["swapIcon"].toString(), "checkmark");
-    EXPECT_EQ(screen.lastAnswer()["swapColor"].value<QColor>(), Palette::itemGood());
+    EXPECT_EQ(screen.lastAnswer().swapIcon, "checkmark");
+    EXPECT_EQ(screen.lastAnswer().swapColor, Palette::itemGood());
     screen.swapLast();
     settle();
     lines = TestScreenModel::historyLines(screen.runner()->history().back());
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0].color, Palette::itemGood());
-    EXPECT_FALSE(screen.lastAnswer()["hasWrongItem"].toBool());
+    EXPECT_FALSE(screen.lastAnswer().hasWrongItem);
     EXPECT_EQ(screen.sessionScore(), "Session score: 1/1");
 
     screen.requestDebug();
     ASSERT_TRUE(screen.showDebug());
     auto rows = screen.debugRows();
     ASSERT_EQ(rows.size(), 11);
-    EXPECT_EQ(rows[0].toMap()["label"].toString(), "days since asked");
-    EXPECT_EQ(rows[10].toMap()["label"].toString(), "total weight");
-    EXPECT_EQ(rows[10].toMap()["value"].toString(), QString::asprintf("%.4g", screen.runner()->question()->debug->totalWeight));
+    EXPECT_EQ(rows[0].value<DebugRow>().label, "days since asked");
+    EXPECT_EQ(rows[10].value<DebugRow>().label, "total weight");
+    EXPECT_EQ(rows[10].value<DebugRow>().value, QString::asprintf("%.4g", screen.runner()->question()->debug->totalWeight));
 }
 
 TEST_F(ScreenModels, QuizMarksAndVisibility) {
@@ -126,19 +132,19 @@ TEST_F(ScreenModels, QuizMarksAndVisibility) {
     screen.setTestTypeCodes({1});
     screen.start();
     settle();
-    QuizModel quiz;
+    QuizTestModel quiz;
     quiz.setScreen(&screen);
     EXPECT_FALSE(quiz.answersVisible());
-    EXPECT_EQ(quiz.mark(0), "");
+    EXPECT_EQ(quiz.mark(0), QuizTestModel::NoMark);
     quiz.dontKnow();
     EXPECT_TRUE(quiz.answersVisible());
     EXPECT_EQ(quiz.bottomLabel(), "NEXT");
     int correct = 0;
     for (int i = 0; i < 6; ++i)
         if (quiz.isCorrectAnswer(i)) correct = i;
-    EXPECT_EQ(quiz.mark(correct), "correct");
+    EXPECT_EQ(quiz.mark(correct), QuizTestModel::Correct);
     auto cells = quiz.cells();
-    for (int i = 0; i < 6; ++i) EXPECT_EQ(cells[i].toMap()["enabled"].toBool(), i == correct);
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(cells[i].value<AnswerCellRow>().enabled, i == correct);
     settle();
     EXPECT_EQ(f.sql().scalarInt("SELECT certainty FROM session_items"), 0);
     EXPECT_EQ(quiz.columns(), 2);
@@ -182,11 +188,9 @@ TEST(Menus, EveryLabelAndItsTestTypes) {
         int i = seen[e.section]++;
         auto list = menus.sectionEntries(e.section);
         ASSERT_LT(i, list.size()) << e.label;
-        auto row = list[i].toMap();
-        EXPECT_EQ(row["label"].toString(), QString::fromUtf8(e.label));
-        QVariantList codes;
-        for (T t : e.types) codes.append(static_cast<int>(code(t)));
-        EXPECT_EQ(row["testTypes"].toList(), codes) << e.label;
+        auto row = list[i].value<EntryRow>();
+        EXPECT_EQ(row.label, QString::fromUtf8(e.label));
+        EXPECT_EQ(row.route, Route::toTest(QString::fromUtf8(e.label), e.types)) << e.label;
     }
     for (auto& [section, n] : seen) EXPECT_EQ(menus.sectionEntries(section).size(), n) << section.toStdString();
 
@@ -196,11 +200,11 @@ TEST(Menus, EveryLabelAndItsTestTypes) {
     auto rows = menus.mainRows();
     ASSERT_EQ(rows.size(), 6);
     for (int i = 0; i < 6; ++i) {
-        auto r = rows[i].toMap();
-        EXPECT_EQ(r["japanese"].toString(), QString::fromUtf8(main[i][0]));
-        EXPECT_EQ(r["label"].toString(), main[i][1]);
-        EXPECT_EQ(r["minor"].toBool(), i >= 4);
-        EXPECT_EQ(r["action"].toString(), main[i][2]);
+        auto r = rows[i].value<MenuRow>();
+        EXPECT_EQ(r.japanese, QString::fromUtf8(main[i][0]));
+        EXPECT_EQ(r.label, main[i][1]);
+        EXPECT_EQ(r.minor, i >= 4);
+        EXPECT_EQ(r.key, main[i][2]);
     }
 }
 
@@ -302,7 +306,7 @@ TEST(CompositionGrading, MissedExtraAndDontKnowAreWrongWithTheirColours) {
     settle();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        CompositionModel vm;
+        CompositionTestModel vm;
         vm.setScreen(&screen);
         ASSERT_TRUE(vm.question());
         const PreparedQuestion q = *vm.question();

@@ -11,11 +11,11 @@
 #include <cstdio>
 
 #include "engine/Clock.h"
-#include "ui/strokes/DrawingTest.h"
+#include "ui/strokes/DrawingCanvas.h"
 #include "ui/selection/SelectionScreenModel.h"
 #include "quiz/TestRunner.h"
 #include "ui/shell/Palette.h"
-#include "ui/strokes/StrokeOrder.h"
+#include "ui/strokes/StrokeOrderView.h"
 #include "ui/quiz/TestScreenModel.h"
 #include "tests/support/QtTestEnv.h"
 #include "storage/SorimoDatabase.h"

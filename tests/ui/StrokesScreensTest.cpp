@@ -7,11 +7,11 @@
 #include <QTest>
 #include <QThreadPool>
 
-#include "ui/strokes/DrawingTest.h"
+#include "ui/strokes/DrawingCanvas.h"
 #include "tests/support/Fixture.h"
 #include "ui/detail/ItemDetailModel.h"
 #include "ui/shell/Services.h"
-#include "ui/strokes/StrokeOrder.h"
+#include "ui/strokes/StrokeOrderView.h"
 #include "quiz/TestRunner.h"
 
 using namespace sorimo;

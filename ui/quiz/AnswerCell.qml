@@ -11,10 +11,11 @@ Item {
     property string fontFamily
     property bool enabledLook: true
     property bool singleButton: false
-    property string mark: ""
+    property int mark: QuizTestModel.NoMark
     property string digit: ""
     property bool showDigit: true
-    signal answer(string certainty)
+    // QuizTestModel.Sure or QuizTestModel.NotSure
+    signal answer(int pick)
     property bool suppressTap: false
 
     implicitHeight: Math.max(content.implicitHeight, 40)
@@ -23,10 +24,10 @@ Item {
     Rectangle {
         anchors.fill: parent
         radius: 12
-        color: cell.mark === "correct" ? Theme.correctAnswerBg : cell.mark === "wrongPicked" ? Theme.wrongAnswerBg : Theme.secondaryBackground
+        color: cell.mark === QuizTestModel.Correct ? Theme.correctAnswerBg : cell.mark === QuizTestModel.WrongPicked ? Theme.wrongAnswerBg : Theme.secondaryBackground
         border.width: 2
-        border.color: cell.mark === "correct" ? Qt.rgba(52 / 255, 199 / 255, 89 / 255, 0.45)
-                    : cell.mark === "wrongPicked" ? Qt.rgba(1, 59 / 255, 48 / 255, 0.45) : "transparent"
+        border.color: cell.mark === QuizTestModel.Correct ? Qt.rgba(52 / 255, 199 / 255, 89 / 255, 0.45)
+                    : cell.mark === QuizTestModel.WrongPicked ? Qt.rgba(1, 59 / 255, 48 / 255, 0.45) : "transparent"
     }
 
     Text {
@@ -59,7 +60,7 @@ Item {
         onReleased: {
             if (holding) {
                 holding = false
-                cell.answer("maybe")
+                cell.answer(QuizTestModel.NotSure)
             }
         }
         onClicked: {
@@ -67,7 +68,7 @@ Item {
                 cell.suppressTap = false
                 return
             }
-            cell.answer("sure")
+            cell.answer(QuizTestModel.Sure)
         }
         onCanceled: holding = false
     }
@@ -106,10 +107,10 @@ Item {
         }
         Icon {
             id: markIcon
-            visible: cell.mark !== ""
+            visible: cell.mark !== QuizTestModel.NoMark
             anchors.verticalCenter: parent.verticalCenter
-            name: cell.mark === "correct" ? "checkmark.circle.fill" : "xmark.circle.fill"
-            color: cell.mark === "correct" ? Theme.green : Theme.red
+            name: cell.mark === QuizTestModel.Correct ? "checkmark.circle.fill" : "xmark.circle.fill"
+            color: cell.mark === QuizTestModel.Correct ? Theme.green : Theme.red
             size: 17
         }
         Column {
@@ -123,14 +124,14 @@ Item {
                 width: parent.width
                 text: "Sure"
                 background: Theme.backgroundSure
-                onClicked: cell.answer("sure")
+                onClicked: cell.answer(QuizTestModel.Sure)
             }
             CertaintyButton {
                 objectName: "notSureButton"
                 width: parent.width
                 text: "Not sure"
                 background: Theme.backgroundMaybe
-                onClicked: cell.answer("maybe")
+                onClicked: cell.answer(QuizTestModel.NotSure)
             }
         }
     }

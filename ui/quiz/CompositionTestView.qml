@@ -9,7 +9,7 @@ FocusScope {
     property TestScreenModel screen
     focus: true
 
-    CompositionModel {
+    CompositionTestModel {
         id: vm
         screen: view.screen
     }

@@ -6,7 +6,7 @@ import Sorimo
 Item {
     id: row
     objectName: "lastAnswerRow"
-    property var entry: ({})
+    property lastAnswer entry
     property string fontFamily
     property var screen
     signal itemTapped(var item)
@@ -64,7 +64,7 @@ Item {
             spacing: 8
             HistoryItemChip {
                 objectName: "lastWrongChip"
-                visible: !!row.entry.hasWrongItem
+                visible: row.entry.hasWrongItem
                 anchors.verticalCenter: parent.verticalCenter
                 item: row.entry.wrongItem
                 color: row.entry.wrongColor || Theme.itemBad2
@@ -85,7 +85,7 @@ Item {
             Text {
                 anchors.verticalCenter: parent.verticalCenter
                 width: parent.width - x
-                text: row.entry.description || ""
+                text: row.entry.description
                 font.pixelSize: 11
                 color: Theme.secondaryLabel
                 maximumLineCount: 3

@@ -10,7 +10,7 @@ FocusScope {
     property TestScreenModel screen
     focus: true
 
-    QuizModel {
+    QuizTestModel {
         id: vm
         screen: view.screen
     }
@@ -67,7 +67,7 @@ FocusScope {
                         isJapaneseGlyph: vm.isJapaneseGlyph
                         fontFamily: vm.fontFamily
                         singleButton: vm.singleButton
-                        onAnswer: certainty => vm.submit(index, certainty)
+                        onAnswer: pick => vm.submit(index, pick)
                     }
                 }
             }

@@ -27,8 +27,8 @@ void TestScreenModel::setTestTypeCodes(const QList<int>& codes) {
     if (completed_) start();  // set after the screen was made (from C++)
 }
 
-void TestScreenModel::setApp(QObject* app) {
-    app_ = qobject_cast<AppModel*>(app);
+void TestScreenModel::setApp(AppModel* app) {
+    app_ = app;
     emit appChanged();
 }
 
@@ -90,25 +90,24 @@ QString TestScreenModel::bodyKind() const {
 
 bool TestScreenModel::hasLastAnswer() const { return runner_ && !runner_->history().empty(); }
 
-QVariantMap TestScreenModel::lastAnswer() const {
+LastAnswer TestScreenModel::lastAnswer() const {
     if (!hasLastAnswer()) return {};
     const TestRunner::HistoryEntry& e = runner_->history().back();
     TestRunner::HistoryEntry after = e;
     after.swapped = !e.swapped;
-    QVariantMap m;
-    m["id"] = e.id.toString();
-    m["item"] = QVariant::fromValue(ItemHandle(e.item));
-    bool showWrong = e.wrongItem.has_value() && !e.swapped;
-    m["hasWrongItem"] = showWrong;
-    m["wrongItem"] = showWrong ? QVariant::fromValue(ItemHandle(*e.wrongItem)) : QVariant();
-    m["wrongColor"] = Palette::itemBad2();
-    m["color"] = certaintyColor(e.effectiveCertainty());
-    m["swapColor"] = certaintyColor(after.effectiveCertainty());
-    m["swapIcon"] = after.countsAsCorrect() ? "checkmark" : "xmark";
-    m["description"] = QString::fromStdString(itemDescription(e.item));
-    m["swapped"] = e.swapped;
-    m["stateKey"] = e.id.toString() + (e.swapped ? ":s" : ":o");
-    return m;
+    LastAnswer a;
+    a.id = e.id.toString();
+    a.item = ItemHandle(e.item);
+    a.hasWrongItem = e.wrongItem.has_value() && !e.swapped;
+    if (a.hasWrongItem) a.wrongItem = ItemHandle(*e.wrongItem);
+    a.wrongColor = Palette::itemBad2();
+    a.color = certaintyColor(e.effectiveCertainty());
+    a.swapColor = certaintyColor(after.effectiveCertainty());
+    a.swapIcon = after.countsAsCorrect() ? "checkmark" : "xmark";
+    a.description = QString::fromStdString(itemDescription(e.item));
+    a.swapped = e.swapped;
+    a.stateKey = e.id.toString() + (e.swapped ? ":s" : ":o");
+    return a;
 }
 
 QString TestScreenModel::HistoryLine::identity() const {
@@ -128,12 +127,9 @@ QVariantList TestScreenModel::historyEntries() const {
     for (auto it = h.rbegin(); it != h.rend(); ++it) {
         QVariantList lines;
         for (const HistoryLine& l : historyLines(*it))
-            lines.append(QVariantMap{{"item", QVariant::fromValue(ItemHandle(l.item))},
-                                     {"color", l.color},
-                                     {"isWrongPick", l.isWrongPick},
-                                     {"identity", l.identity()},
-                                     {"description", QString::fromStdString(itemDescription(l.item))}});
-        out.append(QVariantMap{{"id", it->id.toString()}, {"lines", lines}});
+            lines.append(QVariant::fromValue(HistoryLineRow{ItemHandle(l.item), l.color, l.isWrongPick, l.identity(),
+                                                            QString::fromStdString(itemDescription(l.item))}));
+        out.append(QVariant::fromValue(HistoryRow{it->id.toString(), lines}));
     }
     return out;
 }
@@ -172,7 +168,7 @@ QVariantList TestScreenModel::debugRows() const {
         {"long coefficient", d.longCoefficient}, {"final weight", d.finalWeight},
         {"total weight", d.totalWeight}};
     for (auto& [label, value] : values)
-        rows.append(QVariantMap{{"label", QString::fromLatin1(label)}, {"value", QString::asprintf("%.4g", value)}});
+        rows.append(QVariant::fromValue(DebugRow{QString::fromLatin1(label), QString::asprintf("%.4g", value)}));
     return rows;
 }
 

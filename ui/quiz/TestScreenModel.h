@@ -17,6 +17,72 @@
 
 namespace sorimo {
 
+// The newest answer as the last-answer row shows it, and what a swap would make of it.
+struct LastAnswer {
+    Q_GADGET
+    QML_VALUE_TYPE(lastAnswer)
+    Q_PROPERTY(QString id MEMBER id)
+    Q_PROPERTY(sorimo::ItemHandle item MEMBER item)
+    Q_PROPERTY(bool hasWrongItem MEMBER hasWrongItem)
+    Q_PROPERTY(sorimo::ItemHandle wrongItem MEMBER wrongItem)
+    Q_PROPERTY(QColor color MEMBER color)
+    Q_PROPERTY(QColor wrongColor MEMBER wrongColor)
+    Q_PROPERTY(QColor swapColor MEMBER swapColor)
+    Q_PROPERTY(QString swapIcon MEMBER swapIcon)
+    Q_PROPERTY(QString description MEMBER description)
+    Q_PROPERTY(bool swapped MEMBER swapped)
+    Q_PROPERTY(QString stateKey MEMBER stateKey)
+
+public:
+    QString id;
+    ItemHandle item;
+    bool hasWrongItem = false;
+    ItemHandle wrongItem;
+    QColor color, wrongColor, swapColor;
+    QString swapIcon;
+    QString description;
+    bool swapped = false;
+    QString stateKey;
+    bool operator==(const LastAnswer& o) const { return stateKey == o.stateKey && id == o.id; }
+};
+
+// One row of the history sheet.
+struct HistoryLineRow {
+    Q_GADGET
+    Q_PROPERTY(sorimo::ItemHandle item MEMBER item)
+    Q_PROPERTY(QColor color MEMBER color)
+    Q_PROPERTY(bool isWrongPick MEMBER isWrongPick)
+    Q_PROPERTY(QString identity MEMBER identity)
+    Q_PROPERTY(QString description MEMBER description)
+
+public:
+    ItemHandle item;
+    QColor color;
+    bool isWrongPick = false;
+    QString identity, description;
+};
+
+// One answer of the history sheet: its id and its one or two lines.
+struct HistoryRow {
+    Q_GADGET
+    Q_PROPERTY(QString id MEMBER id)
+    Q_PROPERTY(QVariantList lines MEMBER lines)  // of HistoryLineRow
+
+public:
+    QString id;
+    QVariantList lines;
+};
+
+// One row of the debug sheet.
+struct DebugRow {
+    Q_GADGET
+    Q_PROPERTY(QString label MEMBER label)
+    Q_PROPERTY(QString value MEMBER value)
+
+public:
+    QString label, value;
+};
+
 // The screen of one quiz: owns its runner and turns the runner's state into
 // what the screen shows; holds which sheet or dialog is open. The quiz starts
 // once, when QML has set the screen's properties, and ends once.
@@ -26,7 +92,7 @@ class TestScreenModel : public QObject, public QQmlParserStatus {
     QML_ELEMENT
     Q_PROPERTY(QString title MEMBER title_ NOTIFY titleChanged)
     Q_PROPERTY(QList<int> testTypes READ testTypeCodes WRITE setTestTypeCodes NOTIFY testTypesChanged)
-    Q_PROPERTY(QObject* app READ app WRITE setApp NOTIFY appChanged)
+    Q_PROPERTY(sorimo::AppModel* app READ app WRITE setApp NOTIFY appChanged)
     Q_PROPERTY(Phase phase READ phase NOTIFY runnerStateChanged)
     Q_PROPERTY(bool ending READ ending NOTIFY runnerStateChanged)
     Q_PROPERTY(QString errorText READ errorText NOTIFY runnerStateChanged)
@@ -36,7 +102,7 @@ class TestScreenModel : public QObject, public QQmlParserStatus {
     Q_PROPERTY(QString questionKey READ questionKey NOTIFY questionChanged)
     Q_PROPERTY(QString bodyKind READ bodyKind NOTIFY questionChanged)
     Q_PROPERTY(bool hasLastAnswer READ hasLastAnswer NOTIFY historyChanged)
-    Q_PROPERTY(QVariantMap lastAnswer READ lastAnswer NOTIFY historyChanged)
+    Q_PROPERTY(sorimo::LastAnswer lastAnswer READ lastAnswer NOTIFY historyChanged)
     Q_PROPERTY(QVariantList historyEntries READ historyEntries NOTIFY historyChanged)
     Q_PROPERTY(bool showStopDialog READ showStopDialog WRITE setShowStopDialog NOTIFY sheetsChanged)
     Q_PROPERTY(bool showHistory READ showHistory WRITE setShowHistory NOTIFY sheetsChanged)
@@ -59,8 +125,8 @@ public:
 
     QList<int> testTypeCodes() const;
     void setTestTypeCodes(const QList<int>& codes);
-    QObject* app() const { return app_; }
-    void setApp(QObject* app);
+    AppModel* app() const { return app_; }
+    void setApp(AppModel* app);
 
     Phase phase() const;
     bool ending() const { return exiting_; }
@@ -71,8 +137,8 @@ public:
     QString questionKey() const;
     QString bodyKind() const;
     bool hasLastAnswer() const;
-    QVariantMap lastAnswer() const;
-    QVariantList historyEntries() const;
+    LastAnswer lastAnswer() const;
+    QVariantList historyEntries() const;  // of HistoryRow, newest first
     bool showStopDialog() const { return showStopDialog_; }
     void setShowStopDialog(bool v);
     bool showHistory() const { return showHistory_; }
@@ -80,7 +146,7 @@ public:
     QVariant detailTarget() const;
     QVariant historyDetailTarget() const;
     bool showDebug() const { return debugInfo_.has_value(); }
-    QVariantList debugRows() const;
+    QVariantList debugRows() const;  // of DebugRow
     QString locale() const;
     QString fontType() const;
 

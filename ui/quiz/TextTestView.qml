@@ -109,7 +109,7 @@ FocusScope {
                         text: "Not sure"
                         background: Theme.backgroundMaybe
                         textColor: "black"
-                        onClicked: vm.submit("maybe")
+                        onClicked: vm.submit(TextTestModel.NotSure)
                     }
                     ActionButton {
                         objectName: "sureButton"
@@ -117,7 +117,7 @@ FocusScope {
                         text: "Sure"
                         background: Theme.backgroundSure
                         textColor: "black"
-                        onClicked: vm.submit("sure")
+                        onClicked: vm.submit(TextTestModel.Sure)
                     }
                 }
                 ActionButton {
@@ -125,7 +125,7 @@ FocusScope {
                     width: parent.width
                     text: "Don't know"
                     background: Theme.backgroundDontKnow
-                    onClicked: vm.submit("dontKnow")
+                    onClicked: vm.submit(TextTestModel.DontKnow)
                 }
             }
         }

@@ -235,14 +235,18 @@ Item {
             anchors.topMargin: 8
             clip: true
             model: selection.savedSelections
-            header: Text {
+            header: Item {
                 visible: selection.savedSelections.length === 0
-                height: visible ? implicitHeight + 24 : 0
-                x: 16
-                topPadding: 12
-                text: "No saved selections yet"
-                font.pixelSize: 15
-                color: Theme.secondaryLabel
+                width: ListView.view ? ListView.view.width : 0
+                height: visible ? noSaved.implicitHeight + 24 : 0
+                Text {
+                    id: noSaved
+                    x: 16
+                    y: 12
+                    text: "No saved selections yet"
+                    font.pixelSize: 15
+                    color: Theme.secondaryLabel
+                }
             }
             delegate: Item {
                 required property var modelData

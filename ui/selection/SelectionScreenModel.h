@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QAbstractListModel>
 #include <QObject>
 #include <QPointer>
 #include <QVariantList>
@@ -14,31 +13,9 @@
 #include "settings/AppModel.h"
 #include "tasks/Background.h"
 #include "engine/Selection.h"
+#include "ui/selection/SelectionListModel.h"
 
 namespace sorimo {
-
-// The rows of the selection list, read lazily by the view: 30,000 words are
-// one model, not 30,000 objects.
-class SelectionListModel : public QAbstractListModel {
-    Q_OBJECT
-    QML_ELEMENT
-    QML_UNCREATABLE("made by the selection screen")
-
-public:
-    enum Role { IdRole = Qt::UserRole + 1, TextRole, DescriptionRole, EnabledRole, FreqRole, JlptRole };
-    using QAbstractListModel::QAbstractListModel;
-    int rowCount(const QModelIndex& parent = {}) const override;
-    QVariant data(const QModelIndex& index, int role) const override;
-    QHash<int, QByteArray> roleNames() const override;
-
-    void setItems(std::vector<SelectionItem> items);
-    const std::vector<SelectionItem>& items() const { return items_; }
-    // Replaces the first row with this id; false when there is none.
-    bool replaceItem(const SelectionItem& item);
-
-private:
-    std::vector<SelectionItem> items_;
-};
 
 // The selection screen of one table: tabs by classification with enabled
 // counts, the stats bar, the list with its search, enable-all/none, and the

@@ -7,10 +7,11 @@ import Sorimo
 Item {
     id: page
     objectName: "aboutScreen"
+    property AppModel app
     property Router router
     readonly property string pageTitle: "About Sorimo"
 
-    AboutModel { id: about }
+    AboutScreenModel { id: about }
     property alias about: about
 
     Rectangle { anchors.fill: parent; color: Theme.groupedBackground }

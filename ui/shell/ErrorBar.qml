@@ -17,7 +17,8 @@ Rectangle {
         anchors.right: retryButton.left
         anchors.leftMargin: 16
         anchors.rightMargin: 8
-        anchors.verticalCenter: parent.verticalCenter
+        anchors.top: parent.top
+        anchors.topMargin: Math.max(8, (44 - implicitHeight) / 2)
         text: bar.text
         wrapMode: Text.Wrap
         font.pixelSize: 13

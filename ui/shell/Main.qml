@@ -31,35 +31,11 @@ ApplicationWindow {
 
     Router {
         id: appRouter
-        // The stack makes the page from its component and destroys it when it
-        // is popped: a closed quiz takes its runner with it.
-        onPushed: route => window.pushPage(route)
+        // The stack makes the page of a route and destroys it when it is
+        // popped: a closed quiz takes its runner with it.
+        onPushed: route => stack.push(route.page, Object.assign({ app: window.app, router: appRouter }, route.pageProperties))
         onPopped: stack.pop()
     }
-
-    function pushPage(route) {
-        switch (route.kind) {
-        case "section":
-            return stack.push(sectionPage, { section: route.section })
-        case "test":
-            return stack.push(testPage, { title: route.title, testTypes: route.testTypes })
-        case "selection":
-            return stack.push(selectionPage, { table: route.table })
-        case "stats":
-            return stack.push(statsPage)
-        case "about":
-            return stack.push(aboutPage)
-        default:
-            return stack.push(settingsPage)
-        }
-    }
-
-    Component { id: sectionPage; SectionMenu { app: window.app; router: appRouter } }
-    Component { id: testPage; TestScreen { app: window.app; router: appRouter } }
-    Component { id: selectionPage; SelectionScreen { app: window.app; router: appRouter } }
-    Component { id: statsPage; StatsScreen { app: window.app; router: appRouter } }
-    Component { id: settingsPage; SettingsScreen { app: window.app; router: appRouter } }
-    Component { id: aboutPage; AboutScreen { router: appRouter } }
 
     // The column's own ground (pages without a background of their own show it),
     // edged by a hairline on a wide window.

@@ -35,18 +35,13 @@ Item {
                 model: Menus.mainRows()
                 MenuButton {
                     required property var modelData
-                    objectName: "menu_" + modelData.action
+                    objectName: "menu_" + modelData.key
                     width: column.width
                     japanese: modelData.japanese
                     label: modelData.label
                     minor: modelData.minor
                     fontFamily: Theme.jpFamily(menu.app ? menu.app.fontType : "mincho")
-                    onClicked: {
-                        const a = modelData.action
-                        if (a === "stats") menu.router.pushStats()
-                        else if (a === "settings") menu.router.pushSettings()
-                        else menu.router.pushSection(a)
-                    }
+                    onClicked: menu.router.push(modelData.route)  // the row carries its route
                 }
             }
         }

@@ -26,8 +26,4 @@ QFont jpFont(double size, FontType fontType) {
     return f;
 }
 
-QString Theme::jpFamily(const QString& fontType) const {
-    return jpFontFamily(fontTypeFromText(fontType.toStdString()).value_or(FontType::mincho));
-}
-
 }  // namespace sorimo

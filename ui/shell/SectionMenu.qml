@@ -35,14 +35,15 @@ Item {
             objectName: "entry_" + index
             width: list.width
             text: modelData.label
-            onClicked: page.router.pushTest(modelData.label, modelData.testTypes)
+            onClicked: page.router.push(modelData.route)
         }
         footer: ListRow {
+            readonly property var entry: Menus.selectionEntry(page.section)
             objectName: "selectionRow"
             width: list.width
-            text: page.sectionTitle + " selection"
+            text: entry.label
             textColor: Theme.primaryDark
-            onClicked: page.router.pushSelection(Menus.selectionTable(page.section))
+            onClicked: page.router.push(entry.route)
         }
     }
 }

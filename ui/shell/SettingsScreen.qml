@@ -96,7 +96,7 @@ Item {
                     objectName: "aboutRow"
                     width: parent.width
                     text: "About Sorimo"
-                    onClicked: page.router.pushAbout()
+                    onClicked: page.router.push(Menus.aboutRoute())
                 }
             }
         }

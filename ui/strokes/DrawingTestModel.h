@@ -1,14 +1,11 @@
 #pragma once
 
-#include <QPointF>
-#include <QQuickPaintedItem>
 #include <QTimer>
-#include <QVector>
 #include <qqmlintegration.h>
 #include <vector>
 
 #include "strokes/StrokeGeometry.h"
-#include "ui/quiz/TestViewModels.h"
+#include "ui/quiz/TestViewModel.h"
 
 namespace sorimo {
 
@@ -72,39 +69,6 @@ private:
     bool finished_ = false;
     bool loaded_ = false;
     QTimer hintTimer_;
-};
-
-// The square canvas: draws the accepted strokes, the hint, the given-up glyph
-// and the stroke being drawn, and captures strokes from mouse and touch.
-class DrawingCanvas : public QQuickPaintedItem {
-    Q_OBJECT
-    QML_ELEMENT
-    Q_PROPERTY(QObject* model READ model WRITE setModel NOTIFY modelChanged)
-
-public:
-    explicit DrawingCanvas(QQuickItem* parent = nullptr);
-    QObject* model() const { return model_; }
-    void setModel(QObject* m);
-    void paint(QPainter* painter) override;
-    const QVector<QPointF>& inProgressPoints() const { return inProgress_; }
-
-    // The capture steps, also used by tests: points in canvas units.
-    void strokeMoved(QPointF p);
-    void strokeEnded();
-
-signals:
-    void modelChanged();
-
-protected:
-    void mousePressEvent(QMouseEvent* e) override;
-    void mouseMoveEvent(QMouseEvent* e) override;
-    void mouseReleaseEvent(QMouseEvent* e) override;
-    void touchEvent(QTouchEvent* e) override;
-
-private:
-    QPointF clamped(QPointF p) const;
-    QPointer<DrawingTestModel> model_;
-    QVector<QPointF> inProgress_;
 };
 
 }  // namespace sorimo

@@ -1,4 +1,4 @@
-#include "ui/shell/AboutModel.h"
+#include "ui/shell/AboutScreenModel.h"
 
 #include <QFile>
 #include <QLocale>
@@ -42,23 +42,23 @@ QString noticeText() {
     return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
 }
 
-AboutModel::AboutModel(QObject* parent) : QObject(parent) {}
+AboutScreenModel::AboutScreenModel(QObject* parent) : QObject(parent) {}
 
-QString AboutModel::version() const { return QStringLiteral(SORIMO_VERSION); }
+QString AboutScreenModel::version() const { return QStringLiteral(SORIMO_VERSION); }
 
-QString AboutModel::appLicence() const {
+QString AboutScreenModel::appLicence() const {
     return "Sorimo is free software under the MIT licence. Its dictionary is shared under CC BY-SA 3.0, "
            "as its sources ask.";
 }
 
-QVariantList AboutModel::sources() const {
+QVariantList AboutScreenModel::sources() const {
     QVariantList out;
     for (const DataSource& s : parseNoticeSources(noticeText()))
         out.append(QVariantMap{{"name", s.name}, {"licence", s.licence}, {"link", s.link}, {"description", s.description}});
     return out;
 }
 
-void AboutModel::reload() {
+void AboutScreenModel::reload() {
     SorimoDatabase* db = &uiDatabase();
     struct Info {
         std::map<std::string, std::string> info;
@@ -74,7 +74,7 @@ void AboutModel::reload() {
             i.strokes = db->sql.scalarInt("SELECT COUNT(DISTINCT id_item) FROM item_strokes").value_or(0);
             return i;
         },
-        [](AboutModel& self, Outcome<Info> r) {
+        [](AboutScreenModel& self, Outcome<Info> r) {
             if (!r.value) {
                 self.errorText_ = r.error;
                 emit self.changed();

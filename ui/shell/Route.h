@@ -1,9 +1,9 @@
 #pragma once
 
 #include <QList>
-#include <QObject>
 #include <QString>
-#include <QVariantList>
+#include <QUrl>
+#include <QVariantMap>
 #include <optional>
 #include <qqmlintegration.h>
 #include <vector>
@@ -35,6 +35,9 @@ struct Route {
     Q_PROPERTY(QString title MEMBER title)
     Q_PROPERTY(QList<int> testTypes READ testTypeCodes)
     Q_PROPERTY(QString table MEMBER table)
+    // The page a route shows and what it is given: the stack makes the page.
+    Q_PROPERTY(QUrl page READ page)
+    Q_PROPERTY(QVariantMap pageProperties READ pageProperties)
 
 public:
     enum class Kind { section, test, selection, stats, settings, about };
@@ -49,6 +52,8 @@ public:
     QString kindText() const;
     QString sectionText() const { return kind == Kind::section ? text(section) : QString(); }
     QList<int> testTypeCodes() const;
+    QUrl page() const;
+    QVariantMap pageProperties() const;
 
     Kind kind = Kind::stats;
     SectionKind section = SectionKind::hiragana;
@@ -59,54 +64,5 @@ public:
     friend bool operator==(const Route& a, const Route& b);
 };
 size_t qHash(const Route& r, size_t seed = 0);
-
-// The navigation path: routes pushed onto one stack rooted at the main menu.
-// The screens' stack view follows its signals.
-class Router : public QObject {
-    Q_OBJECT
-    QML_ELEMENT
-    Q_PROPERTY(int depth READ depth NOTIFY depthChanged)
-
-public:
-    using QObject::QObject;
-    const std::vector<Route>& path() const { return path_; }
-    int depth() const { return static_cast<int>(path_.size()); }
-
-    void push(const Route& r);
-    Q_INVOKABLE void pushSection(const QString& section);
-    Q_INVOKABLE void pushTest(const QString& title, const QList<int>& testTypes);
-    Q_INVOKABLE void pushSelection(const QString& table);
-    Q_INVOKABLE void pushStats();
-    Q_INVOKABLE void pushSettings();
-    Q_INVOKABLE void pushAbout();
-    // Back: removes the last route.
-    Q_INVOKABLE void pop();
-    // A quiz ended: back to the section menu, if there is anything to leave.
-    Q_INVOKABLE void exitTest();
-
-signals:
-    void pushed(const sorimo::Route& route);
-    void popped();
-    void depthChanged();
-
-private:
-    std::vector<Route> path_;
-};
-
-// The rows of the main menu and of the section menus, for the screens.
-class Menus : public QObject {
-    Q_OBJECT
-    QML_ELEMENT
-    QML_SINGLETON
-
-public:
-    explicit Menus(QObject* parent = nullptr) : QObject(parent) {}
-    // {japanese, label, minor, action}: action is a section text, "stats" or "settings".
-    Q_INVOKABLE QVariantList mainRows() const;
-    // {label, testTypes}
-    Q_INVOKABLE QVariantList sectionEntries(const QString& section) const;
-    Q_INVOKABLE QString sectionTitle(const QString& section) const;
-    Q_INVOKABLE QString selectionTable(const QString& section) const;
-};
 
 }  // namespace sorimo

@@ -22,7 +22,7 @@ QString noticeText();
 // The about screen: version, the dictionary's build and size, its sources
 // with their licences, the app's licence.
 // Order: one background read when the screen is made; a failure shows in errorText.
-class AboutModel : public QObject, public QQmlParserStatus {
+class AboutScreenModel : public QObject, public QQmlParserStatus {
     Q_OBJECT
     Q_INTERFACES(QQmlParserStatus)
     QML_ELEMENT
@@ -33,7 +33,7 @@ class AboutModel : public QObject, public QQmlParserStatus {
     Q_PROPERTY(QString errorText READ errorText NOTIFY changed)
 
 public:
-    explicit AboutModel(QObject* parent = nullptr);
+    explicit AboutScreenModel(QObject* parent = nullptr);
     void classBegin() override {}
     void componentComplete() override { reload(); }
 

@@ -1,7 +1,6 @@
-#include "ui/shell/Navigation.h"
+#include "ui/shell/Route.h"
 
 #include <QHash>
-#include <QVariantMap>
 
 namespace sorimo {
 
@@ -137,69 +136,25 @@ size_t qHash(const Route& r, size_t seed) {
     }
 }
 
-void Router::push(const Route& r) {
-    path_.push_back(r);
-    emit pushed(r);
-    emit depthChanged();
-}
-
-void Router::pushSection(const QString& s) {
-    if (auto k = sectionKindFromText(s)) push(Route::toSection(*k));
-}
-
-void Router::pushTest(const QString& t, const QList<int>& codes) {
-    std::vector<TestType> types;
-    for (int c : codes)
-        if (auto tt = testTypeFromCode(c)) types.push_back(*tt);
-    if (!types.empty()) push(Route::toTest(t, types));
-}
-
-void Router::pushSelection(const QString& table) { push(Route::toSelection(table)); }
-void Router::pushStats() { push(Route::toStats()); }
-void Router::pushSettings() { push(Route::toSettings()); }
-void Router::pushAbout() { push(Route::toAbout()); }
-
-void Router::pop() {
-    if (path_.empty()) return;
-    path_.pop_back();
-    emit popped();
-    emit depthChanged();
-}
-
-void Router::exitTest() { pop(); }
-
-QVariantList Menus::mainRows() const {
-    auto row = [](const char* jp, const char* label, bool minor, const char* action) {
-        return QVariantMap{{"japanese", QString::fromUtf8(jp)},
-                           {"label", QString::fromUtf8(label)},
-                           {"minor", minor},
-                           {"action", QString::fromUtf8(action)}};
-    };
-    return {row("ひらがな", "HIRAGANA", false, "hiragana"), row("カタカナ", "KATAKANA", false, "katakana"),
-            row("漢字", "KANJI", false, "kanji"),           row("語彙", "VOCABULARY", false, "word"),
-            row("進歩", "PROGRESS", true, "stats"),          row("設定", "SETTINGS", true, "settings")};
-}
-
-QVariantList Menus::sectionEntries(const QString& section) const {
-    QVariantList out;
-    auto s = sectionKindFromText(section);
-    if (!s) return out;
-    for (const TestEntry& e : testEntries(*s)) {
-        QVariantList codes;
-        for (TestType t : e.testTypes) codes.append(static_cast<int>(code(t)));
-        out.append(QVariantMap{{"label", e.label}, {"testTypes", codes}});
+QUrl Route::page() const {
+    switch (kind) {
+    case Kind::section: return QUrl("qrc:/qt/qml/Sorimo/shell/SectionMenu.qml");
+    case Kind::test: return QUrl("qrc:/qt/qml/Sorimo/quiz/TestScreen.qml");
+    case Kind::selection: return QUrl("qrc:/qt/qml/Sorimo/selection/SelectionScreen.qml");
+    case Kind::stats: return QUrl("qrc:/qt/qml/Sorimo/stats/StatsScreen.qml");
+    case Kind::settings: return QUrl("qrc:/qt/qml/Sorimo/shell/SettingsScreen.qml");
+    case Kind::about: return QUrl("qrc:/qt/qml/Sorimo/shell/AboutScreen.qml");
     }
-    return out;
+    return {};
 }
 
-QString Menus::sectionTitle(const QString& section) const {
-    auto s = sectionKindFromText(section);
-    return s ? title(*s) : QString();
-}
-
-QString Menus::selectionTable(const QString& section) const {
-    auto s = sectionKindFromText(section);
-    return s ? selectionTableText(*s) : QString();
+QVariantMap Route::pageProperties() const {
+    switch (kind) {
+    case Kind::section: return {{"section", text(section)}};
+    case Kind::test: return {{"title", title}, {"testTypes", QVariant::fromValue(testTypeCodes())}};
+    case Kind::selection: return {{"table", table}};
+    default: return {};
+    }
 }
 
 }  // namespace sorimo

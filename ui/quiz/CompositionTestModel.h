@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QColor>
+#include <QSet>
+#include <QString>
+#include <QVariantList>
+#include <qqmlintegration.h>
+
+#include "ui/quiz/TestViewModel.h"
+
+namespace sorimo {
+
+// One candidate part as the view shows it.
+struct CandidateRow {
+    Q_GADGET
+    Q_PROPERTY(QString text MEMBER text)
+    Q_PROPERTY(QColor color MEMBER color)
+    Q_PROPERTY(bool selected MEMBER selected)
+    Q_PROPERTY(QString digit MEMBER digit)
+
+public:
+    QString text;
+    QColor color;
+    bool selected = false;
+    QString digit;
+};
+
+// Kanji composition: select the parts, then grade the whole selection.
+class CompositionTestModel : public TestViewModel {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(QVariantList candidates READ candidates NOTIFY stateChanged)
+    Q_PROPERTY(bool validated READ validated NOTIFY stateChanged)
+
+public:
+    enum ValidationState { Neutral, SelectedRight, SelectedWrong, Missed };
+    Q_ENUM(ValidationState)
+
+    using TestViewModel::TestViewModel;
+    QVariantList candidates() const;  // of CandidateRow
+    bool validated() const { return validated_; }
+
+    ValidationState validationState(const ItemData& item) const;
+    QColor backgroundColor(const ItemData& item) const;
+    Q_INVOKABLE ValidationState validationStateAt(int index) const;
+    Q_INVOKABLE void toggle(int index);
+    Q_INVOKABLE void done();
+    Q_INVOKABLE void dontKnow();
+    Q_INVOKABLE void next();
+    // Digits toggle parts; only Return grades (and then moves on).
+    Q_INVOKABLE bool keyPressed(int key, bool autoRepeat = false);
+    void validate(const QSet<qint64>& selection);
+
+private:
+    bool isPart(std::int64_t id) const;
+    QSet<qint64> selected_;
+    bool validated_ = false;
+};
+
+}  // namespace sorimo

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QObject>
+#include <qqmlintegration.h>
+#include <vector>
+
+#include "ui/shell/Route.h"
+
+namespace sorimo {
+
+// The navigation path: routes pushed onto one stack rooted at the main menu.
+// The screens' stack view follows its signals.
+class Router : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(int depth READ depth NOTIFY depthChanged)
+
+public:
+    using QObject::QObject;
+    const std::vector<Route>& path() const { return path_; }
+    int depth() const { return static_cast<int>(path_.size()); }
+
+    // Every screen's rows carry their route; a tap pushes it.
+    Q_INVOKABLE void push(const sorimo::Route& r);
+    // Back: removes the last route.
+    Q_INVOKABLE void pop();
+    // A quiz ended: back to the section menu, if there is anything to leave.
+    Q_INVOKABLE void exitTest();
+
+signals:
+    void pushed(const sorimo::Route& route);
+    void popped();
+    void depthChanged();
+
+private:
+    std::vector<Route> path_;
+};
+
+}  // namespace sorimo

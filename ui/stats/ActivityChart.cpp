@@ -1,0 +1,54 @@
+#include "ui/stats/ActivityChart.h"
+
+#include <QPainter>
+#include <QPainterPath>
+#include <QVariantMap>
+
+#include "ui/shell/Palette.h"
+#include "ui/stats/StatsData.h"
+
+namespace sorimo {
+
+ActivityChart::ActivityChart(QQuickItem* parent) : QQuickPaintedItem(parent) { setAntialiasing(true); }
+
+void ActivityChart::setDays(const QVariantList& d) {
+    days_ = d;
+    emit daysChanged();
+    update();
+}
+
+void ActivityChart::paint(QPainter* painter) {
+    std::vector<DayBar> days;
+    for (const QVariant& v : days_) {
+        QVariantMap m = v.toMap();
+        days.push_back({m["day"].toLongLong(), m["asked"].toLongLong(), m["correct"].toLongLong()});
+    }
+    if (days.empty()) return;
+    const double W = width(), H = height();
+    QFont f(QString::fromLatin1(kUiFontFamily));
+    f.setPixelSize(9);
+    QFontMetricsF fm(f);
+    ChartGeometry g = chartGeometry(W, H, days, fm.height());
+    painter->setRenderHint(QPainter::Antialiasing);
+    QColor grid(60, 60, 67, static_cast<int>(0.29 * 255 * 0.5));
+    painter->setPen(QPen(grid, 0.5));
+    for (double y : {H, H * 0.5, 0.0}) painter->drawLine(QPointF(0, y), QPointF(W, y));
+    QColor asked = Palette::itemBad();
+    asked.setAlphaF(0.55);
+    painter->setPen(Qt::NoPen);
+    for (const auto& b : g.bars) {
+        painter->setBrush(asked);
+        painter->drawRoundedRect(QRectF(b.x, b.askedTop, b.width, H - b.askedTop), b.radius, b.radius);
+        painter->setBrush(Palette::itemGood());
+        painter->drawRoundedRect(QRectF(b.x, b.correctTop, b.width, H - b.correctTop), b.radius, b.radius);
+    }
+    // The value labels go over the bars, so that the first bar never hides them.
+    painter->setFont(f);
+    painter->setPen(QColor(60, 60, 67, 153));
+    for (const auto& label : g.labels) {
+        // Baseline so that the text box (ascent + descent) is centred on label.y.
+        painter->drawText(QPointF(2, label.y - fm.height() / 2 + fm.ascent()), label.text);
+    }
+}
+
+}  // namespace sorimo
