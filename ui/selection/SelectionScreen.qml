@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls.Basic
-import QtQuick.Templates as T
 import Sorimo
 
 // Which items take part in quizzes: tabs by classification, search, the list
@@ -283,59 +282,29 @@ Item {
         }
     }
 
-    Dialog {
+    ConfirmDialog {
         id: saveDialog
         objectName: "saveDialog"
-        parent: T.Overlay.overlay
-        anchors.centerIn: parent
-        width: Math.min(300, page.width - 40)
-        modal: true
         visible: selection.showSaveDialog
+        title: "Save selection"
+        message: "Save current selection"
+        cancelObjectName: "cancelSaveButton"
+        confirmText: "Save"
+        confirmObjectName: "confirmSaveButton"
         onClosed: if (selection.showSaveDialog) selection.cancelSave()
         onOpened: nameField.forceActiveFocus()
-        padding: 0
-        background: Rectangle { radius: 14; color: Theme.background }
-        contentItem: Column {
-            width: saveDialog.width
-            Column {
-                width: parent.width
-                padding: 18
-                spacing: 8
-                Text { width: parent.width - 36; horizontalAlignment: Text.AlignHCenter; text: "Save selection"; font.pixelSize: 17; font.weight: Font.DemiBold; color: Theme.label }
-                Text { width: parent.width - 36; horizontalAlignment: Text.AlignHCenter; text: "Save current selection"; font.pixelSize: 13; color: Theme.label }
-                TextField {
-                    id: nameField
-                    objectName: "nameField"
-                    width: parent.width - 36
-                    placeholderText: "Name"
-                    text: selection.saveName
-                    onTextEdited: selection.saveName = text
-                    font.pixelSize: 14
-                    background: Rectangle { radius: 6; color: Theme.secondaryBackground; border.color: Theme.gray4; border.width: 0.5 }
-                    Keys.onReturnPressed: selection.save()
-                }
-            }
-            Rectangle { width: parent.width; height: 0.5; color: Theme.separator }
-            Row {
-                width: parent.width
-                BarButton {
-                    objectName: "cancelSaveButton"
-                    width: parent.width / 2
-                    height: 44
-                    text: "Cancel"
-                    fontSize: 17
-                    onClicked: selection.cancelSave()
-                }
-                Rectangle { width: 0.5; height: 44; color: Theme.separator }
-                BarButton {
-                    objectName: "confirmSaveButton"
-                    width: parent.width / 2 - 0.5
-                    height: 44
-                    text: "Save"
-                    fontSize: 17
-                    onClicked: selection.save()
-                }
-            }
+        onConfirmed: selection.save()
+        onCancelled: selection.cancelSave()
+        TextField {
+            id: nameField
+            objectName: "nameField"
+            width: parent.width
+            placeholderText: "Name"
+            text: selection.saveName
+            onTextEdited: selection.saveName = text
+            font.pixelSize: 14
+            background: Rectangle { radius: 6; color: Theme.secondaryBackground; border.color: Theme.gray4; border.width: 0.5 }
+            Keys.onReturnPressed: selection.save()
         }
     }
 }

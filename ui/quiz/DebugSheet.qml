@@ -1,0 +1,46 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import Sorimo
+
+// "SRS debug": how the question on show was chosen.
+Sheet {
+    objectName: "debugSheet"
+    property TestScreenModel quiz
+    visible: quiz.showDebug
+    allowFull: true
+    onClosed: quiz.closeDebug()
+    Column {
+        anchors.fill: parent
+        anchors.margins: 16
+        spacing: 0
+        Text {
+            text: "SRS DEBUG"
+            font.pixelSize: 13
+            color: Theme.secondaryLabel
+            bottomPadding: 8
+        }
+        Repeater {
+            model: quiz.debugRows
+            Item {
+                required property var modelData
+                width: parent.width
+                height: 34
+                Text {
+                    anchors.left: parent.left
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: modelData.label
+                    font.pixelSize: 15
+                    color: Theme.label
+                }
+                Text {
+                    anchors.right: parent.right
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: modelData.value
+                    font.pixelSize: 15
+                    color: Theme.secondaryLabel
+                }
+                Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 0.5; color: Theme.separator }
+            }
+        }
+    }
+}

@@ -1,0 +1,91 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import Sorimo
+
+// "Session history": the quiz's answers, newest first; a row opens the item's detail.
+Sheet {
+    id: historySheet
+    property TestScreenModel quiz
+    objectName: "historySheet"
+    visible: quiz.showHistory
+    onClosed: quiz.showHistory = false
+
+    Text {
+        id: historyHeading
+        x: 16
+        y: 16
+        text: "Session history"
+        font.pixelSize: 17
+        font.weight: Font.DemiBold
+        color: Theme.label
+    }
+    Text {
+        visible: quiz.historyEntries.length === 0
+        anchors.top: historyHeading.bottom
+        anchors.topMargin: 16
+        x: 16
+        text: "No history yet"
+        font.pixelSize: 15
+        color: Theme.secondaryLabel
+    }
+    ListView {
+        id: historyList
+        objectName: "historyList"
+        anchors.top: historyHeading.bottom
+        anchors.topMargin: 8
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        anchors.leftMargin: 16
+        anchors.rightMargin: 16
+        anchors.bottomMargin: 8
+        clip: true
+        model: quiz.historyEntries
+        delegate: Column {
+            required property var modelData
+            required property int index
+            width: historyList.width
+            Rectangle {
+                visible: index > 0
+                x: 4
+                width: parent.width - 4
+                height: 0.5
+                color: Theme.separator
+            }
+            Repeater {
+                model: modelData.lines
+                Item {
+                    required property var modelData
+                    width: historyList.width
+                    height: Math.max(48, desc.implicitHeight + 8)
+                    Row {
+                        anchors.fill: parent
+                        anchors.margins: 4
+                        spacing: 8
+                        HistoryItemChip {
+                            anchors.verticalCenter: parent.verticalCenter
+                            item: modelData.item
+                            color: modelData.color
+                            fontFamily: Theme.jpFamily(quiz.fontType)
+                        }
+                        Text {
+                            id: desc
+                            anchors.verticalCenter: parent.verticalCenter
+                            width: parent.width - x
+                            text: modelData.description
+                            font.pixelSize: 11
+                            color: Theme.secondaryLabel
+                            maximumLineCount: 3
+                            wrapMode: Text.Wrap
+                            elide: Text.ElideRight
+                        }
+                    }
+                    MouseArea {
+                        anchors.fill: parent
+                        onClicked: quiz.openHistoryDetail(modelData.item)
+                    }
+                }
+            }
+        }
+    }
+}

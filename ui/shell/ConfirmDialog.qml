@@ -1,0 +1,84 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Templates as T
+import Sorimo
+
+// An alert: a title (the dialog's own), a message, optional content (a text field), and two
+// buttons. It decides nothing: it shows what it is given and forwards taps.
+Dialog {
+    id: dialog
+    property string message
+    property string cancelText: "Cancel"
+    property string confirmText: "OK"
+    property color confirmTint: Theme.primary
+    property bool confirmBold: true
+    // While the confirmed action runs: the buttons take no more taps.
+    property bool busy: false
+    property string cancelObjectName: "cancelButton"
+    property string confirmObjectName: "confirmButton"
+    default property alias content: extra.data
+    signal confirmed()
+    signal cancelled()
+
+    parent: T.Overlay.overlay
+    anchors.centerIn: parent
+    width: Math.min(300, parent ? parent.width - 40 : 300)
+    modal: true
+    padding: 0
+    background: Rectangle { radius: 14; color: Theme.background }
+    contentItem: Column {
+        width: dialog.width
+        Column {
+            width: parent.width
+            padding: 18
+            spacing: 6
+            Text {
+                width: parent.width - 36
+                horizontalAlignment: Text.AlignHCenter
+                text: dialog.title
+                font.pixelSize: 17
+                font.weight: Font.DemiBold
+                wrapMode: Text.Wrap
+                color: Theme.label
+            }
+            Text {
+                width: parent.width - 36
+                horizontalAlignment: Text.AlignHCenter
+                text: dialog.message
+                font.pixelSize: 13
+                wrapMode: Text.Wrap
+                color: Theme.label
+            }
+            Column {
+                id: extra
+                width: parent.width - 36
+                spacing: 8
+            }
+        }
+        Rectangle { width: parent.width; height: 0.5; color: Theme.separator }
+        Row {
+            width: parent.width
+            BarButton {
+                objectName: dialog.cancelObjectName
+                width: parent.width / 2
+                height: 44
+                text: dialog.cancelText
+                fontSize: 17
+                enabled: !dialog.busy
+                onClicked: dialog.cancelled()
+            }
+            Rectangle { width: 0.5; height: 44; color: Theme.separator }
+            BarButton {
+                objectName: dialog.confirmObjectName
+                width: parent.width / 2 - 0.5
+                height: 44
+                text: dialog.confirmText
+                fontSize: 17
+                bold: dialog.confirmBold
+                tint: dialog.confirmTint
+                enabled: !dialog.busy
+                onClicked: dialog.confirmed()
+            }
+        }
+    }
+}
