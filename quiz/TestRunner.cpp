@@ -171,13 +171,18 @@ void TestRunner::swapLast() {
             swapLastAnswer(*db, input);
             return true;
         },
-        [id, newState](TestRunner& self, Outcome<bool> r) { self.applySwap(id, newState, r.value.has_value()); });
+        [id, newState](TestRunner& self, Outcome<bool> r) { self.applySwap(id, newState, r); });
 }
 
-void TestRunner::applySwap(const QUuid& id, bool newState, bool succeeded) {
+void TestRunner::applySwap(const QUuid& id, bool newState, const Outcome<bool>& result) {
     swapRunning_ = false;
-    // A failed swap rolled back: the entry, the counts and the error stay as they were.
-    if (!succeeded) return;
+    // A failed swap rolled back: the entry, the counts and the quiz's error stay
+    // as they were; the screen says why, beside the question.
+    if (result.error != swapError_) {
+        swapError_ = result.value ? QString() : result.error;
+        emit swapErrorChanged();
+    }
+    if (!result.value) return;
     for (HistoryEntry& h : history_) {
         if (h.id != id) continue;
         bool before = h.countsAsCorrect();

@@ -9,6 +9,7 @@
 
 #include "engine/Answers.h"
 #include "settings/AppSettings.h"
+#include "tasks/Background.h"
 #include "engine/Question.h"
 
 class QThreadPool;
@@ -76,6 +77,8 @@ public:
     // An answer whose recording failed, kept until a retry records it.
     bool hasUnrecordedAnswer() const { return pending_.has_value() && !recording_; }
     bool swapRunning() const { return swapRunning_; }
+    // Why the last swap failed (its rows rolled back; the quiz goes on).
+    const QString& swapError() const { return swapError_; }
     bool ending() const { return ending_; }
 
     // Begins the quiz; a quiz starts once, whoever asks again.
@@ -103,6 +106,7 @@ signals:
     void historyChanged();
     void countsChanged();
     void endingChanged();
+    void swapErrorChanged();
     void exited();
 
 private:
@@ -117,7 +121,7 @@ private:
     void pushHistory(HistoryEntry entry);
     void applyQuestion(std::optional<PreparedQuestion> prepared, const QString& failure);
     void applyAnswer(std::optional<MarkAnswerResult> result, const QString& failure);
-    void applySwap(const QUuid& id, bool newState, bool succeeded);
+    void applySwap(const QUuid& id, bool newState, const Outcome<bool>& result);
     void setError(const QString& message);
     void clearError();
 
@@ -143,6 +147,7 @@ private:
     bool recording_ = false;
     bool loadAfterAnswer_ = false;
     bool swapRunning_ = false;
+    QString swapError_;
     bool ending_ = false;
 };
 

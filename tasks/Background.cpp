@@ -12,4 +12,6 @@ QThreadPool& writeQueue() {
     return *pool;
 }
 
+QThreadPool& readPool() { return *QThreadPool::globalInstance(); }
+
 }  // namespace sorimo

@@ -39,6 +39,11 @@ auto attempt(F&& f) -> Outcome<decltype(f())> {
 // user made them, and a transaction never interleaves with another write.
 QThreadPool& writeQueue();
 
+// Reads that no write waits for (item details, strokes, the about text) run on
+// the shared pool; a screen that can be overtaken by its own newer read keeps
+// a serial and drops the older result.
+QThreadPool& readPool();
+
 // The one pattern of all database work behind the screens: `work` runs on the
 // pool; its outcome comes back to the GUI thread, where `apply(owner, outcome)`
 // runs only if the owner still exists (the guard is checked there and only there).

@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 
 #include "ui/shell/AboutScreenModel.h"
+#include "ui/shell/Router.h"
 #include "ui/quiz/QuizTestModel.h"
 #include "ui/quiz/TextTestModel.h"
 #include "ui/quiz/CompositionTestModel.h"
@@ -81,6 +82,31 @@ TEST_F(DesktopShell, AboutListsEverySourceOfNoticeWithItsLicence) {
         EXPECT_TRUE(sources[i].link.startsWith("http")) << sources[i].name.toStdString();
     }
     EXPECT_FALSE(ui.find("source_" + QString::number(sources.size()), page));
+}
+
+// Every routed screen: made once when its route is pushed, destroyed when popped.
+TEST_F(DesktopShell, EveryRoutedScreenIsMadeOnceAndDestroyedWhenPopped) {
+    auto& ui = start();
+    auto* router = ui.window()->property("router").value<Router*>();
+    const Route routes[] = {Route::toSection(SectionKind::kanji), Route::toTest("Kanji to reading", {TestType::kanjiToReading}),
+                            Route::toSelection("word"), Route::toStats(), Route::toSettings(), Route::toAbout()};
+    for (const Route& r : routes) {
+        SCOPED_TRACE(r.kindText().toStdString());
+        QObject* before = ui.currentPage();
+        router->push(r);
+        ASSERT_TRUE(ui.waitFor([&] { return ui.currentPage() != before; }));
+        QPointer<QObject> page = ui.currentPage();
+        ui.settle(400);
+        EXPECT_EQ(ui.currentPage(), page.data());  // no second page for one push
+        if (r.kind == Route::Kind::test) {
+            ASSERT_TRUE(ui.waitFor([&] { return page->property("screen").value<TestScreenModel*>()->runner()->questionSerial() == 1; }));
+            page->property("screen").value<TestScreenModel*>()->endSession();  // a quiz leaves through its end
+        } else {
+            router->pop();
+        }
+        EXPECT_TRUE(ui.waitFor([&] { return page.isNull(); }));
+        EXPECT_EQ(router->depth(), 0);
+    }
 }
 
 // The window opens where it was left, at the size it had; the first start

@@ -10,6 +10,9 @@
 #include "ui/shell/Menus.h"
 #include "ui/shell/Router.h"
 #include "ui/shell/Palette.h"
+#include "ui/detail/ItemDetailModel.h"
+#include "ui/shell/ItemHandle.h"
+#include "ui/stats/StatsScreenModel.h"
 #include "ui/quiz/QuizWidgets.h"
 #include "ui/shell/Services.h"
 #include "ui/quiz/TestScreenModel.h"
@@ -338,6 +341,45 @@ TEST(CompositionGrading, MissedExtraAndDontKnowAreWrongWithTheirColours) {
     }
     EXPECT_EQ(f.sql().scalarInt("SELECT COUNT(*) FROM session_items"), 4);
     setUiDatabase(nullptr);
+}
+
+// Every failure reaches the screen: a failed swap (the quiz goes on), a
+// detail whose lists cannot be read, a progress load.
+TEST_F(ScreenModels, SwapDetailAndProgressFailuresReachTheScreen) {
+    TestScreenModel screen;
+    screen.setTestTypeCodes({1});
+    screen.start();
+    settle();
+    screen.runner()->submitAnswer(Certainty::sure, std::nullopt);
+    settle();
+    f.sql().exec("CREATE TRIGGER refuse BEFORE UPDATE ON session_items BEGIN SELECT RAISE(ABORT, 'read-only'); END");
+    screen.swapLast();
+    settle();
+    EXPECT_EQ(screen.phase(), TestScreenModel::Asking);
+    EXPECT_EQ(screen.errorText(), "SQLite step failed: read-only");
+    EXPECT_FALSE(screen.runner()->history().back().swapped);
+    f.sql().exec("DROP TRIGGER refuse");
+    screen.retry();  // the swipe again
+    settle();
+    EXPECT_TRUE(screen.runner()->history().back().swapped);
+    EXPECT_EQ(screen.errorText(), "");
+
+    f.kanji(0x4F11, "", "", "rest");
+    f.sql().exec("DROP TABLE kanjis_composition");
+    ItemDetailModel detail;
+    detail.setItem(QVariant::fromValue(ItemHandle(f.db().getKanjiData(0x4F11, DictLocale::en))));
+    QSignalSpy loaded(&detail, &ItemDetailModel::loadedChanged);
+    detail.start();
+    ASSERT_TRUE(loaded.wait(5000));
+    EXPECT_TRUE(detail.errorText().startsWith("SQLite prepare failed: no such table")) << detail.errorText().toStdString();
+
+    f.sql().exec("DROP TABLE session_items");
+    f.sql().exec("DROP TABLE sessions");
+    StatsScreenModel stats;
+    QSignalSpy reloaded(&stats, &StatsScreenModel::reloaded);
+    stats.reload();
+    ASSERT_TRUE(reloaded.wait(5000));
+    EXPECT_FALSE(stats.errorText().isEmpty());
 }
 
 TEST(TextAnswers, Normalisation) {

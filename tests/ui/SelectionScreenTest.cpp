@@ -1,4 +1,5 @@
 #include <QQuickItem>
+#include <QAbstractItemModelTester>
 #include <QSignalSpy>
 #include <QThreadPool>
 
@@ -170,6 +171,7 @@ TEST_F(SelectionScreens, KanaScreenSearchesRomajiAndHasNoSaving) {
 TEST_F(SelectionScreens, TogglesAndReloadsBackToBackLeaveTheBoxesAsTheFile) {
     start();
     auto* m = open("kanji");
+    QAbstractItemModelTester tester(rows(m), QAbstractItemModelTester::FailureReportingMode::Fatal);
     m->chooseTab("jlpt:5");
     wait(m);
     for (int round = 0; round < 3; ++round) {

@@ -18,17 +18,25 @@ ItemDetailModel::ItemDetailModel(QObject* parent) : QObject(parent) {}
 
 std::optional<ItemDetailModel::Loaded> ItemDetailModel::load(SorimoDatabase& db, const ItemData& item,
                                                              DictLocale locale) {
+    try {
+        return loadOrThrow(db, item, locale);
+    } catch (const std::exception&) {
+        return std::nullopt;  // an id query failed: nothing of the lists is shown
+    }
+}
+
+ItemDetailModel::Loaded ItemDetailModel::loadOrThrow(SorimoDatabase& db, const ItemData& item, DictLocale locale) {
     Loaded out;
     std::int64_t id = item.id();
     try {
         out.strokes = db.getStrokes(id);
     } catch (const std::exception&) {
-        out.strokes.clear();
+        out.strokes.clear();  // no animation; the rest of the details still show
     }
     try {
         out.history = getItemHistory(db, id);
     } catch (const std::exception&) {
-        out.history.clear();
+        out.history.clear();  // no history section; the rest still shows
     }
     // A single item that cannot be read is left out; the others stay.
     auto each = [](const std::vector<std::int64_t>& ids, size_t limit, auto reader) {
@@ -37,6 +45,7 @@ std::optional<ItemDetailModel::Loaded> ItemDetailModel::load(SorimoDatabase& db,
             try {
                 items.push_back(reader(ids[i]));
             } catch (const std::exception&) {
+                continue;  // that one row is unreadable: its chip is left out
             }
         }
         return items;
@@ -44,7 +53,7 @@ std::optional<ItemDetailModel::Loaded> ItemDetailModel::load(SorimoDatabase& db,
     auto kanji = [&](std::int64_t k) { return db.getKanjiData(k, locale); };
     auto word = [&](std::int64_t w) { return db.getWordData(w, locale); };
     const size_t all = std::numeric_limits<size_t>::max();
-    try {
+    {
         if (item.isKana()) {
             out.similar = each(db.getSimilarItemIds(id), 8, [&](std::int64_t k) { return db.getKanaData(k); });
         } else if (item.isKanji()) {
@@ -58,12 +67,10 @@ std::optional<ItemDetailModel::Loaded> ItemDetailModel::load(SorimoDatabase& db,
             try {
                 kanjiIds = db.getKanjiIdsInWord(item.word()->word);
             } catch (const std::exception&) {
-                kanjiIds.clear();
+                kanjiIds.clear();  // no kanji chips; the word's other sections still show
             }
             out.wordKanji = each(kanjiIds, all, kanji);
         }
-    } catch (const std::exception&) {
-        return std::nullopt;  // an id query failed: nothing of step 3 is shown
     }
     return out;
 }
@@ -74,6 +81,8 @@ void ItemDetailModel::setItem(const QVariant& v) {
     handle_ = h;
     started_ = false;
     loaded_ = false;
+    errorText_.clear();
+    ++loadSerial_;
     data_ = {};
     emit itemChanged();
     emit loadedChanged();
@@ -149,12 +158,25 @@ void ItemDetailModel::start() {
     ItemData item = handle_.data;
     DictLocale locale = locale_;
     SorimoDatabase* db = &uiDatabase();
+    const std::uint64_t serial = ++loadSerial_;
     runInBackground(
-        *QThreadPool::globalInstance(), this, [db, item, locale] { return load(*db, item, locale); },
-        [](ItemDetailModel& self, Outcome<std::optional<Loaded>> r) {
-            // Nothing is applied when an id query failed.
-            if (r.value && *r.value) self.apply(std::move(**r.value));
+        readPool(), this, [db, item, locale] { return loadOrThrow(*db, item, locale); },
+        [serial](ItemDetailModel& self, Outcome<Loaded> r) {
+            if (serial != self.loadSerial_) return;  // another item is shown now
+            if (!r.value) {
+                // The header stays; the lists could not be read.
+                self.errorText_ = r.error;
+                emit self.loadedChanged();
+                return;
+            }
+            self.errorText_.clear();
+            self.apply(std::move(*r.value));
         });
+}
+
+void ItemDetailModel::retry() {
+    started_ = false;
+    start();
 }
 
 void ItemDetailModel::apply(Loaded data) {

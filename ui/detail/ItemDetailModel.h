@@ -15,6 +15,8 @@ namespace sorimo {
 
 // Everything about one item: loaded once in the background when the screen
 // is first shown, then shown in sections.
+// Order: one read on the read pool per opening (again on "Retry"); a result
+// that arrives for an item no longer shown is dropped.
 class ItemDetailModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -32,6 +34,7 @@ class ItemDetailModel : public QObject {
     Q_PROPERTY(QVariantList containingWords READ containingWords NOTIFY loadedChanged)
     Q_PROPERTY(QVariantList history READ history NOTIFY loadedChanged)
     Q_PROPERTY(QVariant drillTarget READ drillTarget NOTIFY drillTargetChanged)
+    Q_PROPERTY(QString errorText READ errorText NOTIFY loadedChanged)
 
 public:
     static constexpr int kHistoryShown = 30;
@@ -43,6 +46,8 @@ public:
     };
     // The background load; nullopt when an id query failed (nothing is shown then).
     static std::optional<Loaded> load(SorimoDatabase& db, const ItemData& item, DictLocale locale);
+    // The same, throwing the failure of an id query (for the message shown).
+    static Loaded loadOrThrow(SorimoDatabase& db, const ItemData& item, DictLocale locale);
 
     explicit ItemDetailModel(QObject* parent = nullptr);
 
@@ -65,6 +70,8 @@ public:
 
     // Starts the load (once).
     Q_INVOKABLE void start();
+    Q_INVOKABLE void retry();
+    QString errorText() const { return errorText_; }
     Q_INVOKABLE void openDetail(const QVariant& item);
     Q_INVOKABLE void closeDetail();
 
@@ -82,6 +89,8 @@ private:
     DictLocale locale_ = DictLocale::en;
     bool started_ = false;
     bool loaded_ = false;
+    QString errorText_;
+    std::uint64_t loadSerial_ = 0;
     Loaded data_;
     std::optional<ItemData> drill_;
 };

@@ -40,13 +40,23 @@ Item {
         ]
     }
 
+    ErrorBar {
+        id: errorBar
+        objectName: "detailError"
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        text: vm.errorText
+        onRetry: vm.retry()
+    }
+
     Flickable {
         id: scroller
         objectName: "detailScroller"
         anchors.top: bar.bottom
         anchors.left: parent.left
         anchors.right: parent.right
-        anchors.bottom: parent.bottom
+        anchors.bottom: errorBar.top
         contentHeight: sections.height + 32
         clip: true
 

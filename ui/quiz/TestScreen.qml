@@ -61,7 +61,7 @@ FocusScope {
         anchors.top: statsBar.bottom
         anchors.left: parent.left
         anchors.right: parent.right
-        anchors.bottom: lastAnswer.visible ? divider.top : parent.bottom
+        anchors.bottom: swapError.visible ? swapError.top : lastAnswer.visible ? divider.top : parent.bottom
 
         Column {
             objectName: "errorView"
@@ -124,6 +124,17 @@ FocusScope {
     Component { id: textView; TextTestView { screen: quiz } }
     Component { id: compositionView; CompositionTestView { screen: quiz } }
     Component { id: drawingView; DrawingTestView { screen: quiz; onItemTap: item => quiz.openDetail(item) } }
+
+    // A failed swap: the question stays, the bar says why.
+    ErrorBar {
+        id: swapError
+        objectName: "swapError"
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: divider.top
+        text: quiz.phase !== TestScreenModel.Failed ? quiz.errorText : ""
+        onRetry: quiz.retry()
+    }
 
     Rectangle {
         id: divider

@@ -41,7 +41,7 @@ void TestScreenModel::ensureRunner() {
         emit runnerStateChanged();
     });
     for (auto signal : {&TestRunner::errorChanged, &TestRunner::statsChanged, &TestRunner::countsChanged,
-                        &TestRunner::endingChanged})
+                        &TestRunner::endingChanged, &TestRunner::swapErrorChanged})
         connect(r, signal, this, &TestScreenModel::runnerStateChanged);
     connect(r, &TestRunner::historyChanged, this, &TestScreenModel::historyChanged);
     connect(r, &TestRunner::exited, this, &TestScreenModel::exited);
@@ -55,7 +55,10 @@ TestScreenModel::Phase TestScreenModel::phase() const {
     return Asking;
 }
 
-QString TestScreenModel::errorText() const { return runner_ ? runner_->errorText() : QString(); }
+QString TestScreenModel::errorText() const {
+    if (!runner_) return {};
+    return runner_->hasError() ? runner_->errorText() : runner_->swapError();
+}
 
 QString TestScreenModel::sessionScore() const {
     return QString::fromStdString(
@@ -192,7 +195,9 @@ void TestScreenModel::start() {
 }
 
 void TestScreenModel::retry() {
-    if (runner_) runner_->retry();
+    if (!runner_) return;
+    if (runner_->hasError()) runner_->retry();
+    else if (!runner_->swapError().isEmpty()) runner_->swapLast();  // the swipe again
 }
 
 void TestScreenModel::swapLast() {

@@ -86,6 +86,7 @@ public:
 // The screen of one quiz: owns its runner and turns the runner's state into
 // what the screen shows; holds which sheet or dialog is open. The quiz starts
 // once, when QML has set the screen's properties, and ends once.
+// Order: the runner's results, in the order of its one queue.
 class TestScreenModel : public QObject, public QQmlParserStatus {
     Q_OBJECT
     Q_INTERFACES(QQmlParserStatus)
@@ -95,6 +96,8 @@ class TestScreenModel : public QObject, public QQmlParserStatus {
     Q_PROPERTY(sorimo::AppModel* app READ app WRITE setApp NOTIFY appChanged)
     Q_PROPERTY(Phase phase READ phase NOTIFY runnerStateChanged)
     Q_PROPERTY(bool ending READ ending NOTIFY runnerStateChanged)
+    // The one error channel: a failed load or recording (the quiz waits on
+    // "Retry"), else a failed swap (shown beside the question).
     Q_PROPERTY(QString errorText READ errorText NOTIFY runnerStateChanged)
     Q_PROPERTY(QString sessionScore READ sessionScore NOTIFY runnerStateChanged)
     Q_PROPERTY(QVariantList statsSections READ statsSections NOTIFY runnerStateChanged)

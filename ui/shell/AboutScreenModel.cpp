@@ -65,7 +65,7 @@ void AboutScreenModel::reload() {
         std::int64_t kanji = 0, words = 0, strokes = 0;
     };
     runInBackground(
-        *QThreadPool::globalInstance(), this,
+        readPool(), this,
         [db] {
             Info i;
             i.info = db->dictionaryInfo();

@@ -32,6 +32,16 @@ Item {
         anchors.topMargin: 40
     }
 
+    ErrorBar {
+        id: errorBar
+        objectName: "statsError"
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        text: stats.errorText
+        onRetry: stats.retry()
+    }
+
     Flickable {
         id: scroller
         objectName: "statsScroller"
@@ -39,7 +49,7 @@ Item {
         anchors.top: bar.bottom
         anchors.left: parent.left
         anchors.right: parent.right
-        anchors.bottom: parent.bottom
+        anchors.bottom: errorBar.top
         contentHeight: content.height + 32
         clip: true
         ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }

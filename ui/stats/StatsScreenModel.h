@@ -14,6 +14,7 @@
 
 namespace sorimo {
 
+// Order: one load on the write queue per opening (it closes open sessions first); a failure keeps what was shown.
 class StatsScreenModel : public QObject, public QQmlParserStatus {
     Q_OBJECT
     Q_INTERFACES(QQmlParserStatus)

@@ -24,7 +24,7 @@ void DrawingTestModel::questionBound() {
     SorimoDatabase* db = &uiDatabase();
     // A failed load leaves no strokes: the view offers only "Next".
     runInBackground(
-        *QThreadPool::globalInstance(), this, [db, id] { return db->getStrokes(id); },
+        readPool(), this, [db, id] { return db->getStrokes(id); },
         [](DrawingTestModel& self, Outcome<std::vector<std::string>> r) {
             self.setStrokes(r.value ? std::move(*r.value) : std::vector<std::string>{});
         });

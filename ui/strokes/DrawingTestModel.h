@@ -11,6 +11,7 @@ namespace sorimo {
 
 // The drawing test: strokes drawn one by one and checked against the stroke
 // data; a fading hint of the next stroke; giving up shows the glyph.
+// Order: the strokes are read once per question on the read pool; the answer goes through the runner.
 class DrawingTestModel : public TestViewModel {
     Q_OBJECT
     QML_ELEMENT
