@@ -1,15 +1,15 @@
 #!/usr/bin/env bash
-# Builds <build-dir>/share/sorimo/sorimo.sqlite, the shipped dictionary, when
-# it is absent (or always with --force). The app finds it beside its program.
+# Builds <build-dir>/share/sorimo/sorimo.sqlite, the shipped dictionary (a
+# build output of the `dictionary` target: rebuilt when the builder, the schema,
+# the word lists or a source changed), or always with --force.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build_dir=${1:?usage: build-dictionary.sh <build-dir> [--force]}
-force=${2:-}
-out="$build_dir/share/sorimo/sorimo.sqlite"
-if [ -f "$out" ] && [ "$force" != "--force" ]; then
-  exit 0
+if [ ! -f "$build_dir/CMakeCache.txt" ]; then
+  echo "build-dictionary: $build_dir is not a configured build folder (scripts/run.sh makes build/)" >&2
+  exit 1
 fi
-scripts/fetch-sources.sh "$build_dir"
-args=(--schema data/schema.sql --npm "$build_dir/_sources/npm" --out "$out" --jlpt-words data/jlpt-words.tsv)
-cmake --build "$build_dir" --target sorimo-dictgen
-"$build_dir/bin/sorimo-dictgen" "${args[@]}"
+if [ "${2:-}" = "--force" ]; then
+  rm -f "$build_dir/share/sorimo/sorimo.sqlite"
+fi
+cmake --build "$build_dir" --target dictionary

@@ -8,7 +8,6 @@ scripts/install-deps.sh
 cmake -S . -B build-package -G Ninja -DCMAKE_BUILD_TYPE=Release -DSORIMO_BUILD_TESTS=OFF -DSORIMO_BUILD_BENCH=OFF \
   -DSORIMO_DEB_SHLIBDEPS=ON >/dev/null
 cmake --build build-package
-scripts/build-dictionary.sh build-package
 (cd build-package && cpack >/dev/null)
 deb=$(ls -t build-package/sorimo_*.deb | head -1)
 echo "Built $deb ($(du -h "$deb" | cut -f1)):"

@@ -6,7 +6,6 @@ cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DSORIMO_BUILD_TESTS=OFF -DSORIMO_BUILD_BENCH=OFF >/dev/null
 cmake --build build
-scripts/build-dictionary.sh build
 if [ ! -x build/bin/sorimo ]; then
   echo "Built the libraries and the dictionary (build/share/sorimo/sorimo.sqlite); the app itself is not part of this build yet."
   exit 0

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/Classifier.h"
 #include "tools/dictgen/Common.h"
 #include "tools/dictgen/Kanji.h"
 #include "tools/dictgen/Words.h"
@@ -20,8 +21,8 @@ struct KanjiRow {
     int jlpt = 0;
     bool enabled = false;
     int radical = 0;
-    std::int64_t rtk = 16777216;
-    std::int64_t rtk6 = 16777216;
+    std::int64_t rtk = sorimo::kOutsideBook;
+    std::int64_t rtk6 = sorimo::kOutsideBook;
     bool study = false;
 };
 
@@ -35,7 +36,7 @@ struct WordRow {
     std::int64_t freq = 0;
     bool enabled = false;
     std::optional<std::int64_t> similarityClass;
-    std::int64_t rtk = 16777216, rtk6 = 16777216;
+    std::int64_t rtk = sorimo::kOutsideBook, rtk6 = sorimo::kOutsideBook;
     // ranking inputs
     std::set<std::string> tags;
 };

@@ -1,11 +1,13 @@
 #include "tools/dictgen/Common.h"
 
-#include <zlib.h>
 #include <iconv.h>
+#include <zlib.h>
 
 #include <cerrno>
 #include <fstream>
 #include <sstream>
+
+#include "storage/Utf8.h"
 
 namespace dictgen {
 
@@ -62,41 +64,10 @@ std::string eucJpToUtf8(const std::string& bytes, const fs::path& path) {
     return out;
 }
 
-std::vector<char32_t> toCodePoints(std::string_view s) {
-    std::vector<char32_t> out;
-    out.reserve(s.size());
-    size_t i = 0;
-    while (i < s.size()) {
-        auto c = static_cast<unsigned char>(s[i]);
-        int n = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 1;
-        char32_t cp = n == 1 ? c : n == 2 ? (c & 0x1F) : n == 3 ? (c & 0x0F) : (c & 0x07);
-        for (int k = 1; k < n && i + static_cast<size_t>(k) < s.size(); ++k)
-            cp = (cp << 6) | (static_cast<unsigned char>(s[i + static_cast<size_t>(k)]) & 0x3F);
-        out.push_back(cp);
-        i += static_cast<size_t>(n);
-    }
-    return out;
-}
+// The core's own UTF-8 code (storage/Utf8.cpp is compiled into the builder).
+std::vector<char32_t> toCodePoints(std::string_view s) { return sorimo::utf8CodePoints(s); }
 
-std::string utf8(char32_t c) {
-    std::string out;
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-    return out;
-}
+std::string utf8(char32_t c) { return sorimo::utf8FromCodePoint(c); }
 
 std::string fromCodePoints(const std::vector<char32_t>& cps) {
     std::string s;

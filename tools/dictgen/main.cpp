@@ -168,7 +168,7 @@ int main(int argc, char** argv) {
                     row.cp = p;
                     row.radical = 1;
                     if (auto it = kanjidic.find(p); it != kanjidic.end()) fillFromKanjidic(row, it->second);
-                    row.rtk = row.rtk6 = 16777216;
+                    row.rtk = row.rtk6 = sorimo::kOutsideBook;
                     d.kanjis[p] = row;
                     pending.push_back(p);
                 }
@@ -203,8 +203,8 @@ int main(int argc, char** argv) {
             for (char32_t c : toCodePoints(w.item)) {
                 if (!isHan(c) || c == 0x3005) continue;
                 auto it = d.kanjis.find(c);
-                std::int64_t r = it == d.kanjis.end() ? 16777216 : it->second.rtk;
-                std::int64_t r6 = it == d.kanjis.end() ? 16777216 : it->second.rtk6;
+                std::int64_t r = it == d.kanjis.end() ? sorimo::kOutsideBook : it->second.rtk;
+                std::int64_t r6 = it == d.kanjis.end() ? sorimo::kOutsideBook : it->second.rtk6;
                 rtk = std::max(rtk, r);
                 rtk6 = std::max(rtk6, r6);
             }

@@ -8,9 +8,9 @@
 #include "tasks/Background.h"
 #include "dictionary/ItemText.h"
 #include "ui/shell/Palette.h"
-#include "ui/quiz/QuizWidgets.h"
+#include "ui/shell/StatsBarSections.h"
 #include "ui/shell/Services.h"
-#include "ui/quiz/TestScreenModel.h"
+#include "ui/shell/ItemHandle.h"
 
 namespace sorimo {
 

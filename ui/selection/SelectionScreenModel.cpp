@@ -6,7 +6,7 @@
 #include "tasks/Background.h"
 #include "dictionary/ItemText.h"
 #include "ui/shell/Palette.h"
-#include "ui/quiz/QuizWidgets.h"
+#include "ui/shell/StatsBarSections.h"
 #include "ui/shell/Services.h"
 
 namespace sorimo {

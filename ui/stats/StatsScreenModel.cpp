@@ -12,7 +12,7 @@
 
 #include "tasks/Background.h"
 #include "ui/shell/Palette.h"
-#include "ui/quiz/QuizWidgets.h"
+#include "ui/shell/StatsBarSections.h"
 #include "ui/shell/Services.h"
 
 namespace sorimo {

@@ -1,0 +1,61 @@
+#!/usr/bin/env bash
+# Prints which folder includes which (from the #include lines) and checks that
+# no folder depends on one above it:
+#   storage, strokes < dictionary < engine < settings, tasks < quiz < ui < app
+# and inside ui: shell < quiz < strokes, and detail, selection, stats use shell only.
+# Tools, tests and benchmarks may use any layer. Exits 1 on an upward include.
+#   scripts/include-graph.sh
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+rank() {
+  case "$1" in
+    storage | strokes) echo 0 ;;
+    dictionary) echo 1 ;;
+    engine) echo 2 ;;
+    settings | tasks) echo 3 ;;
+    quiz) echo 4 ;;
+    ui/shell) echo 5 ;;
+    ui/quiz) echo 6 ;;
+    ui/strokes | ui/detail | ui/selection | ui/stats) echo 7 ;;
+    app) echo 9 ;;
+    *) echo 99 ;;
+  esac
+}
+
+# The folder a path names: ui/<area> for the screens, else its first part.
+folder() {
+  case "$1" in
+    ui/*) echo "$1" | cut -d/ -f1-2 ;;
+    *) echo "$1" | cut -d/ -f1 ;;
+  esac
+}
+
+edges=$(
+  for f in $(git ls-files '*.h' '*.cpp'); do
+    from=$(folder "$f")
+    sed -n 's/^#include "\([^"]*\)".*/\1/p' "$f" | while read -r inc; do
+      to=$(folder "$inc")
+      if [ "$to" != "$from" ] && [ -e "$inc" ]; then echo "$from $to"; fi
+    done
+  done | sort -u
+)
+
+bad=0
+printf '%-14s %s\n' "folder" "includes"
+for from in $(echo "$edges" | cut -d' ' -f1 | sort -u); do
+  printf '%-14s %s\n' "$from" "$(echo "$edges" | awk -v f="$from" '$1 == f {print $2}' | tr '\n' ' ')"
+done
+while read -r from to; do
+  [ -z "$from" ] && continue
+  rf=$(rank "$from")
+  rt=$(rank "$to")
+  [ "$rf" = 99 ] && continue  # tools, tests, bench: consumers of every layer
+  # Equal ranks are separate branches (settings and tasks; the screens).
+  if [ "$rt" -ge "$rf" ]; then
+    echo "upward or sideways include: $from -> $to" >&2
+    bad=1
+  fi
+done <<<"$edges"
+[ "$bad" = 0 ] && echo "no folder depends on one above it"
+exit "$bad"
