@@ -368,7 +368,7 @@ TEST_F(QuizScreens, StatsBarEndsAreRounded) {
         QPointF p = bar->mapToScene(local) * dpr;
         return QColor(shot.pixel(p.toPoint()));
     };
-    const QColor first = quizScreen()->statsSections()[0].toMap()["color"].value<QColor>();
+    const QColor first = quizScreen()->statsSections()[0].value<StatsSection>().color;
     EXPECT_EQ(pixel({bar->width() / 8, bar->height() / 2}), first);  // inside the first segment
     EXPECT_NE(pixel({0, 0}), first);                                   // its outer corner is cut
     EXPECT_NE(pixel({bar->width() - 1, bar->height() - 1}).rgb(), pixel({bar->width() - 8, bar->height() / 2}).rgb());

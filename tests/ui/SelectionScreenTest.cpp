@@ -54,9 +54,9 @@ TEST_F(SelectionScreens, KanjiTabsCountsTabChoiceAndSelectNone) {
     auto* m = open("kanji");
     auto tabs = m->classifiers();
     ASSERT_EQ(tabs.size(), 6);
-    EXPECT_EQ(tabs[0].toMap()["label"].toString(), "JLPT level N5");
-    EXPECT_EQ(tabs[5].toMap()["label"].toString(), "Additional kanji");
-    std::int64_t n5 = tabs[0].toMap()["enabledCount"].toLongLong();
+    EXPECT_EQ(tabs[0].value<ClassifierRow>().label, "JLPT level N5");
+    EXPECT_EQ(tabs[5].value<ClassifierRow>().label, "Additional kanji");
+    std::int64_t n5 = tabs[0].value<ClassifierRow>().enabledCount;
     EXPECT_EQ(n5, count("SELECT COUNT(*) FROM kanjis WHERE radical = 0 AND jlpt_level = 5 AND enabled = 1"));
     EXPECT_EQ(m->itemCount(), count("SELECT COUNT(*) FROM kanjis WHERE radical = 0"));  // no tab: the whole table
     m->chooseTab("jlpt:4");
@@ -68,7 +68,7 @@ TEST_F(SelectionScreens, KanjiTabsCountsTabChoiceAndSelectNone) {
     wait(m);
     EXPECT_EQ(count("SELECT COUNT(*) FROM kanjis WHERE jlpt_level = 5 AND enabled = 1"), 0);
     EXPECT_EQ(count("SELECT COUNT(*) FROM kanas WHERE enabled = 1"), 142);  // other tables untouched
-    EXPECT_EQ(m->classifiers()[0].toMap()["enabledCount"].toLongLong(), 0);
+    EXPECT_EQ(m->classifiers()[0].value<ClassifierRow>().enabledCount, 0);
     EXPECT_EQ(m->stats().bad + m->stats().meh + m->stats().good, 0);
     // Tapping a row flips it at once; the counts catch up at the next load.
     ui->click("row_0");
@@ -262,7 +262,7 @@ TEST_F(SelectionScreens, ChoosingTheGroupingAlreadyChosenKeepsTheTab) {
     m->setClassification("rtk");
     wait(m);
     EXPECT_EQ(m->selectedClassifierId(), "");
-    EXPECT_EQ(m->classifiers()[0].toMap()["label"].toString(), "RTK 0\u20131" "99");
+    EXPECT_EQ(m->classifiers()[0].value<ClassifierRow>().label, "RTK 0\u20131" "99");
 }
 
 TEST_F(SelectionScreens, KanjiScreenOpensOnTheDefaultClassification) {
@@ -273,7 +273,7 @@ TEST_F(SelectionScreens, KanjiScreenOpensOnTheDefaultClassification) {
     auto* m = open("kanji");
     EXPECT_EQ(m->classification(), "rtk6");
     EXPECT_EQ(m->classifiers().size(), 16);
-    EXPECT_EQ(m->classifiers()[0].toMap()["label"].toString(), "RTK6 0\u20131" "99");
+    EXPECT_EQ(m->classifiers()[0].value<ClassifierRow>().label, "RTK6 0\u20131" "99");
 }
 
 // A partial swipe shows the button and changes nothing until it is tapped; a

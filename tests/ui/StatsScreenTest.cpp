@@ -6,6 +6,7 @@
 #include "tasks/Background.h"
 #include "tests/support/Fixture.h"
 #include "ui/shell/Palette.h"
+#include "ui/shell/StatsBarSections.h"
 #include "ui/shell/Services.h"
 #include "ui/stats/StatsScreenModel.h"
 
@@ -118,9 +119,9 @@ TEST_F(StatsScreen, SessionCardsAndTheirLimits) {
     EXPECT_EQ(card["correctText"].toString(), "9/12 correct");
     auto bar = card["sections"].toList();
     ASSERT_EQ(bar.size(), 2);
-    EXPECT_EQ(bar[0].toMap()["count"].toLongLong(), 3);
-    EXPECT_EQ(bar[0].toMap()["color"].value<QColor>(), Palette::itemBad());
-    EXPECT_EQ(bar[1].toMap()["count"].toLongLong(), 9);
+    EXPECT_EQ(bar[0].value<StatsSection>().count, 3);
+    EXPECT_EQ(bar[0].value<StatsSection>().color, Palette::itemBad());
+    EXPECT_EQ(bar[1].value<StatsSection>().count, 9);
 
     for (int i = 1; i < 60; ++i) session(kBase + i * 600, 1, 1);
     load(m);

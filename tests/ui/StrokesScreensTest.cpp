@@ -290,8 +290,8 @@ TEST_F(Detail, KanjiHeaderWordsAndHistoryLimits) {
     m.apply(*loaded);
     EXPECT_EQ(m.metaLine(), QString::fromUtf8("JLPT N0 \u00B7 "));  // no strokes yet: the separator stays
     EXPECT_EQ(m.history().size(), 30);
-    auto first = m.history()[0].toMap();
-    EXPECT_EQ(first["label"].toString(), "Correct");  // the newest answer, certainty 44 % 3 = 2
+    auto first = m.history()[0].value<AnswerHistoryRow>();
+    EXPECT_EQ(first.label, "Correct");  // the newest answer, certainty 44 % 3 = 2
     f.stroke(0x65E5, 1, "M0,0 L10,0");
     m.apply(*ItemDetailModel::load(f.db(), nichi, DictLocale::en));
     EXPECT_EQ(m.metaLine(), QString::fromUtf8("JLPT N0 \u00B7 1 strokes"));

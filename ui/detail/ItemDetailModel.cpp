@@ -129,10 +129,9 @@ QVariantList ItemDetailModel::containingWords() const {
     QVariantList out;
     for (const ItemData& i : data_.containingWords) {
         const WordData* w = i.word();
-        out.append(QVariantMap{{"item", QVariant::fromValue(ItemHandle(i))},
-                               {"word", QString::fromStdString(w->word)},
-                               {"reading", QString::fromStdString(w->reading)},
-                               {"meanings", QString::fromStdString(joined(w->meanings, ", "))}});
+        out.append(QVariant::fromValue(ContainingWordRow{ItemHandle(i), QString::fromStdString(w->word),
+                                                         QString::fromStdString(w->reading),
+                                                         QString::fromStdString(joined(w->meanings, ", "))}));
     }
     return out;
 }
@@ -144,10 +143,8 @@ QVariantList ItemDetailModel::history() const {
         const ItemHistoryEntry& e = data_.history[i];
         QDateTime when = QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(e.time * 1000.0)).toLocalTime();
         QString label = e.certainty == Certainty::sure ? "Correct" : e.certainty == Certainty::maybe ? "Missed" : "Wrong";
-        out.append(QVariantMap{{"time", locale.toString(when, QLocale::ShortFormat)},
-                               {"label", label},
-                               {"color", certaintyColor(e.certainty)},
-                               {"identity", QString::number(e.identity())}});
+        out.append(QVariant::fromValue(AnswerHistoryRow{locale.toString(when, QLocale::ShortFormat), label,
+                                                        certaintyColor(e.certainty), QString::number(e.identity())}));
     }
     return out;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QObject>
 #include <QStringList>
 #include <QVariant>
@@ -12,6 +13,33 @@
 #include "engine/Sessions.h"
 
 namespace sorimo {
+
+// A word that contains the kanji shown.
+struct ContainingWordRow {
+    Q_GADGET
+    Q_PROPERTY(sorimo::ItemHandle item MEMBER item)
+    Q_PROPERTY(QString word MEMBER word)
+    Q_PROPERTY(QString reading MEMBER reading)
+    Q_PROPERTY(QString meanings MEMBER meanings)
+
+public:
+    ItemHandle item;
+    QString word, reading, meanings;
+};
+
+// One past answer concerning the item.
+struct AnswerHistoryRow {
+    Q_GADGET
+    Q_PROPERTY(QString time MEMBER time)
+    Q_PROPERTY(QString label MEMBER label)
+    Q_PROPERTY(QColor color MEMBER color)
+    Q_PROPERTY(QString identity MEMBER identity)
+
+public:
+    QString time, label;
+    QColor color;
+    QString identity;
+};
 
 // Everything about one item: loaded once in the background when the screen
 // is first shown, then shown in sections.
@@ -64,8 +92,8 @@ public:
     QVariantList wordKanji() const { return handles(data_.wordKanji); }
     QVariantList parts() const { return handles(data_.parts); }
     QVariantList similar() const { return handles(data_.similar); }
-    QVariantList containingWords() const;
-    QVariantList history() const;
+    QVariantList containingWords() const;  // of ContainingWordRow
+    QVariantList history() const;          // of AnswerHistoryRow
     QVariant drillTarget() const { return drill_ ? QVariant::fromValue(ItemHandle(*drill_)) : QVariant(); }
 
     // Starts the load (once).

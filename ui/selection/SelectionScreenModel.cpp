@@ -77,9 +77,8 @@ QString SelectionScreenModel::statsAccessibleText() const { return sorimo::stats
 QVariantList SelectionScreenModel::savedSelections() const {
     QVariantList out;
     for (const SavedSelection& s : saved_)
-        out.append(QVariantMap{{"id", QVariant::fromValue<qint64>(s.id)},
-                               {"name", QString::fromStdString(s.name)},
-                               {"countText", QString::number(s.count) + " items"}});
+        out.append(QVariant::fromValue(
+            SavedSelectionRow{s.id, QString::fromStdString(s.name), QString::number(s.count) + " items"}));
     return out;
 }
 
@@ -114,13 +113,6 @@ void SelectionScreenModel::setClassification(const QString& c) {
     }
 }
 
-namespace {
-struct ClassifierRow {
-    QString id, label;
-    std::int64_t enabledCount;
-};
-}  // namespace
-
 void SelectionScreenModel::loadClassifiers() {
     SelectionTable table = table_;
     Classification cls = classification_;
@@ -143,9 +135,7 @@ void SelectionScreenModel::loadClassifiers() {
             if (cls != classification_) return;  // the grouping changed meanwhile: a newer load follows
             classifiers_.clear();
             for (const ClassifierRow& row : *r.value)
-                classifiers_.append(QVariantMap{{"id", row.id},
-                                                {"label", row.label},
-                                                {"enabledCount", QVariant::fromValue<qint64>(row.enabledCount)}});
+                classifiers_.append(QVariant::fromValue(row));
             emit classifiersChanged();
         });
 }

@@ -17,6 +17,30 @@
 
 namespace sorimo {
 
+// One tab: a classifier's id, its label and how many of its items are enabled.
+struct ClassifierRow {
+    Q_GADGET
+    Q_PROPERTY(QString id MEMBER id)
+    Q_PROPERTY(QString label MEMBER label)
+    Q_PROPERTY(qint64 enabledCount MEMBER enabledCount)
+
+public:
+    QString id, label;
+    qint64 enabledCount = 0;
+};
+
+// One row of the saved-selections sheet.
+struct SavedSelectionRow {
+    Q_GADGET
+    Q_PROPERTY(qint64 id MEMBER id)
+    Q_PROPERTY(QString name MEMBER name)
+    Q_PROPERTY(QString countText MEMBER countText)
+
+public:
+    qint64 id = 0;
+    QString name, countText;
+};
+
 // The selection screen of one table: tabs by classification with enabled
 // counts, the stats bar, the list with its search, enable-all/none, and the
 // saved selections.
@@ -74,7 +98,7 @@ public:
     bool isWordScreen() const { return table_ == SelectionTable::word; }
     QString classification() const;
     void setClassification(const QString& c);
-    QVariantList classifiers() const { return classifiers_; }
+    QVariantList classifiers() const { return classifiers_; }  // of ClassifierRow
     QString selectedClassifierId() const { return selectedClassifierId_.value_or(QString()); }
     SelectionListModel* itemsModel() { return &items_; }
     int itemCount() const { return items_.rowCount(); }
@@ -88,7 +112,7 @@ public:
     bool searchActive() const { return !searchText_.trimmed().isEmpty(); }
     QString selectAllLabel() const { return searchActive() ? "Select found" : "Select all"; }
     QString selectNoneLabel() const { return searchActive() ? "Deselect found" : "Select none"; }
-    QVariantList savedSelections() const;
+    QVariantList savedSelections() const;  // of SavedSelectionRow
     bool showSaved() const { return showSaved_; }
     void setShowSaved(bool v);
     QString saveName() const { return saveName_; }

@@ -54,7 +54,7 @@ QString AboutScreenModel::appLicence() const {
 QVariantList AboutScreenModel::sources() const {
     QVariantList out;
     for (const DataSource& s : parseNoticeSources(noticeText()))
-        out.append(QVariantMap{{"name", s.name}, {"licence", s.licence}, {"link", s.link}, {"description", s.description}});
+        out.append(QVariant::fromValue(s));
     return out;
 }
 

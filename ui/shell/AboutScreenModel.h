@@ -11,6 +11,13 @@ namespace sorimo {
 
 // One source of the dictionary, as NOTICE lists it.
 struct DataSource {
+    Q_GADGET
+    Q_PROPERTY(QString name MEMBER name)
+    Q_PROPERTY(QString licence MEMBER licence)
+    Q_PROPERTY(QString link MEMBER link)
+    Q_PROPERTY(QString description MEMBER description)
+
+public:
     QString name, licence, link, description;
 };
 // The sources of NOTICE's list: each starts with "* " and its name, then
@@ -39,7 +46,7 @@ public:
 
     QString version() const;
     QString dictionaryText() const { return dictionaryText_; }
-    QVariantList sources() const;
+    QVariantList sources() const;  // of DataSource
     QString appLicence() const;
     QString errorText() const { return errorText_; }
     Q_INVOKABLE void reload();

@@ -1,6 +1,5 @@
 #include "ui/shell/StatsBarSections.h"
 
-#include <QVariantMap>
 
 #include "ui/shell/Palette.h"
 
@@ -31,7 +30,7 @@ std::vector<StatsSection> statsSections(const ViewStats& stats) {
 QVariantList statsSectionsVariant(const ViewStats& stats) {
     QVariantList list;
     for (const StatsSection& s : statsSections(stats))
-        list.append(QVariantMap{{"count", static_cast<qint64>(s.count)}, {"color", s.color}, {"width", s.width}});
+        list.append(QVariant::fromValue(s));
     return list;
 }
 
