@@ -5,6 +5,7 @@
 
 #include "tests/support/Fixture.h"
 #include "quiz/TestRunner.h"
+#include "tests/support/Settle.h"
 
 using namespace sorimo;
 using sorimo::test::FixtureDb;
@@ -12,12 +13,7 @@ using sorimo::test::FixtureDb;
 namespace {
 
 // Lets the runner's queue finish and its results reach the GUI thread.
-void settle() {
-    for (int i = 0; i < 5; ++i) {
-        TestRunner::queue().waitForDone();
-        QCoreApplication::processEvents(QEventLoop::AllEvents);
-    }
-}
+void settle() { sorimo::test::settleWork(); }
 
 class TestRunnerTest : public ::testing::Test {
 protected:

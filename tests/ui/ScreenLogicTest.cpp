@@ -19,17 +19,13 @@
 #include "ui/quiz/QuizTestModel.h"
 #include "ui/quiz/TextTestModel.h"
 #include "ui/quiz/CompositionTestModel.h"
+#include "tests/support/Settle.h"
 
 using namespace sorimo;
 
 namespace {
 
-void settle() {
-    for (int i = 0; i < 4; ++i) {
-        TestRunner::queue().waitForDone();
-        QCoreApplication::processEvents();
-    }
-}
+void settle() { test::settleWork(); }
 
 TEST(Navigation, RoutesCompareByCaseAndPayloadAndTheStackPops) {
     EXPECT_EQ(Route::toSection(SectionKind::word), Route::toSection(SectionKind::word));

@@ -13,18 +13,13 @@
 #include "ui/shell/Services.h"
 #include "ui/strokes/StrokeOrderView.h"
 #include "quiz/TestRunner.h"
+#include "tests/support/Settle.h"
 
 using namespace sorimo;
 
 namespace {
 
-void settle() {
-    for (int i = 0; i < 6; ++i) {
-        TestRunner::queue().waitForDone();
-        QThreadPool::globalInstance()->waitForDone();
-        QCoreApplication::processEvents();
-    }
-}
+void settle() { test::settleWork(); }
 
 // Two strokes of 60 units: 0.25 s each.
 const std::vector<std::string> kTwo = {"M0,0 L60,0", "M0,10 L60,10"};

@@ -13,6 +13,7 @@
 #include "quiz/TestRunner.h"
 #include "ui/quiz/TestScreenModel.h"
 #include "tests/support/UiDriver.h"
+#include "tests/support/Settle.h"
 
 namespace sorimo::test {
 
@@ -43,10 +44,9 @@ protected:
     }
     // Lets database work finish and its results reach the screens.
     void settle() {
-        for (int i = 0; i < 4; ++i) {
-            TestRunner::queue().waitForDone();
-            QTest::qWait(20);
-        }
+        settleWork();
+        QTest::qWait(20);  // and one frame for the screens to show it
+        settleWork();
     }
     std::int64_t count(const std::string& sql) { return db->sql.scalarInt(sql).value_or(-1); }
     TestScreenModel* quizScreen() {
