@@ -22,6 +22,8 @@ void setAllWords(bool all) {
     SorimoDatabase& db = dictionary().db();
     if (all) db.sql.exec("UPDATE words SET enabled = 1");
     else db.sql.exec("UPDATE words SET enabled = CASE WHEN jlpt_level = 5 THEN 1 ELSE 0 END");
+    // Into the main file: reads through a large write-ahead log would be measured otherwise.
+    db.sql.exec("PRAGMA wal_checkpoint(TRUNCATE)");
 }
 
 // Every answer made so far gives items scores, as in real use after a while.

@@ -164,6 +164,8 @@ CREATE INDEX words_by_similarity_class ON words (similarity_class);
 CREATE INDEX words_by_expr ON words (expr, enabled);
 -- selection screen lists words by frequency; MAX(freq) for the bands
 CREATE INDEX words_by_freq ON words (freq);
+-- the earliest answer of a knowledge type among a view's enabled items (every answer)
+CREATE INDEX item_scores_by_type_time ON item_scores (type, last_correct);
 -- session totals, item history and snapshot dating
 CREATE INDEX session_items_by_session ON session_items (id_session);
 CREATE INDEX session_items_by_question ON session_items (id_item_question);

@@ -1,4 +1,9 @@
 // Dictionary reads of the database facade.
+#include <functional>
+#include <map>
+#include <mutex>
+#include <tuple>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "dictionary/ItemText.h"
@@ -31,47 +36,154 @@ std::string likeAround(const std::string& q) { return "%" + q + "%"; }
 
 }  // namespace
 
+namespace {
+
+// The record readers' checks, shared by the one-row and many-row readers: a
+// row that is missing or has a cell of the wrong kind is an unreadable item.
+std::optional<ItemData> kanaFromRow(std::int64_t id, const SqlRow& r) {
+    if (r.size() < 2 || !r[0].isText() || !r[1].isText()) return std::nullopt;
+    return ItemData(KanaData{id, fromCodePoint(id), r[0].textValue(), r[1].textValue()});
+}
+
+std::optional<ItemData> kanjiFromRow(std::int64_t id, const SqlRow& row) {
+    if (row.size() < 4 || !row[0].isText() || !row[1].isText() || !row[2].isText() || !row[3].isInt())
+        return std::nullopt;
+    return ItemData(KanjiData{id, fromCodePoint(id), splitList(row[0].textValue()), splitList(row[1].textValue()),
+                              splitList(row[2].textValue()), row[3].intValue()});
+}
+
+std::optional<ItemData> wordFromRow(std::int64_t id, const SqlRow& row) {
+    if (row.size() < 7) return std::nullopt;
+    if (!row[0].isText() || !row[1].isText() || !row[2].isText() || !(row[3].isInt() || row[3].isReal()) ||
+        !row[4].isText() || !row[5].isInt() || !row[6].isInt())
+        return std::nullopt;
+    std::int64_t kanaAlone = 0;
+    row[3].readInt(kanaAlone);
+    return ItemData(WordData{id, row[0].textValue(), row[1].textValue(), splitList(row[2].textValue()),
+                             kanaAlone == 1, row[4].textValue(), row[5].intValue(), row[6].intValue()});
+}
+
+std::string kanaColumns() { return "romaji, unique_romaji FROM kanas"; }
+std::string kanjiColumns(DictLocale l) {
+    return "on_readings, kun_readings, " + meaningsExpression(l) + " as meanings, jlpt_level FROM kanjis";
+}
+std::string wordColumns(DictLocale l) {
+    return "item, reading, " + meaningsExpression(l) + " as meanings, kana_alone, expr, jlpt_level, freq FROM words";
+}
+
+// Many records in one statement, in the order asked for; the first id that
+// is missing or unreadable fails the whole read, as one read after another would.
+template <typename Convert>
+std::vector<ItemData> readMany(SQLiteDatabase& sql, const std::string& columnsAndTable, const char* kind,
+                               const std::vector<std::int64_t>& ids, Convert convert) {
+    if (ids.empty()) return {};
+    std::string q = "SELECT id, " + columnsAndTable + " WHERE id IN (";
+    std::vector<SqlValue> args;
+    for (size_t i = 0; i < ids.size(); ++i) {
+        q += i ? ",?" : "?";
+        args.emplace_back(ids[i]);
+    }
+    q += ")";
+    std::unordered_map<std::int64_t, SqlRow> byId;
+    for (SqlRow& r : sql.rows(q, args)) {
+        std::int64_t id = 0;
+        if (r.empty() || !r[0].readInt(id)) continue;
+        byId.emplace(id, SqlRow(r.begin() + 1, r.end()));
+    }
+    std::vector<ItemData> out;
+    out.reserve(ids.size());
+    for (std::int64_t id : ids) {
+        auto it = byId.find(id);
+        std::optional<ItemData> item = it == byId.end() ? std::nullopt : convert(id, it->second);
+        if (!item) throw missing(kind, id);
+        out.push_back(std::move(*item));
+    }
+    return out;
+}
+
+}  // namespace
+
 ItemData SorimoDatabase::getKanaData(std::int64_t id) {
-    auto r = sql.rows("SELECT romaji, unique_romaji FROM kanas WHERE id = ?", {id});
-    if (r.empty() || r[0].size() < 2 || !r[0][0].isText() || !r[0][1].isText()) throw missing("kana", id);
-    return KanaData{id, fromCodePoint(id), r[0][0].textValue(), r[0][1].textValue()};
+    auto r = sql.rows("SELECT " + kanaColumns() + " WHERE id = ?", {id});
+    auto item = r.empty() ? std::nullopt : kanaFromRow(id, r[0]);
+    if (!item) throw missing("kana", id);
+    return *item;
 }
 
 ItemData SorimoDatabase::getKanjiData(std::int64_t id, DictLocale locale) {
-    auto r = sql.rows("SELECT on_readings, kun_readings, " + meaningsExpression(locale) +
-                          " as meanings, jlpt_level FROM kanjis WHERE id = ?",
-                      {id});
-    if (r.empty() || r[0].size() < 4 || !r[0][0].isText() || !r[0][1].isText() || !r[0][2].isText() ||
-        !r[0][3].isInt())
-        throw missing("kanji", id);
-    const SqlRow& row = r[0];
-    return KanjiData{id,
-                     fromCodePoint(id),
-                     splitList(row[0].textValue()),
-                     splitList(row[1].textValue()),
-                     splitList(row[2].textValue()),
-                     row[3].intValue()};
+    auto r = sql.rows("SELECT " + kanjiColumns(locale) + " WHERE id = ?", {id});
+    auto item = r.empty() ? std::nullopt : kanjiFromRow(id, r[0]);
+    if (!item) throw missing("kanji", id);
+    return *item;
 }
 
 ItemData SorimoDatabase::getWordData(std::int64_t id, DictLocale locale) {
-    auto r = sql.rows("SELECT item, reading, " + meaningsExpression(locale) +
-                          " as meanings, kana_alone, expr, jlpt_level, freq FROM words WHERE id = ?",
-                      {id});
-    if (r.empty() || r[0].size() < 7) throw missing("word", id);
-    const SqlRow& row = r[0];
-    if (!row[0].isText() || !row[1].isText() || !row[2].isText() || !(row[3].isInt() || row[3].isReal()) ||
-        !row[4].isText() || !row[5].isInt() || !row[6].isInt())
-        throw missing("word", id);
-    std::int64_t kanaAlone = 0;
-    row[3].readInt(kanaAlone);
-    return WordData{id,
-                    row[0].textValue(),
-                    row[1].textValue(),
-                    splitList(row[2].textValue()),
-                    kanaAlone == 1,
-                    row[4].textValue(),
-                    row[5].intValue(),
-                    row[6].intValue()};
+    auto r = sql.rows("SELECT " + wordColumns(locale) + " WHERE id = ?", {id});
+    auto item = r.empty() ? std::nullopt : wordFromRow(id, r[0]);
+    if (!item) throw missing("word", id);
+    return *item;
+}
+
+struct SorimoDatabase::RecordCache {
+    std::mutex mutex;
+    std::int64_t dataVersion = -1;
+    // (kind, locale, id) -> record; kind 0 kana, 1 kanji, 2 word.
+    std::map<std::tuple<int, int, std::int64_t>, ItemData> records;
+};
+
+std::vector<ItemData> SorimoDatabase::getKanaDataList(const std::vector<std::int64_t>& ids,
+                                                     std::optional<std::int64_t> dataVersion) {
+    return cachedList(0, 0, ids, dataVersion, [&] { return readMany(sql, kanaColumns(), "kana", ids, kanaFromRow); });
+}
+
+std::vector<ItemData> SorimoDatabase::getKanjiDataList(const std::vector<std::int64_t>& ids, DictLocale locale,
+                                                      std::optional<std::int64_t> dataVersion) {
+    return cachedList(1, static_cast<int>(locale), ids, dataVersion,
+                      [&] { return readMany(sql, kanjiColumns(locale), "kanji", ids, kanjiFromRow); });
+}
+
+std::vector<ItemData> SorimoDatabase::getWordDataList(const std::vector<std::int64_t>& ids, DictLocale locale,
+                                                     std::optional<std::int64_t> dataVersion) {
+    return cachedList(2, static_cast<int>(locale), ids, dataVersion,
+                      [&] { return readMany(sql, wordColumns(locale), "word", ids, wordFromRow); });
+}
+
+std::vector<ItemData> SorimoDatabase::cachedList(int kind, int locale, const std::vector<std::int64_t>& ids,
+                                                 std::optional<std::int64_t> dataVersion,
+                                                 const std::function<std::vector<ItemData>()>& read) {
+    if (ids.empty()) return {};
+    std::call_once(recordsMade_, [this] { records_ = std::make_shared<RecordCache>(); });
+    const std::int64_t version = dataVersion ? *dataVersion : sql.dataVersion();
+    {
+        std::lock_guard lock(records_->mutex);
+        if (records_->dataVersion != version) {
+            records_->records.clear();  // another connection committed: nothing kept is trusted
+            records_->dataVersion = version;
+        }
+        std::vector<ItemData> out;
+        out.reserve(ids.size());
+        for (std::int64_t id : ids) {
+            auto it = records_->records.find({kind, locale, id});
+            if (it == records_->records.end()) break;
+            out.push_back(it->second);
+        }
+        if (out.size() == ids.size()) return out;
+    }
+    std::vector<ItemData> out = read();
+    std::lock_guard lock(records_->mutex);
+    if (records_->dataVersion == version) {
+        if (records_->records.size() > 20000) records_->records.clear();
+        for (const ItemData& item : out) records_->records.emplace(std::make_tuple(kind, locale, item.id()), item);
+    }
+    return out;
+}
+
+std::vector<std::int64_t> SorimoDatabase::getEnabledSimilarItemIds(std::int64_t id, const std::string& table) {
+    // The similar items first, in their order; the join only drops the disabled.
+    return idList(sql.rows("SELECT s.id_item2 FROM similar_items s CROSS JOIN " + table +
+                               " t ON t.id = s.id_item2 AND t.enabled = 1 WHERE s.id_item1 = ? ORDER BY "
+                               "s.similarity_score DESC",
+                           {id}));
 }
 
 std::vector<std::int64_t> SorimoDatabase::getSimilarItemIds(std::int64_t id) {

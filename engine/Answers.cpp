@@ -1,5 +1,8 @@
 #include "engine/Answers.h"
 
+#include <unordered_set>
+
+#include "engine/ViewCounts.h"
 #include "storage/Transaction.h"
 
 namespace sorimo {
@@ -41,6 +44,10 @@ MarkAnswerResult markAnswer(SorimoDatabase& db, TestType testType, bool kanaWord
     // The scores, the log row and the counts shown after the answer are one
     // unit: a refused log row leaves the scores as they were.
     Transaction transaction(db.sql);
+    // The counts before this answer, when nothing changed since they were
+    // taken (see ViewCounts.h); else they are counted again below.
+    const ViewCountsKey countsKey = viewCountsKey(view);
+    std::optional<ViewStats> counts = cachedViewStats(countsKey, connectionMark(db.sql));
     double minLastAsked = view.getMinLastAsked();
     ItemScoreState pre = view.getItemScore(itemId);
     ScoreUpdate update = getScoreUpdate(minLastAsked, pre, certainty);
@@ -65,8 +72,31 @@ MarkAnswerResult markAnswer(SorimoDatabase& db, TestType testType, bool kanaWord
                    wrongUpdate->lastAsked);
     }
 
-    ViewStats stats = view.getViewStats(std::nullopt);
+    ViewStats stats;
+    if (counts && view.knowledgeType) {
+        // Move the changed items between the bands, those of them that count
+        // in this view (enabled, inside its filter).
+        std::vector<SqlValue> ids{itemId};
+        if (wrongItemId) ids.emplace_back(*wrongItemId);
+        std::string sql = "SELECT id FROM " + std::string(text(view.tableName)) + " WHERE " + view.filter +
+                          " AND enabled = 1 AND id IN (?" + (wrongItemId ? ",?" : "") + ")";
+        std::unordered_set<std::int64_t> counted;
+        db.sql.eachRow(sql, ids, [&](const RowCursor& r) { counted.insert(r.toInt(0)); });
+        stats = *counts;
+        if (counted.count(itemId)) {
+            addToBand(stats, pre.shortScore, -1);
+            addToBand(stats, update.shortScore, +1);
+        }
+        if (wrongItemId && counted.count(*wrongItemId)) {
+            addToBand(stats, wrongPre->shortScore, -1);
+            addToBand(stats, wrongUpdate->shortScore, +1);
+        }
+    } else {
+        stats = view.getViewStats(std::nullopt);
+    }
     transaction.commit();
+    // Stored once the rows it mirrors are committed.
+    storeViewStats(countsKey, connectionMark(db.sql), stats);
     return {logRowId, update, wrongUpdate, pre, wrongPre, minLastAsked, update.lastAsked, stats, wrongHadScores};
 }
 

@@ -1,5 +1,11 @@
 #include "engine/LearningDbView.h"
 
+#include <algorithm>
+#include <charconv>
+#include <unordered_map>
+
+#include "engine/ViewCounts.h"
+
 namespace sorimo {
 
 namespace {
@@ -61,32 +67,86 @@ std::vector<SqlValue> LearningDbView::typeArgs() const {
     return {};
 }
 
-std::string LearningDbView::enabledItemsSql() const {
-    std::string T(text(tableName));
-    return "SELECT " + T +
-           ".id,\n       ifnull(s.short_score, 0.0) as short_score,\n       ifnull(s.long_score, 0.0) as "
-           "long_score,\n       ifnull(s.last_correct, 0) as last_correct\n  FROM " +
-           T + "\n  LEFT JOIN item_scores s ON " + T + ".id = s.id " + typeCondition() + "\n WHERE " + filter +
-           " AND " + T + ".enabled = 1";
-}
-
-std::vector<ScoredItem> LearningDbView::getEnabledItemsAndScores() const {
-    // Read row by row: with every word enabled this is 30,000 rows per question.
+std::vector<ScoredItem> LearningDbView::getEnabledItemsAndScores(std::int64_t* dataVersion) const {
+    // Two reads instead of a join: the enabled ids in the view's order (a
+    // covering index), and the scores of the knowledge type, matched here.
+    // A join would seek the scores once per item: with every word enabled,
+    // 30,000 seeks for a few hundred scores.
     std::vector<ScoredItem> items;
-    db->sql.eachRow(enabledItemsSql(), typeArgs(), [&](const RowCursor& r) {
-        items.push_back({r.toInt(0), r.toDouble(1), r.toDouble(2), r.toDouble(3)});
-    });
+    const std::string T(text(tableName));
+    // The ids come back as one text, in the index's order: a row per id would
+    // cross into SQLite (and its mutex) several times per item.
+    std::string ids;
+    const std::string version = dataVersion ? ", (SELECT data_version FROM pragma_data_version)" : "";
+    db->sql.eachRow("SELECT group_concat(" + T + ".id)" + version + " FROM " + T + " WHERE " + filter + " AND " + T +
+                        ".enabled = 1",
+                    {}, [&](const RowCursor& r) {
+                        ids = r.asciiText(0);  // digits and commas; empty when no item is enabled
+                        if (dataVersion) *dataVersion = r.integer(1);
+                    });
+    items.reserve(static_cast<size_t>(std::count(ids.begin(), ids.end(), ',')) + 1);
+    for (const char *p = ids.data(), *end = ids.data() + ids.size(); p < end;) {
+        std::int64_t id = 0;
+        auto [next, ec] = std::from_chars(p, end, id);
+        if (ec != std::errc()) break;
+        items.push_back({id, 0.0, 0.0, 0.0, false});
+        p = next + 1;  // past the comma
+    }
+    if (!knowledgeType || items.empty()) return items;
+    struct Score {
+        double shortScore, longScore, lastAsked;
+        bool answered;
+    };
+    std::unordered_map<std::int64_t, Score> scores;
+    db->sql.eachRow("SELECT id, short_score, long_score, last_correct FROM item_scores WHERE type = ?", typeArgs(),
+                    [&](const RowCursor& r) {
+                        // ifnull(..., 0) as the join read them; a missing time marks the item unanswered.
+                        scores[r.toInt(0)] = {r.toDouble(1), r.toDouble(2), r.toDouble(3), !r.isNull(3)};
+                    });
+    for (ScoredItem& it : items) {
+        auto s = scores.find(it.id);
+        if (s == scores.end()) continue;
+        it.shortScore = s->second.shortScore;
+        it.longScore = s->second.longScore;
+        it.lastAsked = s->second.lastAsked;
+        it.answered = s->second.answered;
+    }
     return items;
 }
 
 double LearningDbView::getMinLastAsked() const {
     std::string T(text(tableName));
-    auto v = db->sql.scalarDouble("SELECT s.last_correct\n  FROM " + T + "\n  LEFT JOIN item_scores s ON " + T +
-                                      ".id = s.id " + typeCondition() + "\n WHERE " + filter + " AND " + T +
-                                      ".enabled = 1 AND s.last_correct IS NOT NULL\n ORDER BY s.last_correct ASC "
-                                      "LIMIT 1",
+    // Walks the scores of the knowledge type oldest first (index
+    // item_scores_by_type_time) and stops at the first enabled item of the view.
+    auto v = db->sql.scalarDouble("SELECT s.last_correct\n  FROM item_scores s\n  JOIN " + T + " ON " + T +
+                                      ".id = s.id\n WHERE " + (knowledgeType ? "s.type = ? AND " : "") + filter +
+                                      " AND " + T + ".enabled = 1 AND s.last_correct IS NOT NULL\n ORDER BY "
+                                      "s.last_correct ASC LIMIT 1",
                                   typeArgs());
     return v.value_or(0.0);
+}
+
+double LearningDbView::minLastAsked(const std::vector<ScoredItem>& items) {
+    std::optional<double> m;
+    for (const ScoredItem& it : items)
+        if (it.answered && (!m || it.lastAsked < *m)) m = it.lastAsked;
+    return m.value_or(0.0);
+}
+
+ViewStats LearningDbView::viewStatsOf(const std::vector<ScoredItem>& items, std::int64_t dataVersion) const {
+    ViewStats s;
+    for (const ScoredItem& it : items) addToBand(s, it.shortScore, 1);
+    s.disabled = rowsWithAFlag(*this, dataVersion) - static_cast<std::int64_t>(items.size());
+    return s;
+}
+
+ViewStats LearningDbView::cachedViewStats() const {
+    const ViewCountsKey key = viewCountsKey(*this);
+    const ConnectionMark mark = connectionMark(db->sql);
+    if (auto s = sorimo::cachedViewStats(key, mark)) return *s;
+    ViewStats s = getViewStats(std::nullopt);
+    storeViewStats(key, mark, s);
+    return s;
 }
 
 EnabledCounts LearningDbView::getCountsForEnabled(const std::optional<Classifier>& classifier) const {

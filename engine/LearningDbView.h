@@ -19,6 +19,7 @@ struct ScoredItem {
     double shortScore = 0.0;
     double longScore = 0.0;
     double lastAsked = 0.0;
+    bool answered = false;  // a score row with a time exists
 };
 
 struct ViewStats {
@@ -72,8 +73,18 @@ struct LearningDbView {
     // The view of a statistics pair (item type, knowledge type).
     static LearningDbView forPair(SorimoDatabase& db, ItemType itemType, KnowledgeType knowledge);
 
-    std::vector<ScoredItem> getEnabledItemsAndScores() const;
+    // With `dataVersion`, PRAGMA data_version is read by the same statement as
+    // the ids: the value of the very snapshot the rows come from.
+    std::vector<ScoredItem> getEnabledItemsAndScores(std::int64_t* dataVersion = nullptr) const;
     double getMinLastAsked() const;
+    // The same from rows already read: the earliest time among answered items.
+    static double minLastAsked(const std::vector<ScoredItem>& items);
+    // The counts of getViewStats from rows already read (all of the view's
+    // enabled items): no statement but the cached count of flagged rows.
+    // `dataVersion` is PRAGMA data_version as read before the rows.
+    ViewStats viewStatsOf(const std::vector<ScoredItem>& items, std::int64_t dataVersion) const;
+    // getViewStats(none) through the per-connection cache of ViewCounts.h.
+    ViewStats cachedViewStats() const;
     EnabledCounts getCountsForEnabled(const std::optional<Classifier>& classifier) const;
     std::int64_t getDisabledCount(const std::optional<Classifier>& classifier) const;
     std::int64_t getEnabledCount(const std::optional<Classifier>& classifier) const;
@@ -85,8 +96,6 @@ struct LearningDbView {
     // The stored row, or none when the item was never answered for this knowledge type.
     std::optional<ItemScoreState> findItemScore(std::int64_t id) const;
 
-    // Statement texts, exposed so that tests and benchmarks can inspect plans.
-    std::string enabledItemsSql() const;
 
 private:
     std::string typeCondition() const;

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/Sessions.h"
+#include "engine/ViewCounts.h"
 
 namespace sorimo {
 
@@ -19,17 +20,31 @@ ItemData loadItem(SorimoDatabase& db, TestType testType, std::int64_t id, DictLo
     return db.getKanaData(id);
 }
 
+std::vector<ItemData> loadItems(SorimoDatabase& db, TestType testType, const std::vector<std::int64_t>& ids,
+                                DictLocale locale, std::optional<std::int64_t> dataVersion) {
+    switch (itemTypeOf(testType)) {
+    case ItemType::hiragana:
+    case ItemType::katakana: return db.getKanaDataList(ids, dataVersion);
+    case ItemType::kanji: return db.getKanjiDataList(ids, locale, dataVersion);
+    case ItemType::word: return db.getWordDataList(ids, locale, dataVersion);
+    }
+    return db.getKanaDataList(ids, dataVersion);
+}
+
 std::vector<std::int64_t> pickRandom(const std::vector<std::int64_t>& list, std::int64_t sample,
                                      const std::unordered_set<std::int64_t>& avoid) {
     if (sample <= 0) return {};
-    // Which elements can be taken at all: the precondition counts avoid's size,
-    // but the loop below must never spin, so check against what is really there.
-    std::unordered_set<std::int64_t> available;
-    for (std::int64_t v : list)
-        if (!avoid.count(v)) available.insert(v);
     auto want = static_cast<size_t>(sample);
     std::int64_t room = static_cast<std::int64_t>(list.size()) - static_cast<std::int64_t>(avoid.size());
-    if (room < sample || available.size() < want) {
+    // What can be taken at all, counted only when needed: with a list of
+    // 30,000 ids a set of them per question would cost more than the draw.
+    auto available = [&] {
+        std::unordered_set<std::int64_t> a;
+        for (std::int64_t v : list)
+            if (!avoid.count(v)) a.insert(v);
+        return a.size();
+    };
+    auto refuse = [&] {
         // A caller broke the precondition: a programming error. Debug builds stop
         // here; release builds take what there is rather than spin forever.
         std::fprintf(stderr, "Can't get a sample of size %lld on list of size %lld\n", static_cast<long long>(sample),
@@ -37,11 +52,18 @@ std::vector<std::int64_t> pickRandom(const std::vector<std::int64_t>& list, std:
 #ifndef NDEBUG
         std::abort();
 #endif
-        want = std::min(want, available.size());
-    }
+        want = std::min(want, available());
+    };
+    if (room < sample) refuse();
     std::vector<std::int64_t> result;
     std::unordered_set<std::int64_t> taken;
+    // Repeats in the list (which the precondition does not count) could leave
+    // fewer distinct elements than asked: after many draws, look.
+    size_t draws = 0;
+    const size_t checkAfter = 64 * (want + 1) + list.size();
     while (taken.size() < want) {
+        if (++draws == checkAfter && available() < want) refuse();
+        if (taken.size() >= want) break;
         std::int64_t v = list[static_cast<size_t>(randomBelow(list.size()))];
         if (avoid.count(v)) continue;
         if (taken.insert(v).second) result.push_back(v);
@@ -70,19 +92,33 @@ std::vector<std::int64_t> pickNormalAnswers(const LearningDbView& view, TestType
     std::int64_t id = questionItem.id();
 
     std::vector<std::int64_t> similar;
+    std::vector<std::int64_t> kept;
     if (questionItem.isWord()) {
         auto cls = db.sql.scalarInt("SELECT similarity_class FROM words WHERE id = ?", {id});
         // A word without a class has no similar words; the statement with a
         // NULL class would match nothing either.
         if (cls) similar = db.getSimilarWordIds(*cls, id);
     } else {
-        similar = db.getSimilarItemIds(id);
+        // The enabled similar items in their order, in one statement.
+        kept = db.getEnabledSimilarItemIds(id, std::string(text(view.tableName)));
     }
 
-    std::vector<std::int64_t> kept;
-    std::string enabledSql = "SELECT enabled FROM " + std::string(text(view.tableName)) + " WHERE id = ?";
-    for (std::int64_t s : similar)
-        if (db.sql.scalarInt(enabledSql, {s}) == std::optional<std::int64_t>(1)) kept.push_back(s);
+    // The similar words that are enabled, in their order: one statement for all.
+    if (!similar.empty()) {
+        std::string sql = "SELECT id FROM " + std::string(text(view.tableName)) + " WHERE enabled = 1 AND id IN (";
+        std::vector<SqlValue> args;
+        for (size_t i = 0; i < similar.size(); ++i) {
+            sql += i ? ",?" : "?";
+            args.emplace_back(similar[i]);
+        }
+        sql += ")";
+        std::unordered_set<std::int64_t> enabled;
+        db.sql.eachRow(sql, args, [&](const RowCursor& r) {
+            if (!r.isNull(0)) enabled.insert(r.toInt(0));
+        });
+        for (std::int64_t s : similar)
+            if (enabled.count(s)) kept.push_back(s);
+    }
     if (kept.size() >= c - 1) kept = pickRandom(kept, static_cast<std::int64_t>(c - 1), {});
 
     std::unordered_set<std::int64_t> exclude(kept.begin(), kept.end());
@@ -95,9 +131,7 @@ std::vector<std::int64_t> pickNormalAnswers(const LearningDbView& view, TestType
         std::vector<std::int64_t> excludeList{id};
         for (std::int64_t k : kept)
             if (k != id) excludeList.push_back(k);
-        sameExpr = db.getEnabledWordIdsByExpr(questionItem.word()->expr, excludeList);
-        if (static_cast<std::int64_t>(sameExpr.size()) >= need) sameExpr = pickRandom(sameExpr, need, {});
-        else sameExpr.clear();
+        sameExpr = sampleEnabledWordIdsByExpr(db, questionItem.word()->expr, excludeList, need);
     }
 
     std::int64_t rest = need - static_cast<std::int64_t>(sameExpr.size());
@@ -106,12 +140,12 @@ std::vector<std::int64_t> pickNormalAnswers(const LearningDbView& view, TestType
         std::unordered_set<std::int64_t> avoid = exclude;
         avoid.insert(sameExpr.begin(), sameExpr.end());
         // Only ids that are in the pool restrict it; a similar item outside
-        // the pool must not shrink the room the precondition counts.
-        std::unordered_set<std::int64_t> pool(poolIds.begin(), poolIds.end());
+        // the pool must not shrink the room the precondition counts. (The pool
+        // holds distinct ids: one pass over it, no set of 30,000.)
         std::unordered_set<std::int64_t> avoidInPool;
-        for (std::int64_t a : avoid)
-            if (pool.count(a)) avoidInPool.insert(a);
-        std::int64_t room = static_cast<std::int64_t>(pool.size()) - static_cast<std::int64_t>(avoidInPool.size());
+        for (std::int64_t p : poolIds)
+            if (avoid.count(p)) avoidInPool.insert(p);
+        std::int64_t room = static_cast<std::int64_t>(poolIds.size()) - static_cast<std::int64_t>(avoidInPool.size());
         random = pickRandom(poolIds, std::min(rest, std::max<std::int64_t>(room, 0)), avoidInPool);
     }
 
@@ -119,6 +153,20 @@ std::vector<std::int64_t> pickNormalAnswers(const LearningDbView& view, TestType
     result.insert(result.end(), sameExpr.begin(), sameExpr.end());
     result.insert(result.end(), kept.begin(), kept.end());
     return result;
+}
+
+std::vector<std::int64_t> sampleEnabledWordIdsByExpr(SorimoDatabase& db, const std::string& expr,
+                                                    const std::vector<std::int64_t>& excludeIds, std::int64_t count) {
+    // The ids come from the (expr, enabled) index in its order; the sample is
+    // drawn here instead of sorting every candidate by RANDOM().
+    std::unordered_set<std::int64_t> exclude(excludeIds.begin(), excludeIds.end());
+    std::vector<std::int64_t> ids;
+    db.sql.eachRow("SELECT id FROM words WHERE expr = ? AND enabled = 1", {expr}, [&](const RowCursor& r) {
+        std::int64_t id = r.integer(0);  // the rowid: never NULL
+        if (!exclude.count(id)) ids.push_back(id);
+    });
+    if (count <= 0 || static_cast<std::int64_t>(ids.size()) < count) return {};
+    return pickRandom(ids, count, {});
 }
 
 std::vector<std::int64_t> sampleCompositionAnswers(const std::vector<std::vector<std::int64_t>>& lists,
@@ -165,14 +213,21 @@ PreparedQuestion prepareQuestion(SorimoDatabase& db, const std::vector<TestType>
     LearningDbView view = getViewForTestType(db, q.testType, kanaWords);
     q.sessionId = ensureSession(db, itemTypeOf(q.testType), testTypes, sessionId);
 
-    std::vector<ScoredItem> items = view.getEnabledItemsAndScores();
+    // The mark of the state the rows come from: this connection's changes
+    // (nothing of ours writes meanwhile: the write queue runs this) and the
+    // data version of the rows' own snapshot. A write by anyone after it
+    // leaves the counts stored below invalid, never stale.
+    ConnectionMark beforeRead{db.sql.totalChanges(), 0};
+    std::vector<ScoredItem> items = view.getEnabledItemsAndScores(&beforeRead.dataVersion);
     q.enabledCount = static_cast<std::int64_t>(items.size());
     std::int64_t minimum = q.testType == TestType::kanjiComposition ? kMinItemsComposition : kMinItemsOrdinary;
     if (q.enabledCount < minimum)
         throw SqlError::stepFailed("Too few items selected: " + std::to_string(q.enabledCount) +
                                    " enabled, need at least " + std::to_string(minimum) + " for this test");
 
-    double minLastAsked = view.getMinLastAsked();
+    // The earliest answer and the counts come from the rows just read: every
+    // enabled item of the view is among them.
+    double minLastAsked = LearningDbView::minLastAsked(items);
     std::vector<ProbabilityData> records;
     records.reserve(items.size());
     for (const ScoredItem& it : items) records.push_back({it.id, it.shortScore, 0.0, it.longScore, 0.0, it.lastAsked});
@@ -190,17 +245,32 @@ PreparedQuestion prepareQuestion(SorimoDatabase& db, const std::vector<TestType>
     double total = 0.0;
     size_t drawn = weightedDraw(candidates, total);
     std::int64_t itemId = candidates[drawn].itemId;
-    q.item = loadItem(db, q.testType, itemId, locale);
 
     std::vector<std::int64_t> poolIds;
     poolIds.reserve(items.size());
     for (const ScoredItem& it : items) poolIds.push_back(it.id);
 
     if (q.testType != TestType::kanjiComposition) {
-        std::vector<ItemData> answers{q.item};
-        for (std::int64_t d : pickNormalAnswers(view, q.testType, q.item, poolIds)) {
-            if (d == itemId) continue;
-            answers.push_back(loadItem(db, q.testType, d, locale));
+        // The answers of a kana or kanji need only the item's id: the item and
+        // its distractors are then read in one statement. A word's distractors
+        // depend on its part of speech, so a word is read first.
+        const ItemType kind = itemTypeOf(q.testType);
+        std::vector<std::int64_t> toLoad{itemId};
+        ItemData asked = kind == ItemType::word ? loadItem(db, q.testType, itemId, locale)
+                         : kind == ItemType::kanji ? ItemData(KanjiData{itemId})
+                                                   : ItemData(KanaData{itemId});
+        for (std::int64_t d : pickNormalAnswers(view, q.testType, asked, poolIds))
+            if (d != itemId) toLoad.push_back(d);
+        std::vector<ItemData> answers;
+        if (kind == ItemType::word) {
+            toLoad.erase(toLoad.begin());
+            q.item = asked;
+            answers.push_back(q.item);
+            for (ItemData& a : loadItems(db, q.testType, toLoad, locale, beforeRead.dataVersion))
+                answers.push_back(std::move(a));
+        } else {
+            answers = loadItems(db, q.testType, toLoad, locale, beforeRead.dataVersion);
+            q.item = answers.front();
         }
         shuffleInPlace(answers);
         if (answers.size() != static_cast<size_t>(kMinItemsOrdinary)) {
@@ -215,12 +285,15 @@ PreparedQuestion prepareQuestion(SorimoDatabase& db, const std::vector<TestType>
         }
         q.answers = std::move(answers);
     } else {
+        q.item = loadItem(db, q.testType, itemId, locale);
         q.compositionParts = db.getKanjiPartIds(itemId);
-        for (std::int64_t id : pickCompositionAnswers(db, itemId, poolIds))
-            q.answers.push_back(db.getKanjiData(id, locale));
+        q.answers = db.getKanjiDataList(pickCompositionAnswers(db, itemId, poolIds), locale, beforeRead.dataVersion);
     }
 
-    q.stats = view.getViewStats(std::nullopt);
+    q.stats = view.viewStatsOf(items, beforeRead.dataVersion);
+    // Nothing was written since the rows were read (ensureSession ran before):
+    // the counts stand for the state the next answer starts from.
+    storeViewStats(viewCountsKey(view), beforeRead, q.stats);
 
     for (const ProbabilityData& p : weighted.items) {
         if (p.itemId != itemId) continue;

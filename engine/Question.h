@@ -47,6 +47,11 @@ PreparedQuestion prepareQuestion(SorimoDatabase& db, const std::vector<TestType>
 
 std::vector<std::int64_t> pickNormalAnswers(const LearningDbView& view, TestType testType, const ItemData& questionItem,
                                             const std::vector<std::int64_t>& poolIds);
+// `count` distinct enabled words of `expr` outside `excludeIds`, uniformly at
+// random in random order; none when fewer exist. The same distribution as
+// getEnabledWordIdsByExpr (a random 20) followed by a random `count` of those.
+std::vector<std::int64_t> sampleEnabledWordIdsByExpr(SorimoDatabase& db, const std::string& expr,
+                                                    const std::vector<std::int64_t>& excludeIds, std::int64_t count);
 std::vector<std::int64_t> pickCompositionAnswers(SorimoDatabase& db, std::int64_t questionId,
                                                  const std::vector<std::int64_t>& poolIds);
 std::vector<std::int64_t> sampleCompositionAnswers(const std::vector<std::vector<std::int64_t>>& lists,
@@ -62,8 +67,11 @@ void shuffleInPlace(std::vector<T>& list);
 // Weighted draw over the candidates' finalProbability; returns the index.
 size_t weightedDraw(const std::vector<ProbabilityData>& candidates, double& total);
 
-// Loads an item of the test type's kind.
+// Loads an item of the test type's kind; loadItems many in one statement, in order.
 ItemData loadItem(SorimoDatabase& db, TestType testType, std::int64_t id, DictLocale locale);
+// `dataVersion`, when known, spares reading it again (see getKanaDataList).
+std::vector<ItemData> loadItems(SorimoDatabase& db, TestType testType, const std::vector<std::int64_t>& ids,
+                                DictLocale locale, std::optional<std::int64_t> dataVersion = std::nullopt);
 
 }  // namespace sorimo
 

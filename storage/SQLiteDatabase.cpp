@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <atomic>
 #include <cerrno>
 #include <charconv>
 #include <clocale>
@@ -51,7 +52,11 @@ double SqlValue::toDouble() const {
     }
 }
 
-SQLiteDatabase::SQLiteDatabase(const std::string& path) {
+namespace {
+std::atomic<std::uint64_t> nextSerial{1};
+}  // namespace
+
+SQLiteDatabase::SQLiteDatabase(const std::string& path) : serial_(nextSerial++) {
     sqlite3* h = nullptr;
     int rc = sqlite3_open_v2(path.c_str(), &h,
                              SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, nullptr);
@@ -61,7 +66,11 @@ SQLiteDatabase::SQLiteDatabase(const std::string& path) {
         throw SqlError::openFailed(message);
     }
     handle_ = h;
-    for (const char* pragma : {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=NORMAL", "PRAGMA foreign_keys=ON"}) {
+    // The page cache holds the whole dictionary (about 13 MB): a question's
+    // rows lie scattered over the words table, and the default 2 MB cache
+    // would read them from the file again for every question.
+    for (const char* pragma : {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=NORMAL", "PRAGMA foreign_keys=ON",
+                               "PRAGMA cache_size=-65536"}) {
         try {
             exec(pragma);
         } catch (const SqlError&) {
@@ -71,15 +80,37 @@ SQLiteDatabase::SQLiteDatabase(const std::string& path) {
 }
 
 SQLiteDatabase::~SQLiteDatabase() {
+    for (auto& [sql, list] : cache_)
+        for (sqlite3_stmt* s : list) sqlite3_finalize(s);
     if (handle_) sqlite3_close(handle_);
 }
 
-std::string SQLiteDatabase::errorMessage() const {
-    const char* m = sqlite3_errmsg(handle_);
-    return m ? m : "unknown";
+namespace {
+// Texts with id lists vary without end: past this many kept statements a
+// returned one is finalised instead.
+constexpr size_t kCacheLimit = 256;
+}  // namespace
+
+std::int64_t SQLiteDatabase::totalChanges() const { return sqlite3_total_changes64(handle_); }
+
+std::int64_t SQLiteDatabase::dataVersion() { return scalarInt("PRAGMA data_version").value_or(0); }
+
+size_t SQLiteDatabase::cachedStatementCount() {
+    std::lock_guard lock(cacheMutex_);
+    return cachedCount_;
 }
 
-sqlite3_stmt* SQLiteDatabase::prepare(const std::string& sql, const std::vector<SqlValue>& args) {
+sqlite3_stmt* SQLiteDatabase::acquire(const std::string& sql) {
+    {
+        std::lock_guard lock(cacheMutex_);
+        auto it = cache_.find(sql);
+        if (it != cache_.end() && !it->second.empty()) {
+            sqlite3_stmt* s = it->second.back();
+            it->second.pop_back();
+            --cachedCount_;
+            return s;
+        }
+    }
     sqlite3_stmt* stmt = nullptr;
     int rc = sqlite3_prepare_v2(handle_, sql.c_str(), -1, &stmt, nullptr);
     if (rc != SQLITE_OK || stmt == nullptr) {
@@ -87,21 +118,56 @@ sqlite3_stmt* SQLiteDatabase::prepare(const std::string& sql, const std::vector<
         sqlite3_finalize(stmt);
         throw SqlError::prepareFailed(message);
     }
-    int index = 1;
-    for (const SqlValue& v : args) {
-        switch (v.kind()) {
-        case SqlValue::Kind::Int: sqlite3_bind_int64(stmt, index, v.intValue()); break;
-        case SqlValue::Kind::Real: sqlite3_bind_double(stmt, index, v.realValue()); break;
-        // Length -1: the text ends at its first NUL, as a C string would.
-        case SqlValue::Kind::Text: sqlite3_bind_text(stmt, index, v.textValue().c_str(), -1, SQLITE_TRANSIENT); break;
-        case SqlValue::Kind::Null: sqlite3_bind_null(stmt, index); break;
-        }
-        ++index;
-    }
     return stmt;
 }
 
+void SQLiteDatabase::release(const std::string& sql, sqlite3_stmt* stmt) {
+    // A reset statement holds no lock and no row; its bindings are cleared so
+    // that no text outlives the call.
+    sqlite3_reset(stmt);
+    sqlite3_clear_bindings(stmt);
+    std::lock_guard lock(cacheMutex_);
+    if (cachedCount_ >= kCacheLimit) {
+        sqlite3_finalize(stmt);
+        return;
+    }
+    cache_[sql].push_back(stmt);
+    ++cachedCount_;
+}
+
+SQLiteDatabase::Statement::Statement(SQLiteDatabase& db, const std::string& sql, const std::vector<SqlValue>& args)
+    : db_(db), sql_(sql), stmt_(db.acquire(sql)) {
+    int index = 1;
+    for (const SqlValue& v : args) {
+        switch (v.kind()) {
+        case SqlValue::Kind::Int: sqlite3_bind_int64(stmt_, index, v.intValue()); break;
+        case SqlValue::Kind::Real: sqlite3_bind_double(stmt_, index, v.realValue()); break;
+        // Length -1: the text ends at its first NUL, as a C string would.
+        case SqlValue::Kind::Text: sqlite3_bind_text(stmt_, index, v.textValue().c_str(), -1, SQLITE_TRANSIENT); break;
+        case SqlValue::Kind::Null: sqlite3_bind_null(stmt_, index); break;
+        }
+        ++index;
+    }
+}
+
+SQLiteDatabase::Statement::~Statement() { db_.release(sql_, stmt_); }
+
+std::string SQLiteDatabase::errorMessage() const {
+    const char* m = sqlite3_errmsg(handle_);
+    return m ? m : "unknown";
+}
+
 int RowCursor::columnCount() const { return sqlite3_column_count(stmt_); }
+
+bool RowCursor::isNull(int i) const { return sqlite3_column_type(stmt_, i) == SQLITE_NULL; }
+
+std::int64_t RowCursor::integer(int i) const { return sqlite3_column_int64(stmt_, i); }
+
+std::string_view RowCursor::asciiText(int i) const {
+    const unsigned char* t = sqlite3_column_text(stmt_, i);
+    if (!t) return {};
+    return {reinterpret_cast<const char*>(t), static_cast<size_t>(sqlite3_column_bytes(stmt_, i))};
+}
 
 SqlValue RowCursor::value(int i) const {
     switch (sqlite3_column_type(stmt_, i)) {
@@ -142,8 +208,6 @@ bool SQLiteDatabase::step(sqlite3_stmt* stmt) {
     throw SqlError::stepFailed(errorMessage());
 }
 
-void SQLiteDatabase::finalize(sqlite3_stmt* stmt) { sqlite3_finalize(stmt); }
-
 std::vector<SqlRow> SQLiteDatabase::rows(const std::string& sql, const std::vector<SqlValue>& args) {
     std::vector<SqlRow> result;
     eachRow(sql, args, [&](const RowCursor& row) {
@@ -158,14 +222,9 @@ std::vector<SqlRow> SQLiteDatabase::rows(const std::string& sql, const std::vect
 
 void SQLiteDatabase::exec(const std::string& sql, const std::vector<SqlValue>& args) {
     std::lock_guard lock(writeLock_);
-    sqlite3_stmt* stmt = prepare(sql, args);
-    int rc = sqlite3_step(stmt);
-    if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
-        std::string message = errorMessage();
-        sqlite3_finalize(stmt);
-        throw SqlError::stepFailed(message);
-    }
-    sqlite3_finalize(stmt);
+    Statement stmt(*this, sql, args);
+    int rc = sqlite3_step(stmt.get());
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE) throw SqlError::stepFailed(errorMessage());
 }
 
 std::int64_t SQLiteDatabase::lastInsertRowId() { return sqlite3_last_insert_rowid(handle_); }

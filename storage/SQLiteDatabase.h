@@ -4,6 +4,8 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "storage/SqlError.h"
@@ -23,6 +25,13 @@ class RowCursor {
 public:
     explicit RowCursor(sqlite3_stmt* s) : stmt_(s) {}
     int columnCount() const;
+    bool isNull(int column) const;
+    // A column known to hold an integer (a rowid): one call into SQLite per
+    // cell instead of two, for the large id reads.
+    std::int64_t integer(int column) const;
+    // A text column's bytes as SQLite holds them (not checked as UTF-8), valid
+    // until the next step: for the long ASCII texts SQLite builds itself.
+    std::string_view asciiText(int column) const;
     SqlValue value(int column) const;
     // The lenient readers of SqlValue (toInt, toDouble) without building a value.
     std::int64_t toInt(int column) const;
@@ -44,15 +53,9 @@ public:
     // the result: for the large per-question reads. Fails as rows() fails.
     template <typename Visit>
     void eachRow(const std::string& sql, const std::vector<SqlValue>& args, Visit&& visit) {
-        sqlite3_stmt* stmt = prepare(sql, args);
-        RowCursor cursor(stmt);
-        try {
-            while (step(stmt)) visit(static_cast<const RowCursor&>(cursor));
-        } catch (...) {
-            finalize(stmt);
-            throw;
-        }
-        finalize(stmt);
+        Statement stmt(*this, sql, args);
+        RowCursor cursor(stmt.get());
+        while (step(stmt.get())) visit(static_cast<const RowCursor&>(cursor));
     }
     std::optional<std::int64_t> scalarInt(const std::string& sql, const std::vector<SqlValue>& args = {});
     std::optional<double> scalarDouble(const std::string& sql, const std::vector<SqlValue>& args = {});
@@ -68,18 +71,50 @@ public:
 
     sqlite3* rawHandle() const { return handle_; }
 
+    // For caches that mirror rows: a number unique to this connection, the
+    // rows this connection has changed so far (any table, rolled back or not),
+    // and PRAGMA data_version (changes when another connection commits).
+    std::uint64_t serial() const { return serial_; }
+    std::int64_t totalChanges() const;
+    std::int64_t dataVersion();
+
     // Held by a transaction for its whole life and by every exec(): another
     // thread's write waits instead of landing inside someone's transaction.
     std::recursive_mutex& writeLock() { return writeLock_; }
 
+    // Statements prepared so far and not in use: each text is compiled once per
+    // connection and reused (reset, bindings cleared) by the next call.
+    size_t cachedStatementCount();
+
 private:
-    sqlite3_stmt* prepare(const std::string& sql, const std::vector<SqlValue>& args);
+    // A prepared statement with its arguments bound, borrowed from the cache
+    // for one call and given back (reset) when it goes out of scope.
+    class Statement {
+    public:
+        Statement(SQLiteDatabase& db, const std::string& sql, const std::vector<SqlValue>& args);
+        ~Statement();
+        Statement(const Statement&) = delete;
+        Statement& operator=(const Statement&) = delete;
+        sqlite3_stmt* get() const { return stmt_; }
+
+    private:
+        SQLiteDatabase& db_;
+        const std::string& sql_;
+        sqlite3_stmt* stmt_ = nullptr;
+    };
+
+    sqlite3_stmt* acquire(const std::string& sql);
+    void release(const std::string& sql, sqlite3_stmt* stmt);
     // True for a row, false when done; throws stepFailed (message read first).
     bool step(sqlite3_stmt* stmt);
-    static void finalize(sqlite3_stmt* stmt);
     std::string errorMessage() const;
 
+    std::mutex cacheMutex_;
+    std::unordered_map<std::string, std::vector<sqlite3_stmt*>> cache_;
+    size_t cachedCount_ = 0;
+
     sqlite3* handle_ = nullptr;
+    std::uint64_t serial_ = 0;
     std::recursive_mutex writeLock_;
 };
 

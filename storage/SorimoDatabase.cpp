@@ -32,7 +32,15 @@ std::optional<fs::path> shippedFile() {
 }  // namespace
 
 SorimoDatabase::SorimoDatabase(std::unique_ptr<SQLiteDatabase> connection)
-    : sql(*connection), owned_(std::move(connection)) {}
+    : sql(*connection), owned_(std::move(connection)) {
+    // Files made before this index existed get it on first open (a file
+    // opened read-only simply goes without it).
+    try {
+        sql.exec("CREATE INDEX IF NOT EXISTS item_scores_by_type_time ON item_scores (type, last_correct)");
+    } catch (const SqlError&) {
+        // The statements that use it are correct without it, only slower.
+    }
+}
 
 void SorimoDatabase::setLocations(fs::path applicationSupport, fs::path shipped, std::string hint) {
     std::lock_guard lock(locationsMutex);

@@ -2,8 +2,10 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -52,7 +54,22 @@ public:
     ItemData getKanaData(std::int64_t id);
     ItemData getKanjiData(std::int64_t id, DictLocale locale);
     ItemData getWordData(std::int64_t id, DictLocale locale);
+    // Many records in one statement, in the order of `ids`; fails as the
+    // one-row readers fail, at the first id that is missing or unreadable.
+    // Records read before are kept and given again while no other connection
+    // has committed (PRAGMA data_version): this connection never changes the
+    // dictionary's texts, only `enabled`, which a record does not hold.
+    // `dataVersion`: PRAGMA data_version as the caller just read it, if it did.
+    std::vector<ItemData> getKanaDataList(const std::vector<std::int64_t>& ids,
+                                          std::optional<std::int64_t> dataVersion = std::nullopt);
+    std::vector<ItemData> getKanjiDataList(const std::vector<std::int64_t>& ids, DictLocale locale,
+                                           std::optional<std::int64_t> dataVersion = std::nullopt);
+    std::vector<ItemData> getWordDataList(const std::vector<std::int64_t>& ids, DictLocale locale,
+                                          std::optional<std::int64_t> dataVersion = std::nullopt);
     std::vector<std::int64_t> getSimilarItemIds(std::int64_t id);
+    // getSimilarItemIds without the items that are not enabled in `table`
+    // (kanas or kanjis), in the same order.
+    std::vector<std::int64_t> getEnabledSimilarItemIds(std::int64_t id, const std::string& table);
     std::vector<std::int64_t> getKanjiPartIds(std::int64_t id);
     std::vector<std::int64_t> getSimilarWordIds(std::int64_t similarityClass, std::int64_t excludeId);
     std::vector<std::int64_t> getEnabledWordIdsByExpr(const std::string& expr, const std::vector<std::int64_t>& excludeIds);
@@ -65,7 +82,15 @@ public:
     std::vector<std::int64_t> searchWordIds(const std::string& query, DictLocale locale);
 
 private:
+    struct RecordCache;
+    // The records of `ids` from the cache when it holds them all and is
+    // current; else read (all of them, so that a failure is the reader's).
+    std::vector<ItemData> cachedList(int kind, int locale, const std::vector<std::int64_t>& ids,
+                                     std::optional<std::int64_t> dataVersion,
+                                     const std::function<std::vector<ItemData>()>& read);
     std::unique_ptr<SQLiteDatabase> owned_;
+    std::once_flag recordsMade_;
+    std::shared_ptr<RecordCache> records_;
 };
 
 }  // namespace sorimo
