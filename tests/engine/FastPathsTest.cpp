@@ -1,0 +1,163 @@
+// The fast paths of question preparation and answer recording give what the
+// plain statements give; the caches behind them never answer from stale rows.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+#include <random>
+
+#include "engine/Answers.h"
+#include "engine/Question.h"
+#include "engine/Sessions.h"
+#include "engine/ViewCounts.h"
+#include "tests/engine/EngineTestSupport.h"
+
+using namespace sorimo;
+using sorimo::test::FixtureDb;
+
+namespace {
+
+// A seeded random source for the whole test.
+class SeededRandom {
+public:
+    explicit SeededRandom(std::uint64_t seed) : engine_(seed) {
+        setRandomSource([this] { return engine_(); });
+    }
+    ~SeededRandom() { setRandomSource(nullptr); }
+
+private:
+    std::mt19937_64 engine_;
+};
+
+class FastPaths : public ::testing::Test {
+protected:
+    FixtureDb f;
+    SorimoDatabase& db = f.db();
+    void SetUp() override {
+        for (int i = 0; i < 40; ++i)
+            f.word(0x110000 + i, "w" + std::to_string(i), "r" + std::to_string(i), "m", i + 1, i % 5 != 0,
+                   i % 3 ? "noun" : "godan verb", i % 7 == 0);
+    }
+    // Scores of every kind: none, in each band, at the band edges.
+    void scatterScores(std::mt19937_64& rng) {
+        const double shorts[] = {0.0, 0.1, 0.2999, 0.3, 0.7, 0.9999, 1.0};
+        f.sql().exec("DELETE FROM item_scores");
+        for (int i = 0; i < 40; ++i) {
+            if (rng() % 4 == 0) continue;
+            f.score(0x110000 + i, KnowledgeType::meaning, shorts[rng() % 7], (rng() % 100) / 100.0,
+                    1'700'000'000.0 + static_cast<double>(rng() % 100000));
+        }
+        f.sql().exec("UPDATE words SET enabled = ? WHERE id = ?", {std::int64_t(rng() % 2), std::int64_t(0x110003)});
+    }
+};
+
+// No randomness involved: the counts and the earliest answer from the rows
+// read equal what the counting statements give, in many states.
+TEST_F(FastPaths, CountsAndEarliestAnswerFromTheScanEqualTheStatements) {
+    std::mt19937_64 rng(7);
+    for (TestType t : {TestType::wordToMeaning, TestType::wordToReading}) {
+        LearningDbView view = getViewForTestType(db, t, true);
+        for (int round = 0; round < 25; ++round) {
+            scatterScores(rng);
+            std::int64_t version = 0;
+            auto items = view.getEnabledItemsAndScores(&version);
+            EXPECT_EQ(version, f.sql().dataVersion());
+            EXPECT_EQ(view.viewStatsOf(items, version), view.getViewStats(std::nullopt)) << round;
+            EXPECT_EQ(LearningDbView::minLastAsked(items), view.getMinLastAsked()) << round;
+        }
+    }
+}
+
+// What an answer reports from the kept counts equals a count made afresh.
+TEST_F(FastPaths, AnAnswersCountsEqualACountMadeAfresh) {
+    std::mt19937_64 rng(11);
+    SeededRandom random(3);
+    test::FixedTime clock(1'700'200'000.0);
+    std::int64_t session = ensureSession(db, ItemType::word, {TestType::wordToMeaning}, std::nullopt);
+    LearningDbView view = getViewForTestType(db, TestType::wordToMeaning, true);
+    for (int round = 0; round < 40; ++round) {
+        if (round % 8 == 0) scatterScores(rng);
+        PreparedQuestion q = prepareQuestion(db, {TestType::wordToMeaning}, true, DictLocale::en, {}, session);
+        EXPECT_EQ(q.stats, view.getViewStats(std::nullopt));
+        const Certainty c = static_cast<Certainty>(rng() % 3);
+        std::optional<std::int64_t> wrong;
+        if (c == Certainty::dontKnow && q.answers.size() > 1)
+            wrong = q.answers[static_cast<size_t>(q.correctAnswerIndex == 0 ? 1 : 0)].id();
+        clock.now += 30;
+        MarkAnswerResult r = markAnswer(db, TestType::wordToMeaning, true, session, q.item.id(), c, wrong);
+        EXPECT_EQ(r.stats, view.getViewStats(std::nullopt)) << round;
+        // A second answer in a row, on the counts the first one left.
+        clock.now += 30;
+        MarkAnswerResult again = markAnswer(db, TestType::wordToMeaning, true, session, q.item.id(), Certainty::sure,
+                                            std::nullopt);
+        EXPECT_EQ(again.stats, view.getViewStats(std::nullopt)) << round;
+    }
+}
+
+// The kept counts and records follow changes made behind their back: by this
+// connection without the engine, and by another connection.
+TEST_F(FastPaths, CachedCountsAndRecordsNeverOutliveTheRowsTheyMirror) {
+    test::FixedTime clock(1'700'300'000.0);
+    std::int64_t session = ensureSession(db, ItemType::word, {TestType::wordToMeaning}, std::nullopt);
+    LearningDbView view = getViewForTestType(db, TestType::wordToMeaning, true);
+    PreparedQuestion q = prepareQuestion(db, {TestType::wordToMeaning}, true, DictLocale::en, {}, session);
+    std::vector<std::int64_t> some{0x110001, 0x110002};
+    ASSERT_EQ(db.getWordDataList(some, DictLocale::en)[0].word()->meanings, std::vector<std::string>{"m"});
+
+    // Another connection to the same file changes scores, flags and a meaning.
+    {
+        SQLiteDatabase other(f.file().string());
+        other.exec("INSERT INTO item_scores (id, type, short_score, long_score, last_correct) VALUES (?, 2, 1.0, 0.5, 5)",
+                   {std::int64_t(0x110001)});
+        other.exec("UPDATE words SET enabled = 1 - enabled WHERE id = ?", {std::int64_t(0x110002)});
+        other.exec("UPDATE words SET meanings_en = 'changed' WHERE id = ?", {std::int64_t(0x110001)});
+    }
+    clock.now += 10;
+    MarkAnswerResult r = markAnswer(db, TestType::wordToMeaning, true, session, q.item.id(), Certainty::sure, std::nullopt);
+    EXPECT_EQ(r.stats, view.getViewStats(std::nullopt));
+    EXPECT_EQ(db.getWordDataList(some, DictLocale::en)[0].word()->meanings, std::vector<std::string>{"changed"});
+    q = prepareQuestion(db, {TestType::wordToMeaning}, true, DictLocale::en, {}, session);
+    EXPECT_EQ(q.stats, view.getViewStats(std::nullopt));
+
+    // This connection, bypassing the engine (as an import or a selection write would).
+    f.sql().exec("UPDATE item_scores SET short_score = 0.5 WHERE id = ?", {std::int64_t(0x110001)});
+    f.sql().exec("UPDATE words SET enabled = 0 WHERE id = ?", {std::int64_t(0x110004)});
+    clock.now += 10;
+    r = markAnswer(db, TestType::wordToMeaning, true, session, q.item.id(), Certainty::maybe, std::nullopt);
+    EXPECT_EQ(r.stats, view.getViewStats(std::nullopt));
+}
+
+// The same-kind distractors are drawn in memory now: over many draws each
+// eligible word is picked as often as by the statement's own random order.
+TEST_F(FastPaths, SameKindSampleIsDrawnAsTheStatementDrewIt) {
+    SeededRandom random(42);
+    const std::vector<std::int64_t> exclude{0x110001, 0x110002};
+    const std::int64_t need = 3;
+    const int runs = 6000;
+    std::map<std::int64_t, int> statement, memory;
+    for (int i = 0; i < runs; ++i) {
+        auto twenty = db.getEnabledWordIdsByExpr("noun", exclude);
+        for (std::int64_t id : pickRandom(twenty, need, {})) ++statement[id];
+        for (std::int64_t id : sampleEnabledWordIdsByExpr(db, "noun", exclude, need)) ++memory[id];
+    }
+    // Both uniform over the same eligible words, and alike (chi-square; the
+    // statement's order is not seeded, so the bound is set where a false alarm
+    // is rarer than 1 in 6000 runs).
+    ASSERT_EQ(statement.size(), memory.size());
+    const double expected = static_cast<double>(runs) * need / static_cast<double>(memory.size());
+    double againstUniform = 0, between = 0;
+    for (auto& [id, n] : memory) {
+        ASSERT_TRUE(statement.count(id));
+        againstUniform += std::pow(n - expected, 2) / expected;
+        const double a = n, b = statement[id];
+        between += std::pow(a - b, 2) / (a + b);
+    }
+    const double critical = 48.0;  // chi-square, 18 degrees of freedom, p = 0.00015 (19 eligible words here)
+    EXPECT_EQ(memory.size(), 19u);
+    EXPECT_LT(againstUniform, critical);
+    EXPECT_LT(between, critical);
+    // Fewer eligible words than asked: none, as before.
+    EXPECT_TRUE(sampleEnabledWordIdsByExpr(db, "godan verb", {}, 30).empty());
+}
+
+}  // namespace
