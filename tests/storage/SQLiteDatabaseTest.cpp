@@ -7,6 +7,8 @@
 #include "tests/support/Fixture.h"
 #include "storage/SQLiteDatabase.h"
 
+#include <sqlite3.h>
+
 using namespace sorimo;
 using sorimo::test::TempDir;
 
@@ -122,6 +124,72 @@ TEST_F(SQLiteDatabaseTest, ErrorsCarryTheLayerTextsAndLeaveNoStatementOpen) {
     // Every failed statement was finalised: the connection still works and can close.
     EXPECT_EQ(db.scalarInt("SELECT COUNT(*) FROM t"), 3);
     EXPECT_EQ(SqlError::openFailed("x").errorDescription(), "SQLite open failed: x");
+}
+
+// Statements are compiled once per connection and reused. A reused statement
+// must behave as a fresh one: no bindings, rows or locks carried over from its
+// last call, a failure leaving it usable, and the schema changed under it.
+bool anyStatementBusy(sqlite3* h) {
+    for (sqlite3_stmt* s = sqlite3_next_stmt(h, nullptr); s; s = sqlite3_next_stmt(h, s))
+        if (sqlite3_stmt_busy(s)) return true;
+    return false;
+}
+
+TEST_F(SQLiteDatabaseTest, CachedStatementsAreReusedAndLeftClean) {
+    db.exec("INSERT INTO t (v) VALUES (1), (2), (3)");
+    const size_t before = db.cachedStatementCount();
+    const std::string sql = "SELECT v FROM t WHERE v >= ? ORDER BY v";
+    EXPECT_EQ(db.rows(sql, {2}).size(), 2u);
+    EXPECT_EQ(db.cachedStatementCount(), before + 1);
+    EXPECT_EQ(db.rows(sql, {3}).size(), 1u);
+    EXPECT_EQ(db.cachedStatementCount(), before + 1);
+    // Fewer arguments than last time: the old binding is gone (NULL >= x is never true).
+    EXPECT_TRUE(db.rows(sql).empty());
+
+    // The same text inside its own row loop gets a second statement.
+    int pairs = 0;
+    db.eachRow(sql, {1}, [&](const RowCursor&) { pairs += static_cast<int>(db.rows(sql, {1}).size()); });
+    EXPECT_EQ(pairs, 9);
+
+    // A visitor that stops half way leaves no statement stepping: another
+    // connection can still write (a reader mid-statement in rollback mode would block it).
+    EXPECT_THROW(db.eachRow(sql, {1}, [](const RowCursor&) { throw std::runtime_error("stop"); }), std::runtime_error);
+    EXPECT_FALSE(anyStatementBusy(db.rawHandle()));
+    SQLiteDatabase other((dir.path() / "t.sqlite").string());
+    other.exec("INSERT INTO t (v) VALUES (4)");
+    EXPECT_EQ(db.rows(sql, {1}).size(), 4u);
+}
+
+TEST_F(SQLiteDatabaseTest, CachedStatementsSurviveFailuresAndSchemaChanges) {
+    db.exec("CREATE TABLE u (k INTEGER PRIMARY KEY, w TEXT)");
+    db.exec("CREATE TRIGGER no_sevens BEFORE INSERT ON u WHEN NEW.k = 7 BEGIN SELECT RAISE(ABORT, 'seven refused'); END");
+    const std::string insert = "INSERT INTO u (k, w) VALUES (?, ?)";
+    db.exec(insert, {1, "one"});
+    try {
+        db.exec(insert, {7, "seven"});
+        FAIL();
+    } catch (const SqlError& e) {
+        EXPECT_EQ(e.errorDescription(), "SQLite step failed: seven refused");
+    }
+    EXPECT_FALSE(anyStatementBusy(db.rawHandle()));
+    db.exec(insert, {2, "two"});  // the failed statement, reused
+    EXPECT_EQ(db.scalarInt("SELECT COUNT(*) FROM u"), 2);
+
+    // A column added under a cached SELECT *: the next call sees it.
+    const std::string all = "SELECT * FROM u ORDER BY k";
+    EXPECT_EQ(db.rows(all)[0].size(), 2u);
+    db.exec("ALTER TABLE u ADD COLUMN x INTEGER DEFAULT 5");
+    ASSERT_EQ(db.rows(all)[0].size(), 3u);
+    EXPECT_EQ(db.rows(all)[0][2], SqlValue(5));
+    // The table dropped: a clear error, and the same text works once it is back.
+    db.exec("DROP TABLE u");
+    EXPECT_THROW(db.rows(all), SqlError);
+    db.exec("CREATE TABLE u (k INTEGER PRIMARY KEY)");
+    db.exec("INSERT INTO u (k) VALUES (9)");
+    EXPECT_EQ(db.rows(all), (std::vector<SqlRow>{{SqlValue(9)}}));
+    // Many distinct texts: the cache stays bounded and the connection still closes.
+    for (int i = 0; i < 400; ++i) db.rows("SELECT " + std::to_string(i));
+    EXPECT_LE(db.cachedStatementCount(), 256u);
 }
 
 TEST(SQLiteDatabaseOpen, FailsWithTheConnectionMessage) {
