@@ -2,6 +2,9 @@
 //   build/bin/engine_bench --benchmark_repetitions=10 --benchmark_report_aggregates_only=true
 #include <benchmark/benchmark.h>
 
+#include <map>
+#include <memory>
+
 #include "engine/Answers.h"
 #include "bench/BenchSupport.h"
 #include "engine/LearningDbView.h"
@@ -27,9 +30,7 @@ void setAllWords(bool all) {
 }
 
 // Every answer made so far gives items scores, as in real use after a while.
-void prepare(benchmark::State& state, TestType type, bool allWords) {
-    setAllWords(allWords);
-    SorimoDatabase& db = dictionary().db();
+void prepareOn(benchmark::State& state, SorimoDatabase& db, TestType type) {
     std::optional<std::int64_t> session;
     std::vector<std::int64_t> avoid;
     for (auto _ : state) {
@@ -43,23 +44,12 @@ void prepare(benchmark::State& state, TestType type, bool allWords) {
         getViewForTestType(db, type, true).getEnabledItemsAndScores().size());
 }
 
-void scan(benchmark::State& state, TestType type, bool allWords) {
-    setAllWords(allWords);
-    LearningDbView view = getViewForTestType(dictionary().db(), type, true);
+void scanOn(benchmark::State& state, SorimoDatabase& db, TestType type) {
+    LearningDbView view = getViewForTestType(db, type, true);
     for (auto _ : state) benchmark::DoNotOptimize(view.getEnabledItemsAndScores());
 }
 
-void BM_PrepareHiraganaReading(benchmark::State& s) { prepare(s, TestType::hiraganaToRomaji, false); }
-void BM_ScanHiraganaReading(benchmark::State& s) { scan(s, TestType::hiraganaToRomaji, false); }
-void BM_PrepareN5Words(benchmark::State& s) { prepare(s, TestType::wordToMeaning, false); }
-void BM_ScanN5Words(benchmark::State& s) { scan(s, TestType::wordToMeaning, false); }
-void BM_PrepareAllWords(benchmark::State& s) { prepare(s, TestType::wordToMeaning, true); }
-void BM_ScanAllWords(benchmark::State& s) { scan(s, TestType::wordToMeaning, true); }
-void BM_PrepareKanjiComposition(benchmark::State& s) { prepare(s, TestType::kanjiComposition, false); }
-
-void BM_MarkAnswer(benchmark::State& state) {
-    setAllWords(false);
-    SorimoDatabase& db = dictionary().db();
+void markOn(benchmark::State& state, SorimoDatabase& db) {
     std::int64_t session = ensureSession(db, ItemType::word, {TestType::wordToMeaning}, std::nullopt);
     auto ids = db.sql.rows("SELECT id FROM words WHERE enabled = 1 LIMIT 200");
     size_t i = 0;
@@ -71,9 +61,7 @@ void BM_MarkAnswer(benchmark::State& state) {
     }
 }
 
-void BM_SwapLastAnswer(benchmark::State& state) {
-    setAllWords(false);
-    SorimoDatabase& db = dictionary().db();
+void swapOn(benchmark::State& state, SorimoDatabase& db) {
     std::int64_t session = ensureSession(db, ItemType::word, {TestType::wordToMeaning}, std::nullopt);
     auto ids = db.sql.rows("SELECT id FROM words WHERE enabled = 1 LIMIT 2");
     std::int64_t item = ids[0][0].intValue(), wrong = ids[1][0].intValue();
@@ -86,6 +74,49 @@ void BM_SwapLastAnswer(benchmark::State& state) {
         in.swapped = !in.swapped;
     }
 }
+
+void prepare(benchmark::State& state, TestType type, bool allWords) {
+    setAllWords(allWords);
+    prepareOn(state, dictionary().db(), type);
+}
+
+void scan(benchmark::State& state, TestType type, bool allWords) {
+    setAllWords(allWords);
+    scanOn(state, dictionary().db(), type);
+}
+
+void BM_PrepareHiraganaReading(benchmark::State& s) { prepare(s, TestType::hiraganaToRomaji, false); }
+void BM_ScanHiraganaReading(benchmark::State& s) { scan(s, TestType::hiraganaToRomaji, false); }
+void BM_PrepareN5Words(benchmark::State& s) { prepare(s, TestType::wordToMeaning, false); }
+void BM_ScanN5Words(benchmark::State& s) { scan(s, TestType::wordToMeaning, false); }
+void BM_PrepareAllWords(benchmark::State& s) { prepare(s, TestType::wordToMeaning, true); }
+void BM_ScanAllWords(benchmark::State& s) { scan(s, TestType::wordToMeaning, true); }
+void BM_PrepareKanjiComposition(benchmark::State& s) { prepare(s, TestType::kanjiComposition, false); }
+
+void BM_MarkAnswer(benchmark::State& state) {
+    setAllWords(false);
+    markOn(state, dictionary().db());
+}
+
+void BM_SwapLastAnswer(benchmark::State& state) {
+    setAllWords(false);
+    swapOn(state, dictionary().db());
+}
+
+// The same steps on dictionaries of 30,000, 100,000 and 200,000 words, all
+// enabled (the real words and shifted copies of them): the scan should grow
+// with the enabled set and the rest stay flat.
+SorimoDatabase& scaled(std::int64_t words) {
+    static std::map<std::int64_t, std::unique_ptr<bench::DictionaryCopy>> copies;
+    auto& copy = copies[words];
+    if (!copy)
+        copy = std::make_unique<bench::DictionaryCopy>([words](SQLiteDatabase& sql) { bench::resizeWords(sql, words); });
+    return copy->db();
+}
+void BM_ScaleScan(benchmark::State& s) { scanOn(s, scaled(s.range(0)), TestType::wordToMeaning); }
+void BM_ScalePrepare(benchmark::State& s) { prepareOn(s, scaled(s.range(0)), TestType::wordToMeaning); }
+void BM_ScaleMarkAnswer(benchmark::State& s) { markOn(s, scaled(s.range(0))); }
+void BM_ScaleSwapLastAnswer(benchmark::State& s) { swapOn(s, scaled(s.range(0))); }
 
 // One keystroke in the word screen's search with no tab chosen (every word in
 // the list): the rows that match, at most 200, as the screen shows them.
@@ -121,5 +152,11 @@ BENCHMARK(BM_PrepareAllWords)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PrepareKanjiComposition)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_MarkAnswer)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SwapLastAnswer)->Unit(benchmark::kMicrosecond);
+
+#define SCALES ->Arg(30000)->Arg(100000)->Arg(200000)
+BENCHMARK(BM_ScaleScan)->Unit(benchmark::kMillisecond) SCALES;
+BENCHMARK(BM_ScalePrepare)->Unit(benchmark::kMillisecond) SCALES;
+BENCHMARK(BM_ScaleMarkAnswer)->Unit(benchmark::kMicrosecond) SCALES;
+BENCHMARK(BM_ScaleSwapLastAnswer)->Unit(benchmark::kMicrosecond) SCALES;
 
 BENCHMARK_MAIN();

@@ -1,6 +1,8 @@
 // Dictionary reads of the database facade.
+#include <algorithm>
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <tuple>
 #include <unordered_map>
@@ -126,7 +128,7 @@ ItemData SorimoDatabase::getWordData(std::int64_t id, DictLocale locale) {
 
 struct SorimoDatabase::RecordCache {
     std::mutex mutex;
-    std::int64_t dataVersion = -1;
+    std::uint64_t stamp = 0;
     // (kind, locale, id) -> record; kind 0 kana, 1 kanji, 2 word.
     std::map<std::tuple<int, int, std::int64_t>, ItemData> records;
 };
@@ -153,12 +155,12 @@ std::vector<ItemData> SorimoDatabase::cachedList(int kind, int locale, const std
                                                  const std::function<std::vector<ItemData>()>& read) {
     if (ids.empty()) return {};
     std::call_once(recordsMade_, [this] { records_ = std::make_shared<RecordCache>(); });
-    const std::int64_t version = dataVersion ? *dataVersion : sql.dataVersion();
+    const std::uint64_t stamp = dictionaryStamp(dataVersion);
     {
         std::lock_guard lock(records_->mutex);
-        if (records_->dataVersion != version) {
-            records_->records.clear();  // another connection committed: nothing kept is trusted
-            records_->dataVersion = version;
+        if (records_->stamp != stamp) {
+            records_->records.clear();  // the dictionary may have changed: nothing kept is trusted
+            records_->stamp = stamp;
         }
         std::vector<ItemData> out;
         out.reserve(ids.size());
@@ -171,11 +173,38 @@ std::vector<ItemData> SorimoDatabase::cachedList(int kind, int locale, const std
     }
     std::vector<ItemData> out = read();
     std::lock_guard lock(records_->mutex);
-    if (records_->dataVersion == version) {
+    if (records_->stamp == stamp) {
         if (records_->records.size() > 20000) records_->records.clear();
         for (const ItemData& item : out) records_->records.emplace(std::make_tuple(kind, locale, item.id()), item);
     }
     return out;
+}
+
+struct SorimoDatabase::ExprCache {
+    std::mutex mutex;
+    std::uint64_t stamp = 0;
+    std::map<std::string, std::shared_ptr<const std::vector<std::int64_t>>> ids;
+};
+
+std::shared_ptr<const std::vector<std::int64_t>> SorimoDatabase::enabledWordIdsOfExpr(const std::string& expr) {
+    std::call_once(exprMade_, [this] { expr_ = std::make_shared<ExprCache>(); });
+    const std::uint64_t stamp = dictionaryStamp();
+    {
+        std::lock_guard lock(expr_->mutex);
+        if (expr_->stamp != stamp) {
+            expr_->ids.clear();
+            expr_->stamp = stamp;
+        }
+        auto it = expr_->ids.find(expr);
+        if (it != expr_->ids.end()) return it->second;
+    }
+    auto ids = std::make_shared<std::vector<std::int64_t>>();
+    sql.eachRow("SELECT id FROM words WHERE expr = ? AND enabled = 1", {expr},
+                [&](const RowCursor& r) { ids->push_back(r.integer(0)); });  // the rowid: never NULL
+    std::sort(ids->begin(), ids->end());
+    std::lock_guard lock(expr_->mutex);
+    if (expr_->stamp == stamp) expr_->ids[expr] = ids;
+    return ids;
 }
 
 std::vector<std::int64_t> SorimoDatabase::getEnabledSimilarItemIds(std::int64_t id, const std::string& table) {

@@ -3,7 +3,7 @@
 #include <unordered_set>
 
 #include "engine/ViewCounts.h"
-#include "storage/Transaction.h"
+#include "storage/LearningTransaction.h"
 
 namespace sorimo {
 
@@ -43,7 +43,7 @@ MarkAnswerResult markAnswer(SorimoDatabase& db, TestType testType, bool kanaWord
     LearningDbView view = getViewForTestType(db, testType, kanaWords);
     // The scores, the log row and the counts shown after the answer are one
     // unit: a refused log row leaves the scores as they were.
-    Transaction transaction(db.sql);
+    LearningTransaction transaction(db);
     // The counts before this answer, when nothing changed since they were
     // taken (see ViewCounts.h); else they are counted again below.
     const ViewCountsKey countsKey = viewCountsKey(view);
@@ -126,7 +126,7 @@ void rewriteIfUnchanged(SorimoDatabase& db, std::int64_t id, KnowledgeType k, st
 void swapLastAnswer(SorimoDatabase& db, const SwapInput& input) {
     LearningDbView view = getViewForTestType(db, input.testType, true);
     std::optional<KnowledgeType> k = view.knowledgeType;
-    Transaction transaction(db.sql);
+    LearningTransaction transaction(db);
     // Both states of the asked item carry the answer's own time; the picked
     // item's swapped state is its state before the answer (no row if it had none).
     const std::optional<double> wrongBeforeTime =

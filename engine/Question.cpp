@@ -3,12 +3,33 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 
 #include "engine/Sessions.h"
 #include "engine/ViewCounts.h"
 
 namespace sorimo {
+
+namespace {
+
+// A handful of ids tested against every enabled item: a sorted vector answers
+// without hashing (hash lookups were a fifth of a question with 200,000 items).
+class FewIds {
+public:
+    template <typename Range>
+    explicit FewIds(const Range& ids) : ids_(ids.begin(), ids.end()) {
+        std::sort(ids_.begin(), ids_.end());
+        ids_.erase(std::unique(ids_.begin(), ids_.end()), ids_.end());
+    }
+    bool contains(std::int64_t id) const { return std::binary_search(ids_.begin(), ids_.end(), id); }
+    bool empty() const { return ids_.empty(); }
+
+private:
+    std::vector<std::int64_t> ids_;
+};
+
+}  // namespace
 
 ItemData loadItem(SorimoDatabase& db, TestType testType, std::int64_t id, DictLocale locale) {
     switch (itemTypeOf(testType)) {
@@ -71,18 +92,30 @@ std::vector<std::int64_t> pickRandom(const std::vector<std::int64_t>& list, std:
     return result;
 }
 
-size_t weightedDraw(const std::vector<ProbabilityData>& candidates, double& total) {
+size_t weightedDraw(const std::vector<ProbabilityData>& candidates, double& total,
+                    const std::unordered_set<std::int64_t>& skip) {
+    // Skipping in place instead of copying the rest: with every word enabled
+    // the copy alone was a fresh 13 MB per question.
+    const FewIds skipIds(skip);
+    auto skipped = [&](const ProbabilityData& c) { return !skipIds.empty() && skipIds.contains(c.itemId); };
+    size_t first = candidates.size(), last = candidates.size();
     total = 0.0;
-    for (const ProbabilityData& c : candidates) total += c.finalProbability;
-    if (candidates.empty()) return 0;
-    if (total == 0.0) return 0;
+    for (size_t i = 0; i < candidates.size(); ++i) {
+        if (skipped(candidates[i])) continue;
+        if (first == candidates.size()) first = i;
+        last = i;
+        total += candidates[i].finalProbability;
+    }
+    if (first == candidates.size()) return skip.empty() ? 0 : weightedDraw(candidates, total);
+    if (total == 0.0) return first;
     double target = total * randomUnit();
     double running = 0.0;
-    for (size_t i = 0; i < candidates.size(); ++i) {
+    for (size_t i = first; i < candidates.size(); ++i) {
+        if (skipped(candidates[i])) continue;
         running += candidates[i].finalProbability;
         if (target <= running) return i;
     }
-    return candidates.size() - 1;
+    return last;
 }
 
 std::vector<std::int64_t> pickNormalAnswers(const LearningDbView& view, TestType testType, const ItemData& questionItem,
@@ -142,9 +175,10 @@ std::vector<std::int64_t> pickNormalAnswers(const LearningDbView& view, TestType
         // Only ids that are in the pool restrict it; a similar item outside
         // the pool must not shrink the room the precondition counts. (The pool
         // holds distinct ids: one pass over it, no set of 30,000.)
+        const FewIds few(avoid);
         std::unordered_set<std::int64_t> avoidInPool;
         for (std::int64_t p : poolIds)
-            if (avoid.count(p)) avoidInPool.insert(p);
+            if (few.contains(p)) avoidInPool.insert(p);
         std::int64_t room = static_cast<std::int64_t>(poolIds.size()) - static_cast<std::int64_t>(avoidInPool.size());
         random = pickRandom(poolIds, std::min(rest, std::max<std::int64_t>(room, 0)), avoidInPool);
     }
@@ -157,16 +191,15 @@ std::vector<std::int64_t> pickNormalAnswers(const LearningDbView& view, TestType
 
 std::vector<std::int64_t> sampleEnabledWordIdsByExpr(SorimoDatabase& db, const std::string& expr,
                                                     const std::vector<std::int64_t>& excludeIds, std::int64_t count) {
-    // The ids come from the (expr, enabled) index in its order; the sample is
-    // drawn here instead of sorting every candidate by RANDOM().
-    std::unordered_set<std::int64_t> exclude(excludeIds.begin(), excludeIds.end());
-    std::vector<std::int64_t> ids;
-    db.sql.eachRow("SELECT id FROM words WHERE expr = ? AND enabled = 1", {expr}, [&](const RowCursor& r) {
-        std::int64_t id = r.integer(0);  // the rowid: never NULL
-        if (!exclude.count(id)) ids.push_back(id);
-    });
-    if (count <= 0 || static_cast<std::int64_t>(ids.size()) < count) return {};
-    return pickRandom(ids, count, {});
+    // The part of speech's enabled words are kept between questions (see
+    // enabledWordIdsOfExpr); the sample is drawn here, as uniformly as the
+    // statement's random order drew it, without a pass over all of them.
+    std::shared_ptr<const std::vector<std::int64_t>> ids = db.enabledWordIdsOfExpr(expr);
+    std::unordered_set<std::int64_t> excluded;
+    for (std::int64_t id : excludeIds)
+        if (std::binary_search(ids->begin(), ids->end(), id)) excluded.insert(id);
+    if (count <= 0 || static_cast<std::int64_t>(ids->size() - excluded.size()) < count) return {};
+    return pickRandom(*ids, count, excluded);
 }
 
 std::vector<std::int64_t> sampleCompositionAnswers(const std::vector<std::vector<std::int64_t>>& lists,
@@ -236,15 +269,9 @@ PreparedQuestion prepareQuestion(SorimoDatabase& db, const std::vector<TestType>
     std::unordered_set<std::int64_t> avoid;
     size_t from = avoidIds.size() > kAvoidRecent ? avoidIds.size() - kAvoidRecent : 0;
     for (size_t i = from; i < avoidIds.size(); ++i) avoid.insert(avoidIds[i]);
-    std::vector<ProbabilityData> candidates;
-    candidates.reserve(weighted.items.size());
-    for (const ProbabilityData& p : weighted.items)
-        if (!avoid.count(p.itemId)) candidates.push_back(p);
-    if (candidates.empty()) candidates = weighted.items;
-
     double total = 0.0;
-    size_t drawn = weightedDraw(candidates, total);
-    std::int64_t itemId = candidates[drawn].itemId;
+    size_t drawn = weightedDraw(weighted.items, total, avoid);
+    std::int64_t itemId = weighted.items[drawn].itemId;
 
     std::vector<std::int64_t> poolIds;
     poolIds.reserve(items.size());

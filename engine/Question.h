@@ -65,7 +65,10 @@ template <typename T>
 void shuffleInPlace(std::vector<T>& list);
 
 // Weighted draw over the candidates' finalProbability; returns the index.
-size_t weightedDraw(const std::vector<ProbabilityData>& candidates, double& total);
+// With `skip`, the items whose ids it holds are no candidates (as if removed
+// from the list: the same sums in the same order), unless that leaves none.
+size_t weightedDraw(const std::vector<ProbabilityData>& candidates, double& total,
+                    const std::unordered_set<std::int64_t>& skip = {});
 
 // Loads an item of the test type's kind; loadItems many in one statement, in order.
 ItemData loadItem(SorimoDatabase& db, TestType testType, std::int64_t id, DictLocale locale);

@@ -6,7 +6,7 @@
 
 #include "engine/Clock.h"
 #include "engine/LearningDbView.h"
-#include "storage/Transaction.h"
+#include "storage/LearningTransaction.h"
 
 namespace sorimo {
 
@@ -86,12 +86,15 @@ std::int64_t ensureSession(SorimoDatabase& db, ItemType itemType, const std::vec
     if (sessionId && *sessionId >= 1) return *sessionId;
     takeSnapshotsForTestTypes(db, testTypes);
     std::int64_t start = wholeSeconds(currentTime());
-    return db.sql.insert("INSERT INTO sessions (item_type, test_types, start_time) VALUES (?, ?, ?)",
-                         {code(itemType), joinedCodes(testTypes), start});
+    LearningTransaction transaction(db);
+    std::int64_t id = db.sql.insert("INSERT INTO sessions (item_type, test_types, start_time) VALUES (?, ?, ?)",
+                                    {code(itemType), joinedCodes(testTypes), start});
+    transaction.commit();
+    return id;
 }
 
 void takeSnapshotsForTestTypes(SorimoDatabase& db, const std::vector<TestType>& testTypes) {
-    Transaction transaction(db.sql);  // the day's figures of every pair, or none
+    LearningTransaction transaction(db);  // the day's figures of every pair, or none
     std::set<std::pair<ItemType, KnowledgeType>> done;
     for (TestType t : testTypes) {
         auto pair = std::make_pair(itemTypeOf(t), knowledgeTypeOf(t));
@@ -122,7 +125,7 @@ void takeSnapshotsForTestTypes(SorimoDatabase& db, const std::vector<TestType>& 
 void commitAllSessions(SorimoDatabase& db) {
     // Every session closed with its totals, or none: a half-closed session
     // would keep NULL counts that the statistics read as a session of nothing.
-    Transaction transaction(db.sql);
+    LearningTransaction transaction(db);
     auto empty = firstCellIds(db.sql.rows(
         "SELECT s.id FROM sessions s LEFT JOIN session_items si ON si.id_session = s.id WHERE si.id_session IS NULL"));
     if (!empty.empty()) {

@@ -14,7 +14,7 @@ struct Entry {
 };
 
 struct FlagRows {
-    std::int64_t dataVersion = 0;
+    std::uint64_t stamp = 0;
     std::int64_t rows = 0;
 };
 
@@ -54,18 +54,20 @@ void storeViewStats(const ViewCountsKey& key, const ConnectionMark& mark, const 
 
 std::int64_t rowsWithAFlag(const LearningDbView& view, std::int64_t version) {
     SQLiteDatabase& sql = view.db->sql;
+    // Taken before the count is read: a write after it moves the stamp on.
+    const std::uint64_t stamp = view.db->dictionaryStamp(version);
     const std::string table(text(view.tableName));
     const std::pair<std::uint64_t, std::string> key{sql.serial(), table + "|" + view.filter};
     {
         std::lock_guard lock(cacheMutex);
         auto it = flagRowsCache.find(key);
-        if (it != flagRowsCache.end() && it->second.dataVersion == version) return it->second.rows;
+        if (it != flagRowsCache.end() && it->second.stamp == stamp) return it->second.rows;
     }
     const std::int64_t rows =
         sql.scalarInt("SELECT COUNT(*) FROM " + table + " WHERE " + view.filter + " AND enabled IN (0, 1)").value_or(0);
     std::lock_guard lock(cacheMutex);
     if (flagRowsCache.size() >= kEntryLimit) flagRowsCache.clear();
-    flagRowsCache[key] = {version, rows};
+    flagRowsCache[key] = {stamp, rows};
     return rows;
 }
 

@@ -32,8 +32,9 @@ ConnectionMark connectionMark(SQLiteDatabase& db);
 std::optional<ViewStats> cachedViewStats(const ViewCountsKey& key, const ConnectionMark& now);
 void storeViewStats(const ViewCountsKey& key, const ConnectionMark& mark, const ViewStats& stats);
 
-// The rows of a view whose `enabled` is 0 or 1, cached per connection until
-// another connection commits: the app only ever moves flags between 0 and 1,
+// The rows of a view whose `enabled` is 0 or 1, cached per connection under
+// its dictionary stamp (`dataVersion`: as just read): the app only ever moves
+// flags between 0 and 1,
 // so disabled = this count - the enabled count.
 std::int64_t rowsWithAFlag(const LearningDbView& view, std::int64_t dataVersion);
 

@@ -42,6 +42,24 @@ SorimoDatabase::SorimoDatabase(std::unique_ptr<SQLiteDatabase> connection)
     }
 }
 
+std::uint64_t SorimoDatabase::dictionaryStamp(std::optional<std::int64_t> dataVersion) {
+    const std::int64_t changes = sql.totalChanges();
+    const std::int64_t version = dataVersion ? *dataVersion : sql.dataVersion();
+    std::lock_guard lock(stampMutex_);
+    if (changes != stampChanges_ || version != stampVersion_) {
+        ++stamp_;
+        stampChanges_ = changes;
+        stampVersion_ = version;
+    }
+    return stamp_;
+}
+
+void SorimoDatabase::keepDictionaryStamp(std::int64_t changesBefore, std::int64_t changesAfter) {
+    // Only when nothing else was written since the stamp was last taken.
+    std::lock_guard lock(stampMutex_);
+    if (stampChanges_ == changesBefore) stampChanges_ = changesAfter;
+}
+
 void SorimoDatabase::setLocations(fs::path applicationSupport, fs::path shipped, std::string hint) {
     std::lock_guard lock(locationsMutex);
     appSupportOverride = std::move(applicationSupport);

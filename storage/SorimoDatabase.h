@@ -56,10 +56,9 @@ public:
     ItemData getWordData(std::int64_t id, DictLocale locale);
     // Many records in one statement, in the order of `ids`; fails as the
     // one-row readers fail, at the first id that is missing or unreadable.
-    // Records read before are kept and given again while no other connection
-    // has committed (PRAGMA data_version): this connection never changes the
-    // dictionary's texts, only `enabled`, which a record does not hold.
-    // `dataVersion`: PRAGMA data_version as the caller just read it, if it did.
+    // Records read before are kept and given again under the same
+    // dictionaryStamp(). `dataVersion`: PRAGMA data_version as the caller just
+    // read it, if it did.
     std::vector<ItemData> getKanaDataList(const std::vector<std::int64_t>& ids,
                                           std::optional<std::int64_t> dataVersion = std::nullopt);
     std::vector<ItemData> getKanjiDataList(const std::vector<std::int64_t>& ids, DictLocale locale,
@@ -73,6 +72,9 @@ public:
     std::vector<std::int64_t> getKanjiPartIds(std::int64_t id);
     std::vector<std::int64_t> getSimilarWordIds(std::int64_t similarityClass, std::int64_t excludeId);
     std::vector<std::int64_t> getEnabledWordIdsByExpr(const std::string& expr, const std::vector<std::int64_t>& excludeIds);
+    // Every enabled word of the part of speech, ascending, kept under the same
+    // dictionaryStamp(): a question draws its same-kind distractors from it.
+    std::shared_ptr<const std::vector<std::int64_t>> enabledWordIdsOfExpr(const std::string& expr);
     std::vector<std::int64_t> getSimilarCompositionAnswerIds(std::int64_t kanjiId);
     std::vector<std::int64_t> getOtherCompositionAnswerIds(std::int64_t kanjiId);
     std::vector<std::string> getStrokes(std::int64_t id);
@@ -81,8 +83,20 @@ public:
     std::vector<std::int64_t> searchKanjiIds(const std::string& query);
     std::vector<std::int64_t> searchWordIds(const std::string& query, DictLocale locale);
 
+    // Caches of dictionary rows (records, counts of flagged rows, same-kind
+    // ids) are kept under this stamp. It moves on with every write on this
+    // connection except those of the learning tables alone (which say so with
+    // keepDictionaryStamp) and with every commit of another connection
+    // (PRAGMA data_version; `dataVersion` if the caller just read it). Take
+    // it before reading the rows a cache will keep.
+    std::uint64_t dictionaryStamp(std::optional<std::int64_t> dataVersion = std::nullopt);
+    // Called under the write lock after a commit that changed only learning
+    // tables, with the connection's change count when it began and now.
+    void keepDictionaryStamp(std::int64_t changesBefore, std::int64_t changesAfter);
+
 private:
     struct RecordCache;
+    struct ExprCache;
     // The records of `ids` from the cache when it holds them all and is
     // current; else read (all of them, so that a failure is the reader's).
     std::vector<ItemData> cachedList(int kind, int locale, const std::vector<std::int64_t>& ids,
@@ -91,6 +105,12 @@ private:
     std::unique_ptr<SQLiteDatabase> owned_;
     std::once_flag recordsMade_;
     std::shared_ptr<RecordCache> records_;
+    std::once_flag exprMade_;
+    std::shared_ptr<ExprCache> expr_;
+    std::mutex stampMutex_;
+    std::int64_t stampChanges_ = -1;
+    std::int64_t stampVersion_ = -1;
+    std::uint64_t stamp_ = 0;
 };
 
 }  // namespace sorimo

@@ -2,6 +2,7 @@
 // plain statements give; the caches behind them never answer from stale rows.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <random>
@@ -125,6 +126,47 @@ TEST_F(FastPaths, CachedCountsAndRecordsNeverOutliveTheRowsTheyMirror) {
     clock.now += 10;
     r = markAnswer(db, TestType::wordToMeaning, true, session, q.item.id(), Certainty::maybe, std::nullopt);
     EXPECT_EQ(r.stats, view.getViewStats(std::nullopt));
+}
+
+// Answers keep the dictionary caches (the next question reads no record
+// again); any dictionary write on this connection, even one the engine never
+// sees, drops them: records, same-kind lists and flagged-row counts.
+TEST_F(FastPaths, AnswersKeepTheDictionaryCachesAndDictionaryWritesDropThem) {
+    test::FixedTime clock(1'700'400'000.0);
+    std::int64_t session = ensureSession(db, ItemType::word, {TestType::wordToMeaning}, std::nullopt);
+    LearningDbView view = getViewForTestType(db, TestType::wordToMeaning, true);
+    PreparedQuestion q = prepareQuestion(db, {TestType::wordToMeaning}, true, DictLocale::en, {}, session);
+    const std::uint64_t before = db.dictionaryStamp();
+    for (Certainty c : {Certainty::sure, Certainty::dontKnow, Certainty::maybe}) {
+        clock.now += 10;
+        MarkAnswerResult r = markAnswer(db, TestType::wordToMeaning, true, session, q.item.id(), c, std::nullopt);
+        swapLastAnswer(db, {TestType::wordToMeaning, r.logRowId, c, true, q.item.id(), std::nullopt, r.answeredAt,
+                            r.minLastAsked, r.correctItemPreScores, r.originalCorrectUpdate, r.originalWrongUpdate,
+                            r.wrongItemPreScores, r.wrongItemHadScores});
+    }
+    EXPECT_EQ(db.dictionaryStamp(), before) << "answers are learning writes only";
+    auto nouns = db.enabledWordIdsOfExpr("noun");
+    EXPECT_EQ(db.enabledWordIdsOfExpr("noun"), nouns) << "kept, not read again";
+
+    const std::vector<std::int64_t> one{0x110001};
+    ASSERT_EQ(db.getWordDataList(one, DictLocale::en)[0].word()->meanings, std::vector<std::string>{"m"});
+    f.sql().exec("UPDATE words SET meanings_en = 'changed' WHERE id = ?", {std::int64_t(0x110001)});
+    EXPECT_NE(db.dictionaryStamp(), before);
+    EXPECT_EQ(db.getWordDataList(one, DictLocale::en)[0].word()->meanings, std::vector<std::string>{"changed"});
+
+    // A new enabled noun joins the same-kind list and the counts.
+    f.word(0x110100, "new", "nyu", "m", 50, true, "noun", false);
+    auto after = db.enabledWordIdsOfExpr("noun");
+    EXPECT_EQ(after->size(), nouns->size() + 1);
+    EXPECT_TRUE(std::binary_search(after->begin(), after->end(), std::int64_t(0x110100)));
+    // A flag outside 0 and 1 leaves the flagged-row count (and so "disabled").
+    f.sql().exec("UPDATE words SET enabled = 2 WHERE id = ?", {std::int64_t(0x110005)});
+    std::int64_t version = 0;
+    auto items = view.getEnabledItemsAndScores(&version);
+    EXPECT_EQ(view.viewStatsOf(items, version), view.getViewStats(std::nullopt));
+    clock.now += 10;
+    q = prepareQuestion(db, {TestType::wordToMeaning}, true, DictLocale::en, {}, session);
+    EXPECT_EQ(q.stats, view.getViewStats(std::nullopt));
 }
 
 // The same-kind distractors are drawn in memory now: over many draws each

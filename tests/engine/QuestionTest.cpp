@@ -113,6 +113,35 @@ TEST_F(QuestionTest, WeightedDrawFollowsTheWeights) {
     EXPECT_EQ(weightedDraw(c, total), 0u);  // all zero: the first candidate
 }
 
+// Skipping ids in place draws exactly what drawing from a copy without them drew.
+TEST_F(QuestionTest, WeightedDrawSkipsAsIfTheItemsWereRemoved) {
+    const std::vector<std::pair<std::vector<double>, std::unordered_set<std::int64_t>>> cases{
+        {{2, 0, 1, 0, 4, 1}, {}},       {{2, 0, 1, 0, 4, 1}, {10}},     {{2, 0, 1, 0, 4, 1}, {14, 15}},
+        {{2, 0, 1, 0, 4, 1}, {11, 13}}, {{2, 0, 1, 0, 4, 1}, {10, 11, 12, 13, 14, 15}},
+        {{0, 0, 0, 0, 0, 0}, {10}},     {{0, 0, 0, 0, 0, 5}, {15}},     {{0.1, 0.2, 0.3, 0.1, 0.2, 0.1}, {12, 99}},
+    };
+    ScriptedRandom random;
+    for (const auto& [weights, skip] : cases) {
+        std::vector<ProbabilityData> list, copy;
+        for (size_t i = 0; i < weights.size(); ++i) {
+            ProbabilityData p;
+            p.itemId = 10 + static_cast<std::int64_t>(i);
+            p.finalProbability = weights[i];
+            list.push_back(p);
+            if (!skip.count(p.itemId)) copy.push_back(p);
+        }
+        if (copy.empty()) copy = list;
+        for (double u : {0.0, 0.1, 0.2, 1.0 / 3.0, 0.5, 0.75, 0.9, 0.999}) {
+            random.draws = {ScriptedRandom::unit(u), ScriptedRandom::unit(u)};
+            double inPlace = -1, copied = -2;
+            size_t a = weightedDraw(list, inPlace, skip);
+            size_t b = weightedDraw(copy, copied);
+            EXPECT_EQ(list[a].itemId, copy[b].itemId) << "u " << u << ", " << skip.size() << " skipped";
+            EXPECT_EQ(inPlace, copied);
+        }
+    }
+}
+
 // Learned items answered a day ago are not due while the longest gap is ten days;
 // the one overdue item is among the recently asked, so every candidate weighs 0.
 TEST_F(QuestionTest, AllCandidatesWeighingNothingGiveTheFirstCandidate) {
