@@ -12,6 +12,7 @@
 #include <QStandardPaths>
 #include <cstdio>
 
+#include "storage/Memory.h"
 #include "settings/AppModel.h"
 #include "ui/shell/Palette.h"
 #include "storage/SorimoDatabase.h"
@@ -88,6 +89,7 @@ int runCommandLine(QCoreApplication& app) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    sorimo::keepLargeBlocksInHeap();
     if (commandLineTask(argc, argv)) {
         QCoreApplication app(argc, argv);
         describeApp();

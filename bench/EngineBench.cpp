@@ -159,4 +159,4 @@ BENCHMARK(BM_ScalePrepare)->Unit(benchmark::kMillisecond) SCALES;
 BENCHMARK(BM_ScaleMarkAnswer)->Unit(benchmark::kMicrosecond) SCALES;
 BENCHMARK(BM_ScaleSwapLastAnswer)->Unit(benchmark::kMicrosecond) SCALES;
 
-BENCHMARK_MAIN();
+

@@ -46,4 +46,4 @@ void BM_ParseWholeKanji(benchmark::State& state) {
 BENCHMARK(BM_StrokeMatchesPath)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ParseWholeKanji)->Arg(0x66F8)->Arg(0x9B31)->Unit(benchmark::kMicrosecond);  // 書, 鬱
 
-BENCHMARK_MAIN();
+

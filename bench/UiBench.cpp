@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QPainter>
 
+#include "storage/Memory.h"
 #include "bench/BenchSupport.h"
 #include "ui/strokes/DrawingCanvas.h"
 #include "ui/strokes/StrokeOrderView.h"
@@ -80,6 +81,7 @@ BENCHMARK(BM_StrokeOrderFrameUncached)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_AcceptDrawnStroke)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) {
+    sorimo::keepLargeBlocksInHeap();
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
