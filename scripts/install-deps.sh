@@ -19,6 +19,8 @@ packages=(
   xvfb xauth libgl1-mesa-dri
   # packaging and the desktop files' validators
   dpkg-dev desktop-file-utils appstream
+  # the benchmark summary
+  python3
   # npm, to fetch the stroke data and JLPT lists
   nodejs npm
   # dictionary sources, pinned

@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# Builds a Release tree with the benchmarks (build-bench/), runs every
+# benchmark program on a copy of the real dictionary, writes
+# build-bench/bench-summary.json (benchmark -> median ms, and each question
+# preparation's ratio to its own scan) and prints a short table with the goals.
+#   scripts/bench.sh [repetitions]      (default 5)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+reps=${1:-5}
+scripts/install-deps.sh
+cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DSORIMO_BUILD_TESTS=OFF -DSORIMO_BUILD_BENCH=ON >/dev/null
+
+# The dictionary: one this checkout already built (the builder and its sources
+# are the same in every tree), else this tree builds its own.
+targets=(engine_bench strokes_bench stroke_rates ui_bench)
+if [ -z "${SORIMO_DICTIONARY:-}" ]; then
+  for f in build-bench/share/sorimo/sorimo.sqlite build-test/share/sorimo/sorimo.sqlite build/share/sorimo/sorimo.sqlite; do
+    if [ -s "$f" ]; then export SORIMO_DICTIONARY="$PWD/$f"; break; fi
+  done
+fi
+if [ -z "${SORIMO_DICTIONARY:-}" ]; then
+  targets+=(dictionary)
+  export SORIMO_DICTIONARY="$PWD/build-bench/share/sorimo/sorimo.sqlite"
+fi
+cmake --build build-bench --target "${targets[@]}"
+echo "Dictionary: $SORIMO_DICTIONARY"
+
+out=build-bench/bench-results
+rm -rf "$out" && mkdir -p "$out"
+export QT_QPA_PLATFORM=offscreen
+for b in engine_bench strokes_bench ui_bench; do
+  echo "Running $b ($reps repetitions)..."
+  build-bench/bin/$b --benchmark_repetitions="$reps" --benchmark_report_aggregates_only=true \
+    --benchmark_out="$out/$b.json" --benchmark_out_format=json >"$out/$b.txt" 2>&1 ||
+    { cat "$out/$b.txt"; exit 1; }
+done
+build-bench/bin/stroke_rates >"$out/stroke_rates.txt"
+python3 scripts/bench-summary.py "$out" build-bench/bench-summary.json
