@@ -91,7 +91,7 @@ namespace {
 constexpr size_t kCacheLimit = 256;
 }  // namespace
 
-std::int64_t SQLiteDatabase::totalChanges() const { return sqlite3_total_changes64(handle_); }
+std::int64_t SQLiteDatabase::totalChanges() const { return sqlite3_total_changes64(handle_) + replacements_; }
 
 std::int64_t SQLiteDatabase::dataVersion() { return scalarInt("PRAGMA data_version").value_or(0); }
 

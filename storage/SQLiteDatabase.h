@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <mutex>
 #include <optional>
@@ -77,6 +78,10 @@ public:
     std::uint64_t serial() const { return serial_; }
     std::int64_t totalChanges() const;
     std::int64_t dataVersion();
+    // After the file's content was replaced underneath the connection (a
+    // restore through the backup API, which no change count sees): moves
+    // totalChanges() on so that every cache keyed on it lets go.
+    void contentReplaced() { replacements_ += 1; }
 
     // Held by a transaction for its whole life and by every exec(): another
     // thread's write waits instead of landing inside someone's transaction.
@@ -108,6 +113,7 @@ private:
     // True for a row, false when done; throws stepFailed (message read first).
     bool step(sqlite3_stmt* stmt);
     std::string errorMessage() const;
+    std::atomic<std::int64_t> replacements_{0};
 
     std::mutex cacheMutex_;
     std::unordered_map<std::string, std::vector<sqlite3_stmt*>> cache_;

@@ -1,0 +1,387 @@
+// The learner's state survives dictionary upgrades, kills, damaged files and
+// moves between computers: real files, real SQLite, real child processes.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <fstream>
+#include <set>
+#include <sstream>
+
+#include "storage/UserData.h"
+#include "tests/support/Fixture.h"
+
+using namespace sorimo;
+using sorimo::test::TempDir;
+namespace fs = std::filesystem;
+
+namespace {
+
+// A dictionary build: two kana, two kanji, words with the given ids.
+void makeBuild(const fs::path& file, const std::string& buildId, const std::vector<std::int64_t>& words) {
+    SQLiteDatabase db(file.string());
+    test::execScript(db, test::schemaText());
+    db.exec("INSERT INTO dictionary_info VALUES ('format_version', '1'), ('build_id', ?)", {buildId});
+    db.exec("INSERT INTO kanas (id, romaji, unique_romaji, enabled) VALUES (12354, 'a', 'a', 1), (12356, 'i', 'i', 0)");
+    db.exec("INSERT INTO kanjis (id, on_readings, kun_readings, meanings_en, jlpt_level, enabled, radical) VALUES "
+            "(26085, 'nichi', 'hi', 'day', 5, 0, 0), (26376, 'getsu', 'tsuki', 'moon', 5, 0, 0)");
+    for (std::int64_t id : words)
+        db.exec("INSERT INTO words (id, item, reading, meanings_en, freq, enabled, expr, kana_alone, jlpt_level) "
+                "VALUES (?, 'w', 'r', 'm', 1, 0, 'noun', 0, 5)",
+                {id});
+}
+
+// Answers, scores, sessions, snapshots, flags and selections, as months of use leave them.
+void study(const fs::path& file, int sessions = 3, int answersPerSession = 5) {
+    SQLiteDatabase db(file.string());
+    db.exec("UPDATE words SET enabled = 1 WHERE id IN (1114112, 1114113, 1114114)");
+    db.exec("UPDATE kanjis SET enabled = 1 WHERE id = 26085");
+    db.exec("UPDATE kanas SET enabled = 0 WHERE id = 12354");
+    for (int s = 0; s < sessions; ++s) {
+        std::int64_t start = 1'700'000'000 + s * 86'400;
+        std::int64_t id = db.insert("INSERT INTO sessions (item_type, test_types, start_time, end_time, item_count, "
+                                    "correct_count, unique_item_count, unique_correct_count) VALUES (3, '9', ?, ?, ?, 2, 3, 1)",
+                                    {start, start + 600, std::int64_t(answersPerSession)});
+        for (int a = 0; a < answersPerSession; ++a)
+            db.exec("INSERT INTO session_items (id_session, test_type, id_item_question, id_item_wrong, certainty, time) "
+                    "VALUES (?, 9, ?, ?, ?, ?)",
+                    {id, std::int64_t(1114112 + a % 3), a % 2 ? SqlValue(std::int64_t(1114114)) : SqlValue::null(),
+                     std::int64_t(a % 3), start + a * 10});
+        db.exec("INSERT INTO stats_snapshots VALUES (3, 2, ?, 1, 2, 3, '0,1,2', 1.5)", {start});
+    }
+    db.exec("INSERT INTO item_scores VALUES (1114112, 2, 0.5, 0.25, 1700000100.5), (1114114, 2, 1.0, 0.5, 1700000200.0), "
+            "(26085, 2, 0.3, 0.1, NULL)");
+    db.exec("INSERT INTO word_selection (id_selection, name) VALUES (1, 'food')");
+    db.exec("INSERT INTO word_item_selection VALUES (1, 1114112), (1, 1114114)");
+    db.exec("INSERT INTO kanjis_selection (id_selection, name) VALUES (1, 'days')");
+    db.exec("INSERT INTO kanjis_item_selection VALUES (1, 26085)");
+}
+
+// Every learning row of a file, as text, table by table.
+std::string learningDump(const fs::path& file) {
+    SQLiteDatabase db(file.string());
+    std::ostringstream out;
+    for (std::string_view table : kLearningTables) {
+        out << table << ":";
+        std::vector<std::string> lines;
+        for (const SqlRow& r : db.rows("SELECT * FROM " + std::string(table))) {
+            std::ostringstream line;
+            for (const SqlValue& v : r) {
+                if (v.isNull()) line << "null";
+                else if (v.isText()) line << v.textValue();
+                else if (v.isInt()) line << v.intValue();
+                else line << std::to_string(v.realValue());
+                line << ",";
+            }
+            lines.push_back(line.str());
+        }
+        std::sort(lines.begin(), lines.end());
+        for (const std::string& l : lines) out << l << ";";
+        out << "\n";
+    }
+    return out.str();
+}
+
+std::string bytesOf(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::int64_t countIn(const fs::path& file, const std::string& sql) {
+    SQLiteDatabase db(file.string());
+    return db.scalarInt(sql).value_or(-1);
+}
+
+class UserData : public ::testing::Test {
+protected:
+    TempDir dir;
+    fs::path data = dir.path() / "Sorimo" / "sorimo.sqlite";
+    fs::path shippedA = dir.path() / "a.sqlite";
+    fs::path shippedB = dir.path() / "b.sqlite";
+    void SetUp() override {
+        fs::create_directories(data.parent_path());
+        makeBuild(shippedA, "build-a", {1114112, 1114113, 1114114, 1114115});
+        // Build B drops word 1114113 and adds 1114116.
+        makeBuild(shippedB, "build-b", {1114112, 1114114, 1114115, 1114116});
+        fs::copy_file(shippedA, data);
+        study(data);
+    }
+    void TearDown() override { setUpgradeStepHook(nullptr); }
+};
+
+TEST_F(UserData, UpgradeCarriesEveryLearningRowAndFlagAndASecondStartDoesNothing) {
+    const std::string before = learningDump(data);
+    auto report = upgradeIfNeeded(data, shippedB);
+    ASSERT_TRUE(report);
+    EXPECT_EQ(report->fromBuild, "build-a");
+    EXPECT_EQ(report->toBuild, "build-b");
+    EXPECT_EQ(report->carried, (CarryReport{3, 3, 15, 3, 2, 3, 3, 1}));
+    EXPECT_EQ(learningDump(data), before) << "every answer, score, session, snapshot and selection";
+    EXPECT_EQ(buildIdOf(data), "build-b");
+    // Flags of items in both builds; the new word keeps the build's default; the
+    // dropped word's history stays.
+    EXPECT_EQ(countIn(data, "SELECT COUNT(*) FROM words WHERE enabled = 1 AND id IN (1114112, 1114114)"), 2);
+    EXPECT_EQ(countIn(data, "SELECT COUNT(*) FROM words WHERE enabled = 1"), 2);
+    EXPECT_EQ(countIn(data, "SELECT enabled FROM kanjis WHERE id = 26085"), 1);
+    EXPECT_EQ(countIn(data, "SELECT enabled FROM kanas WHERE id = 12354"), 0);
+    EXPECT_EQ(countIn(data, "SELECT COUNT(*) FROM session_items WHERE id_item_question = 1114113"), 6);
+    EXPECT_EQ(countIn(data, "PRAGMA foreign_keys"), 1) << "the connection's settings are back";
+    // The file as it was is among the backups.
+    ASSERT_TRUE(fs::exists(report->backup));
+    EXPECT_EQ(buildIdOf(report->backup), "build-a");
+    EXPECT_EQ(learningDump(report->backup), before);
+    EXPECT_FALSE(upgradeIfNeeded(data, shippedB));
+    EXPECT_FALSE(fs::exists(data.string() + ".upgrade"));
+}
+
+// Any failure leaves the data file byte for byte as it was, and the next start retries.
+TEST_F(UserData, AFailedUpgradeLeavesTheFileAsItWasAndTheNextStartRetries) {
+    const std::string dump = learningDump(data);
+    struct Case {
+        const char* name;
+        std::function<void()> arrange;
+        std::function<void()> undo;
+    };
+    const std::vector<Case> cases = {
+        {"the new file refuses answers (trigger)",
+         [&] {
+             SQLiteDatabase b(shippedB.string());
+             b.exec("CREATE TRIGGER refuse BEFORE INSERT ON session_items BEGIN SELECT RAISE(ABORT, 'disk full'); END");
+         },
+         [&] {
+             SQLiteDatabase b(shippedB.string());
+             b.exec("DROP TRIGGER refuse");
+         }},
+        {"a step fails after the carry", [&] {
+             setUpgradeStepHook([](std::string_view s) {
+                 if (s == "carried") throw std::runtime_error("no space left on device");
+             });
+         },
+         [&] { setUpgradeStepHook(nullptr); }},
+        {"a step fails after the check", [&] {
+             setUpgradeStepHook([](std::string_view s) {
+                 if (s == "checked") throw std::runtime_error("no space left on device");
+             });
+         },
+         [&] { setUpgradeStepHook(nullptr); }},
+    };
+    for (const Case& c : cases) {
+        c.arrange();
+        // Fold any log in first, so the bytes compared are the whole state.
+        (void)buildIdOf(data);
+        const std::string bytes = bytesOf(data);
+        EXPECT_ANY_THROW(upgradeIfNeeded(data, shippedB)) << c.name;
+        EXPECT_EQ(bytesOf(data), bytes) << c.name;
+        EXPECT_FALSE(fs::exists(data.string() + ".upgrade")) << c.name;
+        c.undo();
+    }
+    ASSERT_TRUE(upgradeIfNeeded(data, shippedB));
+    EXPECT_EQ(learningDump(data), dump);
+}
+
+TEST_F(UserData, AMalformedDataFileIsNotUpgradedAndStaysAsItWas) {
+    {
+        std::fstream f(data, std::ios::in | std::ios::out | std::ios::binary);
+        f.seekp(0);
+        f << "this is not a database at all....";
+    }
+    const std::string bytes = bytesOf(data);
+    EXPECT_ANY_THROW(upgradeIfNeeded(data, shippedB));
+    EXPECT_EQ(bytesOf(data), bytes);
+    EXPECT_FALSE(checkDataFile(data).empty());
+}
+
+// A real kill -9 of a child process at each step of an upgrade and at moments
+// inside backups: the data file opens, sound, with every answer.
+TEST_F(UserData, AKillAtAnyPointOfAnUpgradeOrABackupLosesNothing) {
+    const std::string dump = learningDump(data);
+    for (const char* at : {"start", "backup", "copied", "carried", "checked", "renamed"}) {
+        (void)buildIdOf(data);
+        pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            setUpgradeStepHook([at](std::string_view s) {
+                if (s == at) raise(SIGKILL);
+            });
+            try {
+                upgradeIfNeeded(data, shippedB);
+            } catch (...) {
+            }
+            _exit(0);
+        }
+        int status = 0;
+        waitpid(child, &status, 0);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << at;
+        EXPECT_EQ(checkDataFile(data), "") << at;
+        EXPECT_EQ(learningDump(data), dump) << at;
+        const std::string build = buildIdOf(data);
+        EXPECT_EQ(build, std::string(at) == "renamed" ? "build-b" : "build-a") << at;
+        if (build == "build-b") {
+            // Back to build A for the next round, through the same path.
+            ASSERT_TRUE(upgradeIfNeeded(data, shippedA));
+        }
+    }
+    // Kills at moments inside backups of a file that is being written meanwhile.
+    for (int delayUs : {0, 300, 1000, 3000, 8000}) {
+        pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            for (int i = 0; i < 50; ++i) writeBackup(data, backupsFolder(data), 1'700'000'000 + i);
+            _exit(0);
+        }
+        usleep(static_cast<useconds_t>(delayUs));
+        kill(child, SIGKILL);
+        waitpid(child, nullptr, 0);
+        EXPECT_EQ(checkDataFile(data), "") << delayUs;
+        EXPECT_EQ(learningDump(data), dump) << delayUs;
+        for (const BackupInfo& b : listBackups(backupsFolder(data)))
+            EXPECT_EQ(checkDataFile(b.file), "") << "a listed backup is always whole: " << b.file;
+    }
+}
+
+TEST_F(UserData, BackupsAreWholeCountedOncePerDayAndPrunedToSevenDaysAndFourWeeks) {
+    fs::path folder = backupsFolder(data);
+    std::time_t noon = 1'765'886'400;  // a day, local noon or close to it
+    auto first = backupIfDue(data, noon);
+    ASSERT_TRUE(first);
+    EXPECT_FALSE(backupIfDue(data, noon + 60)) << "one a day";
+    auto list = listBackups(folder);
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list[0].answers, 15);
+    EXPECT_EQ(list[0].day, localDay(noon));
+    EXPECT_EQ(learningDump(list[0].file), learningDump(data));
+
+    // Sixty days of copies, two a day: 7 newest days, plus the newest of 4 weeks.
+    fs::remove_all(folder);
+    for (int d = 0; d < 60; ++d)
+        for (int h : {9, 21}) writeBackup(data, folder, noon - d * 86'400 - (12 - h) * 3600);
+    for (int u = 0; u < 5; ++u) writeBackup(data, folder, noon - u * 3600, true);
+    pruneBackups(folder);
+    list = listBackups(folder);
+    std::set<std::string> days;
+    int upgrades = 0;
+    for (const BackupInfo& b : list) {
+        if (b.beforeUpgrade) {
+            ++upgrades;
+            continue;
+        }
+        EXPECT_TRUE(days.insert(b.day).second) << "one copy per day kept: " << b.day;
+        EXPECT_NE(b.date.substr(11, 2), "09") << "the day's newest copy is the one kept";
+    }
+    EXPECT_EQ(upgrades, 3);
+    EXPECT_GE(days.size(), 7u);
+    EXPECT_LE(days.size(), 10u);
+    EXPECT_EQ(*days.rbegin(), localDay(noon));
+    EXPECT_GE(*days.begin(), localDay(noon - 28 * 86'400)) << "nothing older than four weeks";
+}
+
+TEST_F(UserData, RestoreReplacesTheLiveContentAfterSavingItAndRefusesADamagedBackup) {
+    SQLiteDatabase live(data.string());
+    fs::path backup = writeBackup(data, backupsFolder(data), 1'700'000'000);
+    live.exec("DELETE FROM session_items WHERE id > 10");
+    live.exec("INSERT INTO word_selection (name) VALUES ('later')");
+    const std::int64_t changes = live.totalChanges();
+
+    fs::path safety = restoreBackup(live, data, backup, 1'700'100'000);
+    EXPECT_EQ(live.scalarInt("SELECT COUNT(*) FROM session_items"), 15) << "the live connection sees the backup";
+    EXPECT_EQ(live.scalarInt("SELECT COUNT(*) FROM word_selection"), 1);
+    EXPECT_NE(live.totalChanges(), changes) << "caches keyed on the change count let go";
+    EXPECT_EQ(countIn(safety, "SELECT COUNT(*) FROM session_items"), 10) << "what was there is saved first";
+    EXPECT_EQ(countIn(safety, "SELECT COUNT(*) FROM word_selection"), 2);
+    live.exec("INSERT INTO word_selection (name) VALUES ('after the restore')");  // still writable
+
+    // A damaged backup is refused before anything changes.
+    fs::path bad = backupsFolder(data) / "sorimo-2020-01-01-000000.sqlite";
+    {
+        std::ofstream f(bad, std::ios::binary);
+        f << std::string(8192, 'x');
+    }
+    EXPECT_ANY_THROW(restoreBackup(live, data, bad, 1'700'200'000));
+    EXPECT_EQ(live.scalarInt("SELECT COUNT(*) FROM word_selection"), 2);
+}
+
+TEST_F(UserData, ADamagedFileIsSetAsideAndTheNewestGoodBackupPutInItsPlace) {
+    fs::path folder = backupsFolder(data);
+    writeBackup(data, folder, 1'700'000'000);
+    const std::string dump = learningDump(data);
+    // A newer backup that is damaged is passed over.
+    {
+        std::ofstream f(folder / "sorimo-2030-01-01-000000.sqlite", std::ios::binary);
+        f << std::string(8192, 'x');
+    }
+    // Damage inside the file: SQLite opens it, its check fails.
+    {
+        std::fstream f(data, std::ios::in | std::ios::out | std::ios::binary);
+        f.seekp(3 * 4096);
+        f << std::string(4096, '\x7f');
+    }
+    ASSERT_NE(checkDataFile(data), "");
+    auto good = newestGoodBackup(folder);
+    ASSERT_TRUE(good);
+    EXPECT_EQ(good->day, localDay(1'700'000'000));
+    const std::string damaged = bytesOf(data);
+    fs::path aside = setAside(data, 1'700'000'500);
+    EXPECT_EQ(bytesOf(aside), damaged) << "the damaged file is kept, never deleted";
+    installBackup(good->file, data);
+    EXPECT_EQ(checkDataFile(data), "");
+    EXPECT_EQ(learningDump(data), dump);
+
+    // Without a backup: nothing to offer.
+    fs::remove_all(folder);
+    EXPECT_FALSE(newestGoodBackup(folder));
+}
+
+TEST_F(UserData, ExportThenImportTwiceAddsOnceAndTakesTheNewerScores) {
+    fs::path exported = dir.path() / "progress.sorimo";
+    {
+        SQLiteDatabase source(data.string());
+        ExportReport e = exportProgress(source, exported);
+        EXPECT_EQ(e.answers, 15);
+        EXPECT_EQ(e.sessions, 3);
+        EXPECT_EQ(e.scores, 3);
+        EXPECT_EQ(e.enabledItems, 4);  // three words and a kanji
+        EXPECT_EQ(e.selections, 2);
+    }
+    // Another computer on build B with a little progress of its own.
+    fs::path other = dir.path() / "other.sqlite";
+    fs::copy_file(shippedB, other);
+    {
+        SQLiteDatabase db(other.string());
+        db.exec("INSERT INTO sessions (item_type, test_types, start_time) VALUES (3, '9', 1800000000)");
+        db.exec("INSERT INTO session_items (id_session, test_type, id_item_question, certainty, time) VALUES (1, 9, 1114114, 2, 1800000001)");
+        // Answered later here: this side's score stays.
+        db.exec("INSERT INTO item_scores VALUES (1114114, 2, 0.1, 0.05, 1800000001.0)");
+        // Answered earlier here: the import's newer score wins.
+        db.exec("INSERT INTO item_scores VALUES (1114112, 2, 0.9, 0.9, 1600000000.0)");
+        db.exec("INSERT INTO word_selection (name) VALUES ('food')");
+        db.exec("INSERT INTO word_item_selection VALUES (1, 1114115)");
+
+        ImportReport first = importProgress(db, exported);
+        EXPECT_TRUE(first.otherBuild);
+        EXPECT_EQ(first.sessionsAdded, 3);
+        EXPECT_EQ(first.answersAdded, 15);
+        EXPECT_EQ(first.scoresTaken, 2) << "26085 new here, 1114112 newer there";
+        EXPECT_EQ(first.snapshotsAdded, 3);
+        EXPECT_EQ(first.itemsEnabled, 3) << "1114113 does not exist in build B";
+        EXPECT_EQ(first.selectionsAdded, 1) << "'days' is new, 'food' merges";
+        EXPECT_EQ(first.selectionMembersAdded, 3);
+        EXPECT_EQ(first.missingItems, 1);
+        EXPECT_EQ(db.scalarDouble("SELECT short_score FROM item_scores WHERE id = 1114112 AND type = 2"), 0.5);
+        EXPECT_EQ(db.scalarDouble("SELECT short_score FROM item_scores WHERE id = 1114114 AND type = 2"), 0.1);
+        EXPECT_EQ(db.scalarInt("SELECT COUNT(*) FROM word_item_selection"), 3);
+
+        const std::string afterFirst = learningDump(other);
+        ImportReport second = importProgress(db, exported);
+        EXPECT_EQ(second, (ImportReport{0, 0, 0, 0, 0, 0, 0, 1, true}));
+        EXPECT_EQ(learningDump(other), afterFirst);
+        EXPECT_EQ(db.scalarInt("SELECT COUNT(*) FROM session_items"), 16);
+
+        // Not an export: refused, nothing changed.
+        EXPECT_ANY_THROW(importProgress(db, shippedA));
+        EXPECT_EQ(learningDump(other), afterFirst);
+    }
+}
+
+}  // namespace
