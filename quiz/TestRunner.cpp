@@ -1,5 +1,9 @@
 #include "quiz/TestRunner.h"
 
+#include <ctime>
+
+#include "storage/UserData.h"
+
 #include <QCoreApplication>
 #include <QThreadPool>
 
@@ -224,6 +228,12 @@ void TestRunner::doExit() {
             }
             takeSnapshotsForTestTypes(*db, types);
             commitAllSessions(*db);
+            // The day's backup, if the start did not make one (the app left open overnight).
+            try {
+                if (const std::string file = db->sql.fileName(); !file.empty()) backupIfDue(file, std::time(nullptr));
+            } catch (const std::exception&) {
+                // A backup that cannot be written now is tried again at the next start or quiz end.
+            }
             return true;
         },
         [](TestRunner& self, Outcome<bool>) {

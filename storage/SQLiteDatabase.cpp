@@ -93,6 +93,11 @@ constexpr size_t kCacheLimit = 256;
 
 std::int64_t SQLiteDatabase::totalChanges() const { return sqlite3_total_changes64(handle_) + replacements_; }
 
+std::string SQLiteDatabase::fileName() const {
+    const char* f = sqlite3_db_filename(handle_, "main");
+    return f ? f : "";
+}
+
 std::int64_t SQLiteDatabase::dataVersion() { return scalarInt("PRAGMA data_version").value_or(0); }
 
 size_t SQLiteDatabase::cachedStatementCount() {

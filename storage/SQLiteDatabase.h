@@ -71,6 +71,8 @@ public:
     static std::optional<double> parseDouble(const std::string& text);
 
     sqlite3* rawHandle() const { return handle_; }
+    // The path of the main database file ("" for an in-memory one).
+    std::string fileName() const;
 
     // For caches that mirror rows: a number unique to this connection, the
     // rows this connection has changed so far (any table, rolled back or not),

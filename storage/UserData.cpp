@@ -220,14 +220,21 @@ void setUpgradeStepHook(std::function<void(std::string_view)> hook) {
     stepHook = std::move(hook);
 }
 
+std::string readBuildId(const fs::path& file) {
+    ReadOnly s(file);
+    if (s.text("SELECT COUNT(*) FROM sqlite_master WHERE name = 'dictionary_info'") != "1") return "";
+    return s.text("SELECT value FROM dictionary_info WHERE key = 'build_id'");
+}
+
+bool upgradeNeeded(const fs::path& data, const fs::path& shipped) {
+    if (!fs::is_regular_file(data) || !fs::is_regular_file(shipped)) return false;
+    const std::string toBuild = readBuildId(shipped);
+    return !toBuild.empty() && buildIdOf(data) != toBuild;
+}
+
 std::optional<UpgradeReport> upgradeIfNeeded(const fs::path& data, const fs::path& shipped) {
     if (!fs::is_regular_file(data) || !fs::is_regular_file(shipped)) return std::nullopt;
-    std::string toBuild;
-    {
-        ReadOnly s(shipped);
-        if (s.text("SELECT COUNT(*) FROM sqlite_master WHERE name = 'dictionary_info'") == "1")
-            toBuild = s.text("SELECT value FROM dictionary_info WHERE key = 'build_id'");
-    }
+    const std::string toBuild = readBuildId(shipped);
     if (toBuild.empty()) return std::nullopt;
     // Also folds a log left by a crash into the file and removes it.
     const std::string fromBuild = buildIdOf(data);
@@ -305,10 +312,14 @@ std::optional<BackupInfo> parseName(const fs::path& file) {
     return b;
 }
 
-// Sorts newest first by the stamp in the name, then by name.
+// Sorts newest first: by the stamp in the name, then by the number a second
+// copy within the same second carries ("-2", "-3", ...).
 std::string sortKey(const BackupInfo& b) {
     const std::string name = b.file.filename().string();
-    return name.substr(b.beforeUpgrade ? kUpgrade.size() : kDaily.size());
+    const std::string rest = name.substr(b.beforeUpgrade ? kUpgrade.size() : kDaily.size());
+    const std::string stem = rest.substr(0, rest.size() - kExt.size());
+    const std::string n = stem.size() > 18 && stem[17] == '-' ? stem.substr(18) : "1";
+    return stem.substr(0, 17) + std::string(n.size() < 6 ? 6 - n.size() : 0, '0') + n;
 }
 
 // Monday-based week number since the epoch of a "YYYY-MM-DD" day.
@@ -379,12 +390,17 @@ void pruneBackups(const fs::path& folder) {
     std::sort(all.begin(), all.end(), [](const BackupInfo& a, const BackupInfo& b) { return sortKey(a) > sortKey(b); });
     std::set<std::string> days;
     std::set<long> weeks;
+    std::string newestDay;
     int upgrades = 0;
     for (const BackupInfo& b : all) {
         bool keep = false;
         if (b.beforeUpgrade) {
             keep = ++upgrades <= 3;
         } else {
+            // Every copy of the newest day stays (a copy made by hand, the one
+            // a restore made, the one restored from); older days keep their newest.
+            if (newestDay.empty()) newestDay = b.day;
+            if (b.day == newestDay) keep = true;
             // Newest first: the first copy of a day or week is its newest.
             if (!days.count(b.day) && days.size() < 7) {
                 days.insert(b.day);

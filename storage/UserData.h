@@ -29,6 +29,8 @@ inline constexpr std::string_view kItemTables[] = {"kanas", "kanjis", "words"};
 // the file read-write so that a write-ahead log left by a crash is folded in
 // and removed before anything renames files around it.
 std::string buildIdOf(const std::filesystem::path& file);
+// The same, read-only: for files that are not the app's to change (the shipped one).
+std::string readBuildId(const std::filesystem::path& file);
 
 struct CarryReport {
     std::int64_t scores = 0, sessions = 0, answers = 0, snapshots = 0, selections = 0, selectionMembers = 0;
@@ -53,6 +55,7 @@ struct UpgradeReport {
 // learning state carried over, checks it and renames it into place. Nothing
 // to do (no data file yet, same build, shipped file without a build id):
 // nullopt. Throws on failure, the data file untouched.
+bool upgradeNeeded(const std::filesystem::path& data, const std::filesystem::path& shipped);
 std::optional<UpgradeReport> upgradeIfNeeded(const std::filesystem::path& data, const std::filesystem::path& shipped);
 // Tests stop the upgrade at a named step ("backup", "copied", "carried",
 // "checked", "renamed") to prove a kill there loses nothing.
@@ -78,8 +81,9 @@ std::filesystem::path writeBackup(const std::filesystem::path& data, const std::
                                   std::time_t when, bool beforeUpgrade = false);
 // Newest first; leftovers of interrupted backups are removed.
 std::vector<BackupInfo> listBackups(const std::filesystem::path& folder);
-// Keeps the newest copy of each of the last 7 days that have one, the newest
-// of each of the last 4 weeks that have one, and the 3 newest pre-upgrade copies.
+// Keeps every copy of the newest day, the newest copy of each of the last 7
+// days that have one, the newest of each of the last 4 weeks that have one,
+// and the 3 newest pre-upgrade copies.
 void pruneBackups(const std::filesystem::path& folder);
 // Writes the day's backup unless one of the local day of `now` exists; prunes.
 std::optional<std::filesystem::path> backupIfDue(const std::filesystem::path& data, std::time_t now);

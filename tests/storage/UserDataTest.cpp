@@ -267,13 +267,17 @@ TEST_F(UserData, BackupsAreWholeCountedOncePerDayAndPrunedToSevenDaysAndFourWeek
             ++upgrades;
             continue;
         }
+        if (b.day == localDay(noon)) continue;  // the newest day keeps every copy
         EXPECT_TRUE(days.insert(b.day).second) << "one copy per day kept: " << b.day;
         EXPECT_NE(b.date.substr(11, 2), "09") << "the day's newest copy is the one kept";
     }
     EXPECT_EQ(upgrades, 3);
-    EXPECT_GE(days.size(), 7u);
-    EXPECT_LE(days.size(), 10u);
-    EXPECT_EQ(*days.rbegin(), localDay(noon));
+    EXPECT_EQ(std::count_if(list.begin(), list.end(),
+                            [&](const BackupInfo& b) { return !b.beforeUpgrade && b.day == localDay(noon); }),
+              2);
+    EXPECT_GE(days.size(), 6u);
+    EXPECT_LE(days.size(), 9u);
+    EXPECT_EQ(*days.rbegin(), localDay(noon - 86'400));
     EXPECT_GE(*days.begin(), localDay(noon - 28 * 86'400)) << "nothing older than four weeks";
 }
 

@@ -52,6 +52,7 @@ public:
     // The last row of a section menu: its selection screen ("Kanji selection").
     Q_INVOKABLE QVariant selectionEntry(const QString& section) const;
     Q_INVOKABLE sorimo::Route aboutRoute() const { return Route::toAbout(); }
+    Q_INVOKABLE sorimo::Route backupsRoute() const { return Route::toBackups(); }
 };
 
 }  // namespace sorimo

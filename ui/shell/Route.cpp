@@ -98,6 +98,12 @@ Route Route::toAbout() {
     return r;
 }
 
+Route Route::toBackups() {
+    Route r;
+    r.kind = Kind::backups;
+    return r;
+}
+
 QString Route::kindText() const {
     switch (kind) {
     case Kind::section: return "section";
@@ -106,6 +112,7 @@ QString Route::kindText() const {
     case Kind::stats: return "stats";
     case Kind::settings: return "settings";
     case Kind::about: return "about";
+    case Kind::backups: return "backups";
     }
     return {};
 }
@@ -144,6 +151,7 @@ QUrl Route::page() const {
     case Kind::stats: return QUrl("qrc:/qt/qml/Sorimo/stats/StatsScreen.qml");
     case Kind::settings: return QUrl("qrc:/qt/qml/Sorimo/shell/SettingsScreen.qml");
     case Kind::about: return QUrl("qrc:/qt/qml/Sorimo/shell/AboutScreen.qml");
+    case Kind::backups: return QUrl("qrc:/qt/qml/Sorimo/shell/BackupsScreen.qml");
     }
     return {};
 }

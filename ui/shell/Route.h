@@ -40,7 +40,7 @@ struct Route {
     Q_PROPERTY(QVariantMap pageProperties READ pageProperties)
 
 public:
-    enum class Kind { section, test, selection, stats, settings, about };
+    enum class Kind { section, test, selection, stats, settings, about, backups };
 
     static Route toSection(SectionKind s);
     static Route toTest(QString title, std::vector<TestType> types);
@@ -48,6 +48,7 @@ public:
     static Route toStats();
     static Route toSettings();
     static Route toAbout();
+    static Route toBackups();
 
     QString kindText() const;
     QString sectionText() const { return kind == Kind::section ? text(section) : QString(); }

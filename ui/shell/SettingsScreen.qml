@@ -92,6 +92,15 @@ Item {
                 }
             }
             FormSection {
+                title: "Your progress"
+                ListRow {
+                    objectName: "backupsRow"
+                    width: parent.width
+                    text: "Backups"
+                    onClicked: page.router.push(Menus.backupsRoute())
+                }
+            }
+            FormSection {
                 ListRow {
                     objectName: "aboutRow"
                     width: parent.width

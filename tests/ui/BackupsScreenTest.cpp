@@ -1,0 +1,190 @@
+// Settings > Backups on a copy of the real dictionary, and the start-up
+// checks of the data file (damaged file, dictionary update), with real files.
+#include <QSignalSpy>
+#include <QUrl>
+#include <ctime>
+#include <fstream>
+
+#include "storage/UserData.h"
+#include "tests/ui/UiTestSupport.h"
+#include "ui/shell/BackupsScreenModel.h"
+#include "ui/shell/Router.h"
+#include "ui/shell/StartupModel.h"
+
+using namespace sorimo;
+namespace fs = std::filesystem;
+
+namespace {
+
+class BackupsScreen : public test::UiTest {
+protected:
+    BackupsScreenModel* open() {
+        auto& u = start();
+        auto* router = u.window()->property("router").value<Router*>();
+        router->push(Route::toSettings());
+        EXPECT_TRUE(u.waitForItem("backupsRow"));
+        u.settle(250);
+        EXPECT_TRUE(u.click("backupsRow"));
+        EXPECT_TRUE(u.waitForItem("backupsScreen"));
+        auto* m = u.currentPage()->property("backups").value<BackupsScreenModel*>();
+        EXPECT_TRUE(u.waitFor([&] { return m && m->loaded(); }));
+        u.settle(400);  // the push's transition
+        return m;
+    }
+    void answer(int n) {
+        std::int64_t s = db->sql.insert("INSERT INTO sessions (item_type, test_types, start_time, end_time) VALUES (0, '0', ?, ?)",
+                                        {std::int64_t(std::time(nullptr)), std::int64_t(std::time(nullptr) + 60)});
+        for (int i = 0; i < n; ++i)
+            db->sql.exec("INSERT INTO session_items (id_session, test_type, id_item_question, certainty, time) VALUES (?, 0, 12354, 2, ?)",
+                         {s, std::int64_t(std::time(nullptr) + i)});
+    }
+};
+
+// Back up, answer on, restore: the answers go back to the backup's, the state
+// before the restore is a backup of its own, and the screens' caches follow.
+TEST_F(BackupsScreen, BackUpNowThenRestoreBringsTheBackupsAnswersBack) {
+    answer(5);
+    BackupsScreenModel* m = open();
+    EXPECT_TRUE(m->backups().isEmpty());
+    ASSERT_TRUE(ui->click("backUpNowRow"));
+    ASSERT_TRUE(ui->waitFor([&] { return m->backups().size() == 1 && !m->busy(); }))
+        << m->errorText().toStdString() << " busy " << m->busy() << " rows " << m->backups().size();
+    EXPECT_EQ(m->backups()[0].toMap()["answers"].toString(), "5 answers");
+    answer(7);
+    QSignalSpy replaced(m, &BackupsScreenModel::dataReplaced);
+    m->restore(0);
+    ASSERT_TRUE(ui->waitFor([&] { return !m->busy(); }));
+    EXPECT_EQ(m->errorText(), "");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM session_items"), 5);
+    EXPECT_EQ(replaced.count(), 1);
+    ASSERT_EQ(m->backups().size(), 2);
+    EXPECT_EQ(m->backups()[0].toMap()["answers"].toString(), "12 answers") << "what was there is kept, newest first";
+    EXPECT_TRUE(m->statusText().startsWith("Restored the backup of"));
+    // The restored file takes answers as before.
+    answer(1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM session_items"), 6);
+}
+
+// Export then import the same file: the second import adds nothing. A file
+// that is not an export fails with its reason, which a later reload keeps.
+TEST_F(BackupsScreen, ExportImportAndAFailureThatStaysOnShow) {
+    answer(3);
+    BackupsScreenModel* m = open();
+    const fs::path file = dir.path() / "progress.sorimo";
+    m->exportTo(QUrl::fromLocalFile(QString::fromStdString(file.string())));
+    ASSERT_TRUE(ui->waitFor([&] { return !m->busy(); }));
+    EXPECT_TRUE(m->statusText().startsWith("Exported 3 answers")) << m->statusText().toStdString();
+    m->importFrom(QUrl::fromLocalFile(QString::fromStdString(file.string())));
+    ASSERT_TRUE(ui->waitFor([&] { return !m->busy(); }));
+    EXPECT_TRUE(m->statusText().startsWith("Imported 0 new answers, 0 sessions")) << m->statusText().toStdString();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM session_items"), 3);
+
+    m->importFrom(QUrl::fromLocalFile(QString::fromStdString((dir.path() / "sorimo.sqlite").string())));
+    m->reload();  // queued behind the failing import
+    ASSERT_TRUE(ui->waitFor([&] { return !m->busy(); }));
+    EXPECT_EQ(m->errorText(), "SQLite step failed: not a Sorimo progress file");
+    ASSERT_TRUE(ui->findOnTop("errorMessage"));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM session_items"), 3);
+}
+
+class Startup : public ::testing::Test {
+protected:
+    test::TempDir dir;
+    fs::path data = dir.path() / "Sorimo" / "sorimo.sqlite";
+    fs::path shipped;
+    void SetUp() override {
+        auto real = test::realDictionary();
+        if (!real) {
+            if (std::getenv("SORIMO_REQUIRE_DICTIONARY")) FAIL() << "the built dictionary is missing";
+            GTEST_SKIP() << "no built dictionary";
+        }
+        shipped = *real;
+        fs::create_directories(data.parent_path());
+        fs::copy_file(shipped, data);
+        SQLiteDatabase db(data.string());
+        std::int64_t s = db.insert("INSERT INTO sessions (item_type, test_types, start_time) VALUES (0, '0', 1700000000)");
+        for (int i = 0; i < 4; ++i)
+            db.exec("INSERT INTO session_items (id_session, test_type, id_item_question, certainty, time) VALUES (?, 0, 12354, 2, ?)",
+                    {s, std::int64_t(1700000000 + i)});
+    }
+    void damage() {
+        std::fstream f(data, std::ios::in | std::ios::out | std::ios::binary);
+        f.seekp(0);
+        f << "garbage, not a database header";
+    }
+    // Runs the start-up to `phase`, collecting every phase shown on the way.
+    QStringList run(StartupModel& m, const QString& until) {
+        QStringList phases;
+        auto c = QObject::connect(&m, &StartupModel::changed, [&] {
+            if (phases.isEmpty() || phases.back() != m.phase()) phases << m.phase();
+        });
+        if (m.phase() == "checking" && !m.busy()) m.start();
+        QElapsedTimer t;
+        t.start();
+        while (m.phase() != until && t.elapsed() < 20000) {
+            test::settleWork();
+            QTest::qWait(5);
+        }
+        QObject::disconnect(c);
+        return phases;
+    }
+};
+
+TEST_F(Startup, ADamagedFileOffersTheNewestGoodBackupAndKeepsTheDamagedFile) {
+    writeBackup(data, backupsFolder(data), 1'700'000'000);
+    damage();
+    StartupModel m(data, shipped);
+    run(m, "damaged");
+    ASSERT_EQ(m.phase(), "damaged");
+    EXPECT_TRUE(m.hasBackup());
+    EXPECT_TRUE(m.backupText().contains("(4 answers)")) << m.backupText().toStdString();
+    QSignalSpy ready(&m, &StartupModel::ready);
+    m.restoreBackup();
+    run(m, "ready");
+    EXPECT_EQ(ready.count(), 1);
+    EXPECT_EQ(checkDataFile(data), "");
+    SQLiteDatabase db(data.string());
+    EXPECT_EQ(db.scalarInt("SELECT COUNT(*) FROM session_items"), 4);
+    int aside = 0;
+    for (const auto& e : fs::directory_iterator(data.parent_path()))
+        aside += e.path().filename().string().rfind("sorimo.sqlite.damaged-", 0) == 0;
+    EXPECT_EQ(aside, 1);
+}
+
+TEST_F(Startup, WithoutABackupStartingFreshKeepsTheDamagedFileAside) {
+    damage();
+    StartupModel m(data, shipped);
+    run(m, "damaged");
+    EXPECT_FALSE(m.hasBackup());
+    EXPECT_FALSE(m.message().isEmpty());
+    m.startFresh();
+    run(m, "ready");
+    EXPECT_FALSE(fs::exists(data)) << "the shipped file is copied on first use, as on a first start";
+    int aside = 0;
+    for (const auto& e : fs::directory_iterator(data.parent_path()))
+        aside += e.path().filename().string().rfind("sorimo.sqlite.damaged-", 0) == 0;
+    EXPECT_EQ(aside, 1);
+}
+
+// A new build: the progress indicator, then what was carried, then the app;
+// a sound file of the same build goes straight to the app.
+TEST_F(Startup, ANewBuildIsMovedInOnceWithEveryAnswer) {
+    {
+        SQLiteDatabase db(data.string());
+        db.exec("UPDATE dictionary_info SET value = 'an-older-build' WHERE key = 'build_id'");
+    }
+    StartupModel m(data, shipped);
+    QStringList phases = run(m, "upgraded");
+    EXPECT_EQ(phases, (QStringList{"upgrading", "upgraded"}));
+    EXPECT_TRUE(m.message().contains("4 answers")) << m.message().toStdString();
+    m.proceed();
+    EXPECT_EQ(m.phase(), "ready");
+    EXPECT_EQ(readBuildId(data), readBuildId(shipped));
+    SQLiteDatabase db(data.string());
+    EXPECT_EQ(db.scalarInt("SELECT COUNT(*) FROM session_items"), 4);
+
+    StartupModel again(data, shipped);
+    EXPECT_EQ(run(again, "ready"), (QStringList{"ready"}));
+}
+
+}  // namespace

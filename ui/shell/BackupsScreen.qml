@@ -1,0 +1,177 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Dialogs
+import Sorimo
+
+// Settings > Backups: the daily copies of the progress file, "Back up now",
+// restore (confirmed; the current state is backed up first), and export and
+// import of progress through the platform's file dialog.
+Item {
+    id: page
+    objectName: "backupsScreen"
+    property AppModel app
+    property Router router
+    readonly property string pageTitle: "Backups"
+
+    BackupsScreenModel { id: backups }
+    property alias backups: backups
+    property int restoreIndex: -1
+
+    Rectangle { anchors.fill: parent; color: Theme.groupedBackground }
+
+    NavBar {
+        id: bar
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: parent.top
+        title: page.pageTitle
+        onBack: page.router.pop()
+    }
+
+    ErrorBar {
+        id: errorBar
+        anchors.top: bar.bottom
+        anchors.left: parent.left
+        anchors.right: parent.right
+        text: backups.errorText
+        onRetry: backups.reload()
+    }
+
+    Flickable {
+        anchors.top: errorBar.bottom
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        contentHeight: form.height + 40
+        clip: true
+        ScrollBar.vertical: ScrollBar {}
+
+        Column {
+            id: form
+            y: 20
+            width: Math.min(parent.width - 32, 600)
+            x: (parent.width - width) / 2
+            spacing: 24
+
+            Text {
+                objectName: "backupsStatus"
+                width: parent.width
+                visible: text !== ""
+                text: backups.statusText
+                wrapMode: Text.Wrap
+                font.pixelSize: 13
+                color: Theme.secondaryLabel
+            }
+
+            FormSection {
+                title: "Backups"
+                ListRow {
+                    objectName: "backUpNowRow"
+                    width: parent.width
+                    text: backups.busy ? "Working…" : "Back up now"
+                    textColor: Theme.primary
+                    chevron: false
+                    enabled: !backups.busy
+                    onClicked: backups.backUpNow()
+                }
+                Repeater {
+                    model: backups.backups
+                    Column {
+                        required property var modelData
+                        required property int index
+                        width: parent.width
+                        RowDivider {}
+                        Item {
+                            objectName: "backup_" + index
+                            width: parent.width
+                            height: 56
+                            Column {
+                                anchors.left: parent.left
+                                anchors.leftMargin: 20
+                                anchors.verticalCenter: parent.verticalCenter
+                                Text {
+                                    text: modelData.date + (modelData.beforeUpgrade ? "  (before a dictionary update)" : "")
+                                    font.pixelSize: 15
+                                    color: Theme.label
+                                }
+                                Text {
+                                    text: modelData.answers + " · " + modelData.size
+                                    font.pixelSize: 12
+                                    color: Theme.secondaryLabel
+                                }
+                            }
+                            Button {
+                                objectName: "restoreButton"
+                                anchors.right: parent.right
+                                anchors.rightMargin: 16
+                                anchors.verticalCenter: parent.verticalCenter
+                                text: "Restore"
+                                enabled: !backups.busy && modelData.readable
+                                onClicked: {
+                                    page.restoreIndex = index
+                                    confirmRestore.message = "Your progress goes back to " + modelData.date +
+                                        " (" + modelData.answers + "). What you have now is backed up first."
+                                    confirmRestore.open()
+                                }
+                            }
+                        }
+                    }
+                }
+                Text {
+                    visible: backups.loaded && backups.backups.length === 0
+                    width: parent.width
+                    padding: 20
+                    text: "No backups yet. One is made each day you use Sorimo."
+                    font.pixelSize: 13
+                    color: Theme.secondaryLabel
+                }
+            }
+
+            FormSection {
+                title: "Move your progress"
+                ListRow {
+                    objectName: "exportRow"
+                    width: parent.width
+                    text: "Export progress…"
+                    enabled: !backups.busy
+                    onClicked: exportDialog.open()
+                }
+                RowDivider {}
+                ListRow {
+                    objectName: "importRow"
+                    width: parent.width
+                    text: "Import progress…"
+                    enabled: !backups.busy
+                    onClicked: importDialog.open()
+                }
+            }
+        }
+    }
+
+    ConfirmDialog {
+        id: confirmRestore
+        objectName: "confirmRestore"
+        title: "Restore this backup?"
+        confirmText: "Restore"
+        confirmTint: Theme.red
+        onConfirmed: { backups.restore(page.restoreIndex); close() }
+        onCancelled: close()
+    }
+
+    FileDialog {
+        id: exportDialog
+        title: "Export progress"
+        fileMode: FileDialog.SaveFile
+        nameFilters: ["Sorimo progress (*.sorimo)", "All files (*)"]
+        defaultSuffix: "sorimo"
+        selectedFile: backups.suggestedExportName()
+        onAccepted: backups.exportTo(selectedFile)
+    }
+    FileDialog {
+        id: importDialog
+        title: "Import progress"
+        fileMode: FileDialog.OpenFile
+        nameFilters: ["Sorimo progress (*.sorimo)", "All files (*)"]
+        onAccepted: backups.importFrom(selectedFile)
+    }
+}

@@ -1,0 +1,82 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import Sorimo
+
+// Shown before the app's screens only when the data file needs the user or
+// takes a while: a dictionary update in progress, what it carried over, or a
+// damaged file and the way out of it.
+Window {
+    id: win
+    objectName: "startWindow"
+    required property StartupModel startup
+    width: 520
+    height: 340
+    title: "Sorimo"
+    color: Theme.groupedBackground
+
+    Column {
+        anchors.centerIn: parent
+        width: parent.width - 64
+        spacing: 16
+
+        BusyIndicator {
+            anchors.horizontalCenter: parent.horizontalCenter
+            running: win.startup.phase === "upgrading" || win.startup.busy
+            visible: running
+        }
+        Text {
+            objectName: "startTitle"
+            width: parent.width
+            horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.Wrap
+            font.pixelSize: 18
+            font.weight: Font.DemiBold
+            color: Theme.label
+            text: win.startup.phase === "damaged" ? "Your progress file cannot be read"
+                : win.startup.phase === "upgraded" ? "Dictionary updated"
+                : "Updating the dictionary. Your progress is kept."
+        }
+        Text {
+            objectName: "startMessage"
+            width: parent.width
+            horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.Wrap
+            font.pixelSize: 13
+            color: Theme.secondaryLabel
+            text: win.startup.phase === "damaged"
+                  ? win.startup.message + (win.startup.hasBackup ? "" : "\nNo backup was found. Starting fresh keeps the damaged file aside; nothing is deleted.")
+                  : win.startup.message
+            visible: text !== ""
+        }
+        Button {
+            objectName: "restoreBackupButton"
+            anchors.horizontalCenter: parent.horizontalCenter
+            visible: win.startup.phase === "damaged" && win.startup.hasBackup
+            enabled: !win.startup.busy
+            text: win.startup.backupText
+            onClicked: win.startup.restoreBackup()
+        }
+        Button {
+            objectName: "startFreshButton"
+            anchors.horizontalCenter: parent.horizontalCenter
+            visible: win.startup.phase === "damaged"
+            enabled: !win.startup.busy
+            text: "Start fresh (the damaged file is kept aside)"
+            onClicked: win.startup.startFresh()
+        }
+        Button {
+            objectName: "quitButton"
+            anchors.horizontalCenter: parent.horizontalCenter
+            visible: win.startup.phase === "damaged"
+            text: "Quit"
+            onClicked: Qt.quit()
+        }
+        Button {
+            objectName: "continueButton"
+            anchors.horizontalCenter: parent.horizontalCenter
+            visible: win.startup.phase === "upgraded"
+            text: "Continue"
+            onClicked: win.startup.proceed()
+        }
+    }
+}

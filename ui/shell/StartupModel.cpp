@@ -1,0 +1,144 @@
+#include "ui/shell/StartupModel.h"
+
+#include <QLocale>
+#include <cstdio>
+#include <ctime>
+
+#include "storage/UserData.h"
+#include "tasks/Background.h"
+
+namespace fs = std::filesystem;
+
+namespace sorimo {
+
+namespace {
+
+struct Check {
+    std::string damage;
+    bool upgrade = false;
+    std::optional<BackupInfo> backup;
+};
+
+}  // namespace
+
+StartupModel::StartupModel(fs::path data, fs::path shipped, QObject* parent)
+    : QObject(parent), data_(std::move(data)), shipped_(std::move(shipped)) {}
+
+void StartupModel::setPhase(const QString& phase) {
+    phase_ = phase;
+    emit changed();
+    if (phase == "ready") emit ready();
+}
+
+void StartupModel::start() {
+    busy_ = true;
+    runInBackground(
+        readPool(), this,
+        [data = data_, shipped = shipped_] {
+            Check c;
+            if (!fs::exists(data)) return c;  // the first start copies the shipped file
+            c.damage = checkDataFile(data);
+            if (!c.damage.empty()) c.backup = newestGoodBackup(backupsFolder(data));
+            else c.upgrade = upgradeNeeded(data, shipped);
+            return c;
+        },
+        [](StartupModel& self, Outcome<Check> outcome) {
+            self.busy_ = false;
+            if (!outcome.value) {
+                // The check itself failed (a folder that cannot be read): start, and let the open say why.
+                self.setPhase("ready");
+                return;
+            }
+            if (!outcome.value->damage.empty()) {
+                self.message_ = QString::fromStdString(outcome.value->damage);
+                if (outcome.value->backup) {
+                    const BackupInfo& b = *outcome.value->backup;
+                    self.backupFile_ = b.file;
+                    self.backupText_ = QString("Restore the backup of %1 (%2 answers)")
+                                           .arg(QString::fromStdString(b.date), QLocale().toString(qlonglong(b.answers)));
+                }
+                self.setPhase("damaged");
+                return;
+            }
+            if (outcome.value->upgrade) self.upgrade();
+            else self.setPhase("ready");
+        });
+}
+
+void StartupModel::upgrade() {
+    busy_ = true;
+    setPhase("upgrading");
+    runInBackground(
+        readPool(), this,
+        [data = data_, shipped = shipped_] { return upgradeIfNeeded(data, shipped); },
+        [](StartupModel& self, Outcome<std::optional<UpgradeReport>> outcome) {
+            self.busy_ = false;
+            if (!outcome.value) {
+                // The file is as it was; the app starts on it and the next start tries again.
+                self.upgradeSummary_ = "Dictionary update failed, kept the current file: " + outcome.error;
+            } else if (*outcome.value) {
+                const UpgradeReport& r = **outcome.value;
+                self.upgradeSummary_ =
+                    QString("Dictionary updated from build %1 to %2: %3 answers, %4 scores, %5 sessions carried over; "
+                            "%6 enabled items no longer in the dictionary")
+                        .arg(QString::fromStdString(r.fromBuild), QString::fromStdString(r.toBuild))
+                        .arg(r.carried.answers)
+                        .arg(r.carried.scores)
+                        .arg(r.carried.sessions)
+                        .arg(r.carried.flagsDropped);
+            }
+            if (self.upgradeSummary_.isEmpty()) {
+                self.setPhase("ready");
+                return;
+            }
+            std::fprintf(stderr, "%s\n", qPrintable(self.upgradeSummary_));
+            // Said once, on the start window, until the user goes on.
+            self.message_ = self.upgradeSummary_;
+            self.setPhase("upgraded");
+        });
+}
+
+void StartupModel::restoreBackup() {
+    if (busy_ || phase_ != "damaged" || backupFile_.empty()) return;
+    busy_ = true;
+    emit changed();
+    runInBackground(
+        readPool(), this,
+        [data = data_, backup = backupFile_] {
+            setAside(data, std::time(nullptr));
+            installBackup(backup, data);
+            return true;
+        },
+        [](StartupModel& self, Outcome<bool> outcome) {
+            self.busy_ = false;
+            if (!outcome.value) {
+                self.message_ = "The backup could not be put in place: " + outcome.error;
+                emit self.changed();
+                return;
+            }
+            self.upgrade();  // the backup may come from an older build
+        });
+}
+
+void StartupModel::proceed() {
+    if (phase_ == "upgraded") setPhase("ready");
+}
+
+void StartupModel::startFresh() {
+    if (busy_ || phase_ != "damaged") return;
+    busy_ = true;
+    emit changed();
+    runInBackground(
+        readPool(), this, [data = data_] { return setAside(data, std::time(nullptr)); },
+        [](StartupModel& self, Outcome<fs::path> outcome) {
+            self.busy_ = false;
+            if (!outcome.value) {
+                self.message_ = "The damaged file could not be moved aside: " + outcome.error;
+                emit self.changed();
+                return;
+            }
+            self.setPhase("ready");
+        });
+}
+
+}  // namespace sorimo
