@@ -189,7 +189,9 @@ int main(int argc, char** argv) {
         // The day's backup, behind any write the first screens make.
         sorimo::writeQueue().start([] {
             try {
-                sorimo::backupIfDue(sorimo::SorimoDatabase::databasePath(), std::time(nullptr));
+                // On a first start the file is made by the first screen that reads it.
+                if (std::filesystem::exists(sorimo::SorimoDatabase::databasePath()))
+                    sorimo::backupIfDue(sorimo::SorimoDatabase::databasePath(), std::time(nullptr));
             } catch (const std::exception& e) {
                 std::fprintf(stderr, "Backup not written: %s\n", e.what());
             }

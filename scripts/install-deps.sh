@@ -12,7 +12,9 @@ packages=(
   qml6-module-qtqml qml6-module-qtqml-models qml6-module-qtqml-workerscript
   qml6-module-qtquick qml6-module-qtquick-controls qml6-module-qtquick-templates
   qml6-module-qtquick-layouts qml6-module-qtquick-shapes qml6-module-qtquick-window
-  qml6-module-qttest qml6-module-qtquick-dialogs
+  qml6-module-qttest
+  # the platform file dialog (its Qt Quick form where the desktop has no native one)
+  qml6-module-qtquick-dialogs qml6-module-qt-labs-folderlistmodel qml6-module-qtcore
   # fonts: Noto Serif CJK JP (Mincho) and Noto Sans CJK JP (Gothic)
   fonts-noto-cjk
   # headless runs and screenshots

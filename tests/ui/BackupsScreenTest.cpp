@@ -176,7 +176,7 @@ TEST_F(Startup, ANewBuildIsMovedInOnceWithEveryAnswer) {
     StartupModel m(data, shipped);
     QStringList phases = run(m, "upgraded");
     EXPECT_EQ(phases, (QStringList{"upgrading", "upgraded"}));
-    EXPECT_TRUE(m.message().contains("4 answers")) << m.message().toStdString();
+    EXPECT_TRUE(m.message().startsWith("Your progress was carried over: 4 answers")) << m.message().toStdString();
     m.proceed();
     EXPECT_EQ(m.phase(), "ready");
     EXPECT_EQ(readBuildId(data), readBuildId(shipped));

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Dialogs
+import QtCore
 import Sorimo
 
 // Settings > Backups: the daily copies of the progress file, "Back up now",
@@ -45,6 +46,9 @@ Item {
         contentHeight: form.height + 40
         clip: true
         ScrollBar.vertical: ScrollBar {}
+        // A tap on the dialog's buttons must not reach the rows beneath it
+        // (the rows' tap handlers see presses through the modal overlay).
+        enabled: !confirmRestore.visible
 
         Column {
             id: form
@@ -88,24 +92,38 @@ Item {
                             Column {
                                 anchors.left: parent.left
                                 anchors.leftMargin: 20
+                                anchors.right: restoreButton.left
+                                anchors.rightMargin: 8
                                 anchors.verticalCenter: parent.verticalCenter
                                 Text {
-                                    text: modelData.date + (modelData.beforeUpgrade ? "  (before a dictionary update)" : "")
+                                    width: parent.width
+                                    elide: Text.ElideRight
+                                    text: modelData.date
                                     font.pixelSize: 15
                                     color: Theme.label
                                 }
                                 Text {
-                                    text: modelData.answers + " · " + modelData.size
+                                    width: parent.width
+                                    elide: Text.ElideRight
+                                    text: modelData.answers + " · " + modelData.size +
+                                          (modelData.beforeUpgrade ? " · before a dictionary update" : "")
                                     font.pixelSize: 12
                                     color: Theme.secondaryLabel
                                 }
                             }
                             Button {
+                                id: restoreButton
                                 objectName: "restoreButton"
                                 anchors.right: parent.right
                                 anchors.rightMargin: 16
                                 anchors.verticalCenter: parent.verticalCenter
+                                flat: true
                                 text: "Restore"
+                                contentItem: Text {
+                                    text: "Restore"
+                                    font.pixelSize: 15
+                                    color: restoreButton.enabled ? Theme.primary : Theme.secondaryLabel
+                                }
                                 enabled: !backups.busy && modelData.readable
                                 onClicked: {
                                     page.restoreIndex = index
@@ -162,6 +180,7 @@ Item {
         id: exportDialog
         title: "Export progress"
         fileMode: FileDialog.SaveFile
+        currentFolder: StandardPaths.writableLocation(StandardPaths.DocumentsLocation)
         nameFilters: ["Sorimo progress (*.sorimo)", "All files (*)"]
         defaultSuffix: "sorimo"
         selectedFile: backups.suggestedExportName()
@@ -171,6 +190,7 @@ Item {
         id: importDialog
         title: "Import progress"
         fileMode: FileDialog.OpenFile
+        currentFolder: StandardPaths.writableLocation(StandardPaths.DocumentsLocation)
         nameFilters: ["Sorimo progress (*.sorimo)", "All files (*)"]
         onAccepted: backups.importFrom(selectedFile)
     }

@@ -25,6 +25,8 @@ Dialog {
     width: Math.min(300, parent ? parent.width - 40 : 300)
     modal: true
     padding: 0
+    // The title is drawn in the content, centred: the style's own header would show it twice.
+    header: null
     background: Rectangle { radius: 14; color: Theme.background }
     contentItem: Column {
         width: dialog.width

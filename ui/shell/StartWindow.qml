@@ -12,6 +12,7 @@ Window {
     width: 520
     height: 340
     title: "Sorimo"
+    visible: true
     color: Theme.groupedBackground
 
     Column {

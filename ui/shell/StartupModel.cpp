@@ -78,14 +78,17 @@ void StartupModel::upgrade() {
                 self.upgradeSummary_ = "Dictionary update failed, kept the current file: " + outcome.error;
             } else if (*outcome.value) {
                 const UpgradeReport& r = **outcome.value;
+                QLocale locale;
                 self.upgradeSummary_ =
-                    QString("Dictionary updated from build %1 to %2: %3 answers, %4 scores, %5 sessions carried over; "
-                            "%6 enabled items no longer in the dictionary")
-                        .arg(QString::fromStdString(r.fromBuild), QString::fromStdString(r.toBuild))
-                        .arg(r.carried.answers)
-                        .arg(r.carried.scores)
-                        .arg(r.carried.sessions)
-                        .arg(r.carried.flagsDropped);
+                    QString("Your progress was carried over: %1 answers, %2 scores, %3 sessions.")
+                        .arg(locale.toString(qlonglong(r.carried.answers)), locale.toString(qlonglong(r.carried.scores)),
+                             locale.toString(qlonglong(r.carried.sessions)));
+                if (r.carried.flagsDropped > 0)
+                    self.upgradeSummary_ += QString(" %1 items you had chosen are no longer in the dictionary; their "
+                                                    "answers stay in your history.")
+                                                .arg(locale.toString(qlonglong(r.carried.flagsDropped)));
+                self.upgradeSummary_ += QString("\n(Build %1 to %2.)")
+                                            .arg(QString::fromStdString(r.fromBuild), QString::fromStdString(r.toBuild));
             }
             if (self.upgradeSummary_.isEmpty()) {
                 self.setPhase("ready");
