@@ -41,7 +41,9 @@ def main():
             goals.append((f"prepare <= 2x scan, {label}", ratios[label]["ratio"], "x", 2.0))
     for name, label, limit in (("BM_PrepareAllWords", "prepare, every word enabled", 10.0),
                                ("BM_MarkAnswer", "markAnswer", 0.5),
-                               ("BM_SwapLastAnswer", "swapLastAnswer", 0.3)):
+                               ("BM_SwapLastAnswer", "swapLastAnswer", 0.3),
+                               ("BM_UpgradeWith100kAnswers/100000/iterations:3", "dictionary update, 100,000 answers", 5000.0),
+                               ("BM_BackupOfTheRealFile/iterations:5", "backup of the real file", 1000.0)):
         if name in ms:
             goals.append((f"{label} <= {limit} ms", ms[name], " ms", limit))
     summary = {

@@ -12,7 +12,7 @@ cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DSORIMO_BUILD_TES
 
 # The dictionary: one this checkout already built (the builder and its sources
 # are the same in every tree), else this tree builds its own.
-targets=(engine_bench strokes_bench stroke_rates ui_bench)
+targets=(engine_bench storage_bench strokes_bench stroke_rates ui_bench)
 if [ -z "${SORIMO_DICTIONARY:-}" ]; then
   for f in build-bench/share/sorimo/sorimo.sqlite build-test/share/sorimo/sorimo.sqlite build/share/sorimo/sorimo.sqlite; do
     if [ -s "$f" ]; then export SORIMO_DICTIONARY="$PWD/$f"; break; fi
@@ -28,7 +28,7 @@ echo "Dictionary: $SORIMO_DICTIONARY"
 out=build-bench/bench-results
 rm -rf "$out" && mkdir -p "$out"
 export QT_QPA_PLATFORM=offscreen
-for b in engine_bench strokes_bench ui_bench; do
+for b in engine_bench storage_bench strokes_bench ui_bench; do
   echo "Running $b ($reps repetitions)..."
   build-bench/bin/$b --benchmark_repetitions="$reps" --benchmark_report_aggregates_only=true \
     --benchmark_out="$out/$b.json" --benchmark_out_format=json >"$out/$b.txt" 2>&1 ||
