@@ -39,6 +39,7 @@ set(SORIMO_DEB_DEPENDS
   "libqt6quickcontrols2-6 (>= 6.4)" "libsqlite3-0" "qt6-qpa-plugins"
   qml6-module-qtqml qml6-module-qtqml-models qml6-module-qtqml-workerscript qml6-module-qtquick
   qml6-module-qtquick-controls qml6-module-qtquick-templates qml6-module-qtquick-layouts
-  qml6-module-qtquick-shapes qml6-module-qtquick-window fonts-noto-cjk)
+  qml6-module-qtquick-shapes qml6-module-qtquick-window
+  qml6-module-qtquick-dialogs qml6-module-qt-labs-folderlistmodel qml6-module-qtcore fonts-noto-cjk)
 list(JOIN SORIMO_DEB_DEPENDS ", " CPACK_DEBIAN_PACKAGE_DEPENDS)
 include(CPack)

@@ -13,7 +13,7 @@ trap 'rm -rf "$work"' EXIT
 deb=$(ls "$work"/out/sorimo_*.deb)
 echo "package: $(basename "$deb"), $(du -h "$deb" | cut -f1)"
 depends=$(dpkg-deb -f "$deb" Depends)
-for dep in fonts-noto-cjk qml6-module-qtquick-controls qt6-qpa-plugins; do
+for dep in fonts-noto-cjk qml6-module-qtquick-controls qml6-module-qtquick-dialogs qt6-qpa-plugins; do
   case "$depends" in *"$dep"*) ;; *) echo "FAIL: Depends lacks $dep: $depends"; exit 1 ;; esac
 done
 
@@ -37,6 +37,33 @@ grep -qF "data file: $copy" <<<"$info" || { echo "FAIL: unexpected data file"; e
 [ -f "$copy" ] || { echo "FAIL: the dictionary was not copied on first start"; exit 1; }
 cmp -s "$copy" "$work/root/usr/share/sorimo/sorimo.sqlite" || true  # the copy is opened (WAL) afterwards
 grep -q "kanji: [1-9]" <<<"$info" || { echo "FAIL: the copy holds no kanji"; exit 1; }
+
+# Progress moves between computers: export, then import the same file twice.
+python3 - "$copy" <<'PY'
+import sqlite3, sys
+db = sqlite3.connect(sys.argv[1])
+db.execute("INSERT INTO sessions (item_type, test_types, start_time, end_time) VALUES (0, '0', 1700000000, 1700000600)")
+db.executemany("INSERT INTO session_items (id_session, test_type, id_item_question, certainty, time) VALUES (1, 0, ?, 2, ?)",
+               [(12354 + 2 * i, 1700000000 + i) for i in range(7)])
+db.commit()
+PY
+"$work/root/usr/bin/sorimo" --export "$work/progress.sorimo" | tee "$work/out.txt"
+grep -q "^exported 7 answers, 1 sessions" "$work/out.txt" || { echo "FAIL: export"; exit 1; }
+"$work/root/usr/bin/sorimo" --import "$work/progress.sorimo" | tee "$work/out.txt"
+grep -q "^imported 0 new answers, 0 sessions" "$work/out.txt" || { echo "FAIL: re-import added rows"; exit 1; }
+if "$work/root/usr/bin/sorimo" --import "$work/root/usr/share/sorimo/sorimo.sqlite" 2>"$work/err"; then
+  echo "FAIL: imported a file that is not an export"; exit 1
+fi
+grep -q "not a Sorimo progress file" "$work/err" || { echo "FAIL: no reason given"; exit 1; }
+
+# A new release's dictionary: the next start moves the answers onto it, once.
+python3 -c "import sqlite3,sys; db=sqlite3.connect(sys.argv[1]); db.execute(\"UPDATE dictionary_info SET value='older' WHERE key='build_id'\"); db.commit()" "$copy"
+"$work/root/usr/bin/sorimo" --info | tee "$work/out.txt"
+grep -q "^dictionary updated from build older to .*: 7 answers carried over" "$work/out.txt" ||
+  { echo "FAIL: the update did not carry the answers"; exit 1; }
+"$work/root/usr/bin/sorimo" --info | grep -q "answers logged: 7" || { echo "FAIL: answers lost"; exit 1; }
+if "$work/root/usr/bin/sorimo" --info | grep -q "dictionary updated"; then echo "FAIL: updated twice"; exit 1; fi
+ls "$work/home/data/Sorimo/backups/" | grep -q "^before-upgrade-" || { echo "FAIL: no backup before the update"; exit 1; }
 
 # A package without its dictionary names what is missing and what to do.
 rm "$work/root/usr/share/sorimo/sorimo.sqlite"
