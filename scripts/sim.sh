@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# A simulated year of study: builds sorimo-sim (Release, build-bench/), runs it
+# on a copy of the real dictionary with Sorimo's scheduler and with a uniform
+# random choice, and writes the soak tables (CSV) and a chart of both recall
+# curves and of the per-question cost to build-bench/sim/.
+#   scripts/sim.sh [days] [answers a day] [seed]     (default 365 150 1)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+days=${1:-365} budget=${2:-150} seed=${3:-1}
+scripts/install-deps.sh
+cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DSORIMO_BUILD_TESTS=OFF -DSORIMO_BUILD_BENCH=ON >/dev/null
+targets=(sorimo-sim)
+if [ -z "${SORIMO_DICTIONARY:-}" ]; then
+  for f in build-bench/share/sorimo/sorimo.sqlite build-test/share/sorimo/sorimo.sqlite build/share/sorimo/sorimo.sqlite; do
+    if [ -s "$f" ]; then export SORIMO_DICTIONARY="$PWD/$f"; break; fi
+  done
+fi
+if [ -z "${SORIMO_DICTIONARY:-}" ]; then
+  targets+=(dictionary)
+  export SORIMO_DICTIONARY="$PWD/build-bench/share/sorimo/sorimo.sqlite"
+fi
+cmake --build build-bench --target "${targets[@]}"
+out=build-bench/sim
+mkdir -p "$out"
+build-bench/bin/sorimo-sim --days "$days" --budget "$budget" --seed "$seed" --out "$out" | tee "$out/soak.txt"
+python3 scripts/sim-chart.py "$out"
+echo "Chart: $out/sim.svg"

@@ -1,0 +1,63 @@
+// A short simulated month of study through the engine, under the sanitizers:
+// what must hold after any run, and the same seed gives the same run.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "bench/Simulation.h"
+#include "tests/support/Fixture.h"
+
+using namespace sorimo;
+
+namespace {
+
+class Simulation : public ::testing::Test {
+protected:
+    test::TempDir dir;
+    std::unique_ptr<SorimoDatabase> copyOfTheDictionary(const std::string& name) {
+        auto real = test::realDictionary();
+        if (!real) return nullptr;
+        std::filesystem::copy_file(*real, dir.path() / name);
+        return std::make_unique<SorimoDatabase>(std::make_unique<SQLiteDatabase>((dir.path() / name).string()));
+    }
+    void SetUp() override {
+        if (!test::realDictionary()) {
+            if (std::getenv("SORIMO_REQUIRE_DICTIONARY")) FAIL() << "the built dictionary is missing";
+            GTEST_SKIP() << "no built dictionary";
+        }
+    }
+};
+
+TEST_F(Simulation, AMonthOfStudyKeepsEveryInvariantAndRepeatsForTheSameSeed) {
+    sim::Config config;
+    config.days = 30;
+    config.dailyBudget = 20;
+    config.seed = 42;
+    config.reportEvery = 10;
+    std::vector<std::string> digests;
+    for (sim::Scheduler s : {sim::Scheduler::sorimo, sim::Scheduler::sorimo, sim::Scheduler::uniform}) {
+        config.scheduler = s;
+        auto db = copyOfTheDictionary("run" + std::to_string(digests.size()) + ".sqlite");
+        sim::Result r = sim::run(*db, config);
+        EXPECT_EQ(r.errors, 0) << (r.errorTexts.empty() ? "" : r.errorTexts[0]);
+        ASSERT_EQ(r.rows.size(), 4u);  // days 1, 10, 20, 30
+        for (const sim::SoakRow& row : r.rows) {
+            EXPECT_EQ(row.openSessions, 0) << "day " << row.day;
+            EXPECT_TRUE(row.integrityOk) << "day " << row.day;
+        }
+        EXPECT_EQ(r.rows.back().answers, 30 * 20);  // the quizzes' shares of 20 a day
+        EXPECT_GT(r.rows.back().itemsMet, 0);
+        EXPECT_EQ(sim::invariantFailures(*db), std::vector<std::string>{});
+        ASSERT_EQ(r.recallByDay.size(), 30u);
+        for (double recall : r.recallByDay) {
+            EXPECT_GE(recall, 0.0);
+            EXPECT_LE(recall, 1.0);
+        }
+        digests.push_back(r.digest);
+    }
+    EXPECT_EQ(digests[0], digests[1]) << "same seed, same run";
+    EXPECT_NE(digests[0], digests[2]) << "the schedulers differ";
+}
+
+}  // namespace
