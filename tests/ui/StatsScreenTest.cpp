@@ -5,6 +5,7 @@
 
 #include "tasks/Background.h"
 #include "tests/support/Fixture.h"
+#include "tests/support/TimeZone.h"
 #include "ui/shell/Palette.h"
 #include "ui/shell/StatsBarSections.h"
 #include "ui/shell/Services.h"
@@ -57,6 +58,7 @@ TEST_F(StatsScreen, FreshDatabaseShowsSevenEmptyRowsAndNoSessions) {
 }
 
 TEST_F(StatsScreen, SessionsOfOneDayMakeOneBarAndTheNewestThirtyDaysStay) {
+    test::ScopedTimeZone zone("UTC");  // days are the learner's local days; these are UTC ones
     session(kBase + 100, 10, 8);
     session(kBase + 5000, 5, 5);
     StatsScreenModel m;
@@ -72,8 +74,9 @@ TEST_F(StatsScreen, SessionsOfOneDayMakeOneBarAndTheNewestThirtyDaysStay) {
     EXPECT_EQ(kept.back().asked, 40);
 }
 
-// A session a second before midnight and one at midnight are two days.
+// A session a second before midnight and one at midnight are two days (local midnight; here UTC).
 TEST(StatsGrouping, SessionsOnBothSidesOfMidnight) {
+    test::ScopedTimeZone zone("UTC");
     auto days = groupByDay({{static_cast<double>(kBase - 1), 3, 2, 1, 1},
                             {static_cast<double>(kBase), 4, 4, 1, 1},
                             {static_cast<double>(kBase + kDay - 1), 1, 0, 1, 0}});

@@ -1,5 +1,9 @@
 #include "ui/stats/StatsData.h"
 
+#include <cmath>
+
+#include "ui/stats/Calendar.h"
+
 #include <algorithm>
 #include <cmath>
 #include <map>
@@ -9,8 +13,8 @@ namespace sorimo {
 std::vector<DayBar> groupByDay(const std::vector<DayStatistics>& sessions) {
     std::map<std::int64_t, DayBar> byDay;
     for (const DayStatistics& s : sessions) {
-        std::int64_t day = 0;
-        truncateToInt64(s.timestamp / 86400.0, day);
+        if (!std::isfinite(s.timestamp)) continue;
+        const std::int64_t day = localDayNumber(s.timestamp);
         DayBar& b = byDay[day];
         b.day = day;
         b.asked += s.askedCount;

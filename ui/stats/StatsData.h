@@ -10,13 +10,14 @@
 namespace sorimo {
 
 struct DayBar {
-    std::int64_t day = 0;  // days since 1970 (UTC)
+    std::int64_t day = 0;  // days since 1970 of the local calendar date
     std::int64_t asked = 0;
     std::int64_t correct = 0;
     friend bool operator==(const DayBar&, const DayBar&) = default;
 };
 
-// Sessions summed per UTC day, oldest first, the last 30 days with practice.
+// Sessions summed per local calendar day (of their start), oldest first, the
+// last 30 days with practice.
 std::vector<DayBar> groupByDay(const std::vector<DayStatistics>& sessions);
 
 // Where the daily activity chart puts everything.
