@@ -28,6 +28,18 @@ std::int64_t localDayNumber(double t) {
                          static_cast<unsigned>(local.tm_mday));
 }
 
+std::optional<std::int64_t> dayNumberOf(std::string_view t) {
+    if (t.size() != 10 || t[4] != '-' || t[7] != '-') return std::nullopt;
+    int y = 0, m = 0, d = 0;
+    for (int i : {0, 1, 2, 3, 5, 6, 8, 9})
+        if (t[i] < '0' || t[i] > '9') return std::nullopt;
+    y = (t[0] - '0') * 1000 + (t[1] - '0') * 100 + (t[2] - '0') * 10 + (t[3] - '0');
+    m = (t[5] - '0') * 10 + (t[6] - '0');
+    d = (t[8] - '0') * 10 + (t[9] - '0');
+    if (m < 1 || m > 12 || d < 1 || d > 31) return std::nullopt;
+    return daysFromCivil(y, static_cast<unsigned>(m), static_cast<unsigned>(d));
+}
+
 int weekdayOf(std::int64_t day) {
     // 1970-01-01 was a Thursday (3 with Monday = 0).
     return static_cast<int>(((day % 7) + 7 + 3) % 7);

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
+#include <string_view>
 #include <string>
 #include <vector>
 
@@ -13,6 +15,8 @@ namespace sorimo {
 
 // Days since 1970-01-01 of the local calendar date of `t` (seconds since 1970 UTC).
 std::int64_t localDayNumber(double t);
+// Days since 1970-01-01 of a "YYYY-MM-DD" text; nullopt when it is not one.
+std::optional<std::int64_t> dayNumberOf(std::string_view text);
 // The weekday of a day number, 0 = Monday.
 int weekdayOf(std::int64_t day);
 // "YYYY-MM-DD" of a day number.

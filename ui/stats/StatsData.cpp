@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "ui/stats/Calendar.h"
+#include "engine/Clock.h"
 
 #include <algorithm>
 #include <cmath>
@@ -57,8 +58,26 @@ namespace {
 std::int64_t cellInt(const SqlValue& v) { return v.toInt(); }
 }  // namespace
 
+std::map<std::int64_t, DayCounts> answersByLocalDay(SorimoDatabase& db) {
+    std::map<std::int64_t, DayCounts> out;
+    db.sql.eachRow("SELECT date(time, 'unixepoch', 'localtime') AS d, COUNT(*), SUM(certainty > 0) "
+                   "FROM session_items GROUP BY d",
+                   {}, [&](const RowCursor& r) {
+                       if (auto day = dayNumberOf(r.asciiText(0))) out[*day] = {r.toInt(1), r.toInt(2), 0};
+                   });
+    // An item's first answer of a kind: a new item met that day.
+    db.sql.eachRow("SELECT d, COUNT(*) FROM (SELECT date(min(time), 'unixepoch', 'localtime') AS d FROM session_items "
+                   "GROUP BY id_item_question, test_type) GROUP BY d",
+                   {}, [&](const RowCursor& r) {
+                       if (auto day = dayNumberOf(r.asciiText(0))) out[*day].learned = r.toInt(1);
+                   });
+    return out;
+}
+
 StatsLoaded loadStats(SorimoDatabase& db) {
     StatsLoaded out;
+    out.today = localDayNumber(currentTime());
+    out.byDay = answersByLocalDay(db);
     struct Row {
         const char* key;
         const char* title;

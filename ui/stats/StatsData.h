@@ -2,10 +2,12 @@
 
 #include <QString>
 #include <cstdint>
+#include <map>
 #include <vector>
 
 #include "engine/LearningDbView.h"
 #include "engine/Sessions.h"
+#include "ui/stats/Calendar.h"
 
 namespace sorimo {
 
@@ -50,10 +52,16 @@ struct SessionRow {
 };
 
 struct StatsLoaded {
+    // Answers, correct answers and first answers of an item per local day, and today.
+    std::map<std::int64_t, DayCounts> byDay;
+    std::int64_t today = 0;
     std::vector<TypeStat> typeStats;
     std::vector<DayBar> dayStats;
     std::vector<SessionRow> sessions;
 };
+// Every answer counted per local calendar day (SQLite's 'localtime' follows
+// the same time-zone rules as localDayNumber).
+std::map<std::int64_t, DayCounts> answersByLocalDay(SorimoDatabase& db);
 // The whole background load; throws on a database failure.
 StatsLoaded loadStats(SorimoDatabase& db);
 

@@ -61,6 +61,138 @@ Item {
             width: scroller.width - 32
             spacing: 16
 
+            // Streak
+            Rectangle {
+                objectName: "streakCard"
+                width: parent.width
+                height: streakColumn.height + 24
+                radius: 12
+                color: Theme.secondaryBackground
+                Column {
+                    id: streakColumn
+                    x: 12
+                    y: 12
+                    width: parent.width - 24
+                    spacing: 6
+                    Row {
+                        width: parent.width
+                        spacing: 24
+                        Column {
+                            Text { objectName: "currentStreak"; text: stats.currentStreak + (stats.currentStreak === 1 ? " day" : " days"); font.pixelSize: 24; font.weight: Font.DemiBold; color: Theme.label }
+                            Text { text: "current streak"; font.pixelSize: 11; color: Theme.secondaryLabel }
+                        }
+                        Column {
+                            Text { objectName: "longestStreak"; text: stats.longestStreak + (stats.longestStreak === 1 ? " day" : " days"); font.pixelSize: 24; font.weight: Font.DemiBold; color: Theme.label }
+                            Text { text: "longest streak"; font.pixelSize: 11; color: Theme.secondaryLabel }
+                        }
+                        Text {
+                            objectName: "practisedToday"
+                            anchors.verticalCenter: parent.verticalCenter
+                            text: stats.practisedToday ? "✓ Practised today" : "Not practised yet today"
+                            font.pixelSize: 13
+                            font.weight: stats.practisedToday ? Font.DemiBold : Font.Normal
+                            color: stats.practisedToday ? Theme.green : Theme.secondaryLabel
+                        }
+                    }
+                    Text { objectName: "todayText"; text: stats.todayText; font.pixelSize: 12; color: Theme.secondaryLabel }
+                }
+            }
+
+            // The year's calendar
+            Column {
+                width: parent.width
+                spacing: 8
+                Item {
+                    width: parent.width
+                    height: heatTitleText.implicitHeight
+                    Text { id: heatTitleText; objectName: "heatTitle"; text: stats.heatTitle; font.pixelSize: 15; font.weight: Font.DemiBold; color: Theme.label }
+                    Row {
+                        anchors.right: parent.right
+                        spacing: 12
+                        Text {
+                            objectName: "earlierYear"
+                            text: "‹ Earlier"
+                            font.pixelSize: 13
+                            color: stats.canGoBack ? Theme.primary : Theme.tertiaryLabel
+                            TapHandler { enabled: stats.canGoBack; onTapped: stats.showEarlierYear() }
+                        }
+                        Text {
+                            objectName: "laterYear"
+                            text: "Later ›"
+                            font.pixelSize: 13
+                            color: stats.yearsBack > 0 ? Theme.primary : Theme.tertiaryLabel
+                            TapHandler { enabled: stats.yearsBack > 0; onTapped: stats.showLaterYear() }
+                        }
+                    }
+                }
+                Rectangle {
+                    width: parent.width
+                    height: heat.height + 24
+                    radius: 12
+                    color: Theme.secondaryBackground
+                    Item {
+                        id: heat
+                        objectName: "heatmap"
+                        x: 12
+                        y: 12
+                        width: parent.width - 24
+                        readonly property real labelWidth: 26
+                        readonly property real step: Math.max(4, (width - labelWidth) / stats.heatWeeks)
+                        readonly property real cell: step - 1.5
+                        height: 14 + 7 * step
+                        Repeater {
+                            model: stats.monthLabels
+                            Text {
+                                required property var modelData
+                                x: heat.labelWidth + modelData.week * heat.step
+                                text: modelData.text
+                                font.pixelSize: 9
+                                color: Theme.secondaryLabel
+                            }
+                        }
+                        Repeater {
+                            model: ["Mon", "", "Wed", "", "Fri", "", ""]
+                            Text {
+                                required property var modelData
+                                required property int index
+                                y: 14 + index * heat.step + (heat.cell - implicitHeight) / 2
+                                text: modelData
+                                font.pixelSize: 9
+                                color: Theme.secondaryLabel
+                            }
+                        }
+                        Repeater {
+                            objectName: "heatCells"
+                            model: stats.heatCells
+                            Rectangle {
+                                required property var modelData
+                                required property int index
+                                objectName: "heatCell_" + index
+                                x: heat.labelWidth + modelData.week * heat.step
+                                y: 14 + modelData.weekday * heat.step
+                                width: heat.cell
+                                height: heat.cell
+                                radius: 1.5
+                                color: modelData.level === 0 ? Theme.gray5
+                                     : Qt.rgba(Theme.itemGood.r, Theme.itemGood.g, Theme.itemGood.b, 0.25 + 0.25 * (modelData.level - 1))
+                                border.width: modelData.level === 0 ? 0 : 0.5
+                                border.color: Qt.darker(Theme.itemGood, 1.3)
+                                TapHandler { onTapped: stats.selectCell(index) }
+                                HoverHandler { onHoveredChanged: if (hovered) stats.selectCell(index) }
+                            }
+                        }
+                    }
+                }
+                Text {
+                    objectName: "selectedDayText"
+                    width: parent.width
+                    text: stats.selectedDayText !== "" ? stats.selectedDayText : "Tap a day to see its answers."
+                    font.pixelSize: 12
+                    wrapMode: Text.Wrap
+                    color: Theme.secondaryLabel
+                }
+            }
+
             // Daily activity
             Column {
                 width: parent.width

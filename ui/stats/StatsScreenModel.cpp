@@ -28,10 +28,99 @@ void StatsScreenModel::reload() {
 
 void StatsScreenModel::apply(Outcome<StatsLoaded> result) {
     errorText_ = result.value ? QString() : result.error;
-    if (result.value) data_ = std::move(*result.value);
+    if (result.value) {
+        data_ = std::move(*result.value);
+        rebuildCalendar();
+    }
     loading_ = false;
     emit changed();
     emit reloaded();
+}
+
+void StatsScreenModel::rebuildCalendar() {
+    std::vector<std::int64_t> days;
+    for (const auto& [day, counts] : data_.byDay)
+        if (counts.answers > 0) days.push_back(day);
+    streak_ = streak(days, data_.today);
+    cells_ = heatmapCells(data_.byDay, data_.today, kHeatWeeks, yearsBack_);
+    selectedDayText_.clear();
+}
+
+QString StatsScreenModel::dayCountsText(std::int64_t day, const DayCounts& c) {
+    const QDate date = QDateTime::fromSecsSinceEpoch(day * 86400, Qt::UTC).date();
+    QString text = QLocale().toString(date, QLocale::LongFormat) + ": ";
+    if (c.answers == 0) return text + "no answers";
+    return text + QString("%1 answers, %2 correct, %3 new items").arg(c.answers).arg(c.correct).arg(c.learned);
+}
+
+QString StatsScreenModel::todayText() const {
+    std::int64_t total = 0, practised = 0;
+    for (const auto& [day, counts] : data_.byDay)
+        if (counts.answers > 0 && day < data_.today) {
+            total += counts.answers;
+            ++practised;
+        }
+    auto it = data_.byDay.find(data_.today);
+    const std::int64_t today = it == data_.byDay.end() ? 0 : it->second.answers;
+    QString text = QString("Today: %1 answers").arg(today);
+    if (practised > 0)
+        text += QString(" · %1 on an average day of practice").arg(std::llround(double(total) / double(practised)));
+    return text;
+}
+
+QVariantList StatsScreenModel::heatCells() const {
+    QVariantList out;
+    for (const HeatCell& c : cells_)
+        out.append(QVariantMap{{"week", c.week}, {"weekday", c.weekday}, {"level", c.level},
+                               {"answers", QVariant::fromValue<qint64>(c.counts.answers)}});
+    return out;
+}
+
+QVariantList StatsScreenModel::monthLabels() const {
+    QVariantList out;
+    int lastMonth = -1;
+    for (const HeatCell& c : cells_) {
+        if (c.weekday != 0) continue;
+        const QDate date = QDateTime::fromSecsSinceEpoch(c.day * 86400, Qt::UTC).date();
+        // A month is labelled at the first week that starts in it.
+        if (date.month() != lastMonth && date.day() <= 7) {
+            out.append(QVariantMap{{"week", c.week}, {"text", QLocale().monthName(date.month(), QLocale::ShortFormat)}});
+            lastMonth = date.month();
+        }
+    }
+    return out;
+}
+
+bool StatsScreenModel::canGoBack() const {
+    if (data_.byDay.empty()) return false;
+    return !cells_.empty() && data_.byDay.begin()->first < cells_.front().day;
+}
+
+QString StatsScreenModel::heatTitle() const {
+    if (cells_.empty()) return {};
+    auto year = [](std::int64_t day) { return QDateTime::fromSecsSinceEpoch(day * 86400, Qt::UTC).date().year(); };
+    const int a = year(cells_.front().day), b = year(cells_.back().day);
+    return yearsBack_ == 0 ? QString("The last 12 months") : (a == b ? QString::number(a) : QString("%1–%2").arg(a).arg(b));
+}
+
+void StatsScreenModel::selectCell(int index) {
+    if (index < 0 || index >= static_cast<int>(cells_.size())) return;
+    selectedDayText_ = dayCountsText(cells_[static_cast<size_t>(index)].day, cells_[static_cast<size_t>(index)].counts);
+    emit changed();
+}
+
+void StatsScreenModel::showEarlierYear() {
+    if (!canGoBack()) return;
+    ++yearsBack_;
+    rebuildCalendar();
+    emit changed();
+}
+
+void StatsScreenModel::showLaterYear() {
+    if (yearsBack_ == 0) return;
+    --yearsBack_;
+    rebuildCalendar();
+    emit changed();
 }
 
 void StatsScreenModel::toggleExpanded(const QString& key) {

@@ -26,6 +26,17 @@ class StatsScreenModel : public QObject, public QQmlParserStatus {
     Q_PROPERTY(QString firstDay READ firstDay NOTIFY changed)
     Q_PROPERTY(QString lastDay READ lastDay NOTIFY changed)
     Q_PROPERTY(QVariantList sessions READ sessions NOTIFY changed)
+    Q_PROPERTY(int currentStreak READ currentStreak NOTIFY changed)
+    Q_PROPERTY(int longestStreak READ longestStreak NOTIFY changed)
+    Q_PROPERTY(bool practisedToday READ practisedToday NOTIFY changed)
+    Q_PROPERTY(QString todayText READ todayText NOTIFY changed)
+    Q_PROPERTY(QVariantList heatCells READ heatCells NOTIFY changed)
+    Q_PROPERTY(QVariantList monthLabels READ monthLabels NOTIFY changed)
+    Q_PROPERTY(int heatWeeks READ heatWeeks CONSTANT)
+    Q_PROPERTY(int yearsBack READ yearsBack NOTIFY changed)
+    Q_PROPERTY(bool canGoBack READ canGoBack NOTIFY changed)
+    Q_PROPERTY(QString heatTitle READ heatTitle NOTIFY changed)
+    Q_PROPERTY(QString selectedDayText READ selectedDayText NOTIFY changed)
 
 public:
     static constexpr int kSessionsShown = 20;
@@ -44,6 +55,25 @@ public:
     QVariantList sessions() const;
     const StatsLoaded& data() const { return data_; }
 
+    int currentStreak() const { return streak_.current; }
+    int longestStreak() const { return streak_.longest; }
+    bool practisedToday() const { return streak_.practisedToday; }
+    // "Today: 40 answers · 35 on an average day of practice"
+    QString todayText() const;
+    // The heatmap's cells ({day, week, weekday, level}) and its months ({week, text}).
+    QVariantList heatCells() const;
+    QVariantList monthLabels() const;
+    int heatWeeks() const { return kHeatWeeks; }
+    int yearsBack() const { return yearsBack_; }
+    bool canGoBack() const;
+    QString heatTitle() const;
+    // What a tapped or hovered cell says: its date and counts.
+    QString selectedDayText() const { return selectedDayText_; }
+    Q_INVOKABLE void selectCell(int index);
+    Q_INVOKABLE void showEarlierYear();
+    Q_INVOKABLE void showLaterYear();
+    static QString dayCountsText(std::int64_t day, const DayCounts& counts);
+
     // Loads everything in the background, on the write queue: the load closes
     // open sessions first.
     Q_INVOKABLE void reload();
@@ -56,6 +86,13 @@ signals:
     void reloaded();
 
 private:
+    static constexpr int kHeatWeeks = 53;
+    void rebuildCalendar();
+
+    Streak streak_;
+    std::vector<HeatCell> cells_;
+    int yearsBack_ = 0;
+    QString selectedDayText_;
     bool loading_ = true;
     QString errorText_;
     StatsLoaded data_;

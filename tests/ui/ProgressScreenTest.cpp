@@ -1,0 +1,75 @@
+// The progress screen on 400 days of history: the streak, the year's cells,
+// and what a tapped day says.
+#include <ctime>
+
+#include "engine/Clock.h"
+#include "tests/support/TimeZone.h"
+#include "tests/ui/UiTestSupport.h"
+#include "ui/shell/Router.h"
+#include "ui/stats/StatsScreenModel.h"
+
+using namespace sorimo;
+
+namespace {
+
+class ProgressScreen : public test::UiTest {};
+
+TEST_F(ProgressScreen, FourHundredDaysShowTheStreakTheYearsCellsAndATappedDay) {
+    test::ScopedTimeZone zone("Asia/Tokyo");
+    // Today: 2026-12-16 (a Wednesday), 10:00 in Tokyo.
+    const double now = 1'797'382'800.0;  // 2026-12-16T01:00:00Z
+    setTimeSource([now] { return now; });
+    // Every day for 400 days except 5 days ago; 3 answers on day d, 2 of them right.
+    db->sql.exec("BEGIN");
+    for (int d = 0; d < 400; ++d) {
+        if (d == 5) continue;
+        const std::int64_t t = static_cast<std::int64_t>(now) - d * 86'400;
+        std::int64_t s = db->sql.insert("INSERT INTO sessions (item_type, test_types, start_time, end_time, item_count, "
+                                        "correct_count, unique_item_count, unique_correct_count) VALUES (3, '15', ?, ?, 3, 2, 3, 2)",
+                                        {t, t + 60});
+        for (int i = 0; i < 3; ++i)
+            db->sql.exec("INSERT INTO session_items (id_session, test_type, id_item_question, certainty, time) "
+                         "VALUES (?, 15, ?, ?, ?)",
+                         {s, std::int64_t(0x110000 + d % 50), std::int64_t(i == 0 ? 0 : 2), t + i});
+    }
+    db->sql.exec("COMMIT");
+
+    auto& u = start();
+    u.window()->property("router").value<Router*>()->push(Route::toStats());
+    ASSERT_TRUE(u.waitForItem("statsScreen"));
+    auto* stats = u.currentPage()->property("stats").value<StatsScreenModel*>();
+    ASSERT_TRUE(u.waitFor([&] { return !stats->loading(); }));
+    u.settle(400);
+    EXPECT_EQ(stats->currentStreak(), 5);
+    EXPECT_EQ(stats->longestStreak(), 394);
+    EXPECT_TRUE(stats->practisedToday());
+    EXPECT_EQ(stats->todayText(), "Today: 3 answers · 3 on an average day of practice");
+
+    // 52 whole weeks and this week up to Wednesday.
+    EXPECT_EQ(stats->heatCells().size(), 52 * 7 + 3);
+    QQuickItem* page = qobject_cast<QQuickItem*>(u.currentPage());
+    ASSERT_TRUE(u.find("heatCell_" + QString::number(52 * 7 + 2), page));
+    EXPECT_FALSE(u.find("heatCell_" + QString::number(52 * 7 + 3), page));
+    // Today's cell, tapped.
+    QQuickItem* today = u.find("heatCell_" + QString::number(52 * 7 + 2), page);
+    u.click(today);
+    ASSERT_TRUE(u.waitFor([&] { return !stats->selectedDayText().isEmpty(); }));
+    EXPECT_TRUE(stats->selectedDayText().endsWith(": 3 answers, 2 correct, 0 new items"))
+        << stats->selectedDayText().toStdString();
+    EXPECT_TRUE(u.find("selectedDayText", page)->property("text").toString().endsWith("2 correct, 0 new items"));
+    // The day missed, 5 days ago (a Friday: this week's Monday is 2 days back).
+    stats->selectCell(52 * 7 + 2 - 5);
+    EXPECT_TRUE(stats->selectedDayText().endsWith(": no answers"));
+
+    // A year back: whole weeks, and no later than the history.
+    EXPECT_TRUE(stats->canGoBack());
+    stats->showEarlierYear();
+    EXPECT_EQ(stats->heatCells().size(), 53 * 7);
+    EXPECT_EQ(stats->yearsBack(), 1);
+    EXPECT_FALSE(stats->canGoBack()) << "nothing older than 400 days";
+    stats->showLaterYear();
+    EXPECT_EQ(stats->yearsBack(), 0);
+    setTimeSource(nullptr);
+}
+
+}  // namespace
