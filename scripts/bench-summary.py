@@ -43,7 +43,8 @@ def main():
                                ("BM_MarkAnswer", "markAnswer", 0.5),
                                ("BM_SwapLastAnswer", "swapLastAnswer", 0.3),
                                ("BM_UpgradeWith100kAnswers/100000/iterations:3", "dictionary update, 100,000 answers", 5000.0),
-                               ("BM_BackupOfTheRealFile/iterations:5", "backup of the real file", 1000.0)):
+                               ("BM_BackupOfTheRealFile/iterations:5", "backup of the real file", 1000.0),
+                               ("BM_ProgressLoad100kAnswers", "progress screen load, 100,000 answers", 200.0)):
         if name in ms:
             goals.append((f"{label} <= {limit} ms", ms[name], " ms", limit))
     summary = {
