@@ -104,12 +104,21 @@ TEST(StatsChart, ScaleLabelsAndBars) {
             EXPECT_LE(l.y + 6.5, h) << h;
         }
     ASSERT_EQ(two.bars.size(), 2u);
-    EXPECT_DOUBLE_EQ(two.bars[1].x, 150 + 22.5);   // slot 150, gap 22.5
-    EXPECT_DOUBLE_EQ(two.bars[0].width, 105);
+    // Two days: slots at their widest, at the right (newest) end.
+    EXPECT_DOUBLE_EQ(two.bars[1].x, 300 - 36 + 5.4);  // slot 36, gap 5.4
+    EXPECT_DOUBLE_EQ(two.bars[0].x, 300 - 72 + 5.4);
+    EXPECT_DOUBLE_EQ(two.bars[0].width, 36 * 0.7);
     EXPECT_DOUBLE_EQ(two.bars[0].radius, 3);
     EXPECT_DOUBLE_EQ(two.bars[0].askedTop, 0);
     EXPECT_DOUBLE_EQ(two.bars[0].correctTop, 150 - 150.0 * 3 / 7);
     EXPECT_TRUE(chartGeometry(300, 150, {}).bars.empty());
+    // Thirty days share the width; every bar lies inside the chart.
+    std::vector<DayBar> thirty;
+    for (int d = 0; d < 30; ++d) thirty.push_back({d, d + 1, d});
+    auto many = chartGeometry(300, 150, thirty);
+    EXPECT_DOUBLE_EQ(many.bars[0].width, 10 * 0.7);
+    EXPECT_GE(many.bars.front().x, 0);
+    EXPECT_LE(many.bars.back().x + many.bars.back().width, 300);
 }
 
 TEST_F(StatsScreen, SessionCardsAndTheirLimits) {

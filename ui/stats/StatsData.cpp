@@ -39,12 +39,15 @@ ChartGeometry chartGeometry(double W, double H, const std::vector<DayBar>& days,
     g.labels.push_back({QString::number(g.maxY), y(1.0)});
     g.labels.push_back({QString::number((g.maxY + 1) / 2), y(0.5)});
     double n = static_cast<double>(days.size());
-    double slot = W / n;
+    // A few days of data make slim bars at the right (the newest) end, not a
+    // wall of colour across the chart.
+    double slot = std::min(W / n, kMaxBarSlot);
+    double offset = W - slot * n;
     double gap = slot * 0.15;
     double radius = std::min(slot * 0.35 * 0.5, 3.0);
     for (size_t i = 0; i < days.size(); ++i) {
         ChartGeometry::Bar b;
-        b.x = slot * static_cast<double>(i) + gap;
+        b.x = offset + slot * static_cast<double>(i) + gap;
         b.width = slot - 2 * gap;
         b.radius = radius;
         b.askedTop = H - H * static_cast<double>(days[i].asked) / static_cast<double>(g.maxY);

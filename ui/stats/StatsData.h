@@ -36,6 +36,8 @@ struct ChartGeometry {
     std::vector<Label> labels;
     std::vector<Bar> bars;
 };
+// A day's slot is at most this wide; the bar takes 70 % of it.
+inline constexpr double kMaxBarSlot = 36.0;
 // `labelHeight` is the height of a value label's text box.
 ChartGeometry chartGeometry(double width, double height, const std::vector<DayBar>& days, double labelHeight = 12);
 

@@ -243,7 +243,7 @@ Item {
                         Item {
                             width: parent.width
                             height: firstDay.implicitHeight
-                            Text { id: firstDay; text: stats.firstDay; font.pixelSize: 10; color: Theme.secondaryLabel }
+                            Text { id: firstDay; visible: stats.dayStats.length > 1; text: stats.firstDay; font.pixelSize: 10; color: Theme.secondaryLabel }
                             Text { anchors.right: parent.right; text: stats.lastDay; font.pixelSize: 10; color: Theme.secondaryLabel }
                         }
                     }
