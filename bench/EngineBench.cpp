@@ -118,6 +118,23 @@ void BM_ScalePrepare(benchmark::State& s) { prepareOn(s, scaled(s.range(0)), Tes
 void BM_ScaleMarkAnswer(benchmark::State& s) { markOn(s, scaled(s.range(0))); }
 void BM_ScaleSwapLastAnswer(benchmark::State& s) { swapOn(s, scaled(s.range(0))); }
 
+// Years of use: every word enabled and answered in both word knowledge types,
+// every kanji in all three (about 70,000 score rows).
+SorimoDatabase& scored() {
+    static bench::DictionaryCopy copy([](SQLiteDatabase& sql) {
+        sql.exec("UPDATE words SET enabled = 1");
+        for (int type : {1, 2})
+            sql.exec("INSERT INTO item_scores SELECT id, ?, (id % 10) / 10.0, (id % 7) / 7.0, 1700000000 + id % 100000 "
+                     "FROM words",
+                     {std::int64_t(type)});
+        for (int type : {1, 2, 3})
+            sql.exec("INSERT INTO item_scores SELECT id, ?, 0.5, 0.5, 1700000000 + id FROM kanjis", {std::int64_t(type)});
+    });
+    return copy.db();
+}
+void BM_ScanAllWordsScored(benchmark::State& s) { scanOn(s, scored(), TestType::wordToMeaning); }
+void BM_PrepareAllWordsScored(benchmark::State& s) { prepareOn(s, scored(), TestType::wordToMeaning); }
+
 // One keystroke in the word screen's search with no tab chosen (every word in
 // the list): the rows that match, at most 200, as the screen shows them.
 void search(benchmark::State& state, const char* text) {
@@ -149,6 +166,8 @@ BENCHMARK(BM_ScanN5Words)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PrepareN5Words)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ScanAllWords)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PrepareAllWords)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ScanAllWordsScored)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PrepareAllWordsScored)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PrepareKanjiComposition)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_MarkAnswer)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SwapLastAnswer)->Unit(benchmark::kMicrosecond);

@@ -98,7 +98,10 @@ std::vector<ScoredItem> LearningDbView::getEnabledItemsAndScores(std::int64_t* d
         bool answered;
     };
     std::unordered_map<std::int64_t, Score> scores;
-    db->sql.eachRow("SELECT id, short_score, long_score, last_correct FROM item_scores WHERE type = ?", typeArgs(),
+    // "+type": a plain pass over the table. Through the (type, last_correct)
+    // index every row would cost a seek back into the table, three times
+    // slower once a learner has a few thousand scores.
+    db->sql.eachRow("SELECT id, short_score, long_score, last_correct FROM item_scores WHERE +type = ?", typeArgs(),
                     [&](const RowCursor& r) {
                         // ifnull(..., 0) as the join read them; a missing time marks the item unanswered.
                         scores[r.toInt(0)] = {r.toDouble(1), r.toDouble(2), r.toDouble(3), !r.isNull(3)};

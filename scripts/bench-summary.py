@@ -12,6 +12,7 @@ PAIRS = {
     "hiragana (71)": ("BM_PrepareHiraganaReading", "BM_ScanHiraganaReading"),
     "N5 words": ("BM_PrepareN5Words", "BM_ScanN5Words"),
     "every word": ("BM_PrepareAllWords", "BM_ScanAllWords"),
+    "every word, scored": ("BM_PrepareAllWordsScored", "BM_ScanAllWordsScored"),
     "30,000 words": ("BM_ScalePrepare/30000", "BM_ScaleScan/30000"),
     "100,000 words": ("BM_ScalePrepare/100000", "BM_ScaleScan/100000"),
     "200,000 words": ("BM_ScalePrepare/200000", "BM_ScaleScan/200000"),
