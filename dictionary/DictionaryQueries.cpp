@@ -229,6 +229,11 @@ std::vector<std::int64_t> SorimoDatabase::getSimilarWordIds(std::int64_t similar
         {similarityClass, excludeId}));
 }
 
+std::vector<std::int64_t> SorimoDatabase::getWordIdsOfClass(std::int64_t similarityClass, std::int64_t excludeId) {
+    return idList(sql.rows("SELECT id FROM words WHERE similarity_class = ? AND id <> ? ORDER BY id",
+                           {similarityClass, excludeId}));
+}
+
 std::vector<std::int64_t> SorimoDatabase::getEnabledWordIdsByExpr(const std::string& expr,
                                                                   const std::vector<std::int64_t>& excludeIds) {
     std::string q = "SELECT id FROM words WHERE expr = ? AND enabled = 1";

@@ -130,7 +130,13 @@ std::vector<std::int64_t> pickNormalAnswers(const LearningDbView& view, TestType
         auto cls = db.sql.scalarInt("SELECT similarity_class FROM words WHERE id = ?", {id});
         // A word without a class has no similar words; the statement with a
         // NULL class would match nothing either.
-        if (cls) similar = db.getSimilarWordIds(*cls, id);
+        // A random 20 of the class in random order, as `ORDER BY RANDOM() LIMIT 20`
+        // drew them, but from the engine's random source.
+        if (cls) {
+            similar = db.getWordIdsOfClass(*cls, id);
+            shuffleInPlace(similar);
+            if (similar.size() > 20) similar.resize(20);
+        }
     } else {
         // The enabled similar items in their order, in one statement.
         kept = db.getEnabledSimilarItemIds(id, std::string(text(view.tableName)));

@@ -71,6 +71,9 @@ public:
     std::vector<std::int64_t> getEnabledSimilarItemIds(std::int64_t id, const std::string& table);
     std::vector<std::int64_t> getKanjiPartIds(std::int64_t id);
     std::vector<std::int64_t> getSimilarWordIds(std::int64_t similarityClass, std::int64_t excludeId);
+    // Every word of the class but `excludeId`, ascending: a question draws from
+    // it with the engine's own random source (reproducible under a seed).
+    std::vector<std::int64_t> getWordIdsOfClass(std::int64_t similarityClass, std::int64_t excludeId);
     std::vector<std::int64_t> getEnabledWordIdsByExpr(const std::string& expr, const std::vector<std::int64_t>& excludeIds);
     // Every enabled word of the part of speech, ascending, kept under the same
     // dictionaryStamp(): a question draws its same-kind distractors from it.

@@ -169,6 +169,35 @@ TEST_F(FastPaths, AnswersKeepTheDictionaryCachesAndDictionaryWritesDropThem) {
     EXPECT_EQ(q.stats, view.getViewStats(std::nullopt));
 }
 
+// Under one seed the engine asks the same questions with the same answers:
+// no draw escapes the injected random source (similar words included).
+TEST(EngineDeterminism, TheSameSeedGivesTheSameQuestionsAndAnswers) {
+    FixtureDb f;
+    for (int i = 0; i < 14; ++i)
+        f.word(0x110000 + i, "w" + std::to_string(i), "r" + std::to_string(i), "m" + std::to_string(i), i + 1, true,
+               "noun", false, 5, std::optional<std::int64_t>(7));
+    for (int i = 14; i < 30; ++i)
+        f.word(0x110000 + i, "v" + std::to_string(i), "s" + std::to_string(i), "n" + std::to_string(i), i + 1, true,
+               i % 2 ? "noun" : "verb");
+    auto play = [&](std::uint64_t seed) {
+        SeededRandom random(seed);
+        test::FixedTime clock(1'700'500'000.0);
+        std::vector<std::int64_t> seen;
+        std::optional<std::int64_t> session;
+        for (int q = 0; q < 30; ++q) {
+            clock.now += 20;
+            PreparedQuestion p = prepareQuestion(f.db(), {TestType::wordToMeaning}, true, DictLocale::en, {}, session);
+            session = p.sessionId;
+            seen.push_back(p.item.id());
+            for (const ItemData& a : p.answers) seen.push_back(a.id());
+        }
+        return seen;
+    };
+    const auto first = play(5);
+    EXPECT_EQ(play(5), first);
+    EXPECT_NE(play(6), first);
+}
+
 // The same-kind distractors are drawn in memory now: over many draws each
 // eligible word is picked as often as by the statement's own random order.
 TEST_F(FastPaths, SameKindSampleIsDrawnAsTheStatementDrewIt) {
