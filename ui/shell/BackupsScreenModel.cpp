@@ -23,7 +23,9 @@ QVariantList describe(const std::vector<BackupInfo>& list) {
     for (const BackupInfo& b : list) {
         QVariantMap m;
         m["date"] = QString::fromStdString(b.date);
-        m["answers"] = b.answers < 0 ? QString("cannot be read") : locale.toString(qlonglong(b.answers)) + " answers";
+        m["answers"] = b.answers < 0   ? QString("cannot be read")
+                       : b.answers == 1 ? QString("1 answer")
+                                        : locale.toString(qlonglong(b.answers)) + " answers";
         m["size"] = locale.formattedDataSize(qint64(b.bytes));
         m["beforeUpgrade"] = b.beforeUpgrade;
         m["readable"] = b.answers >= 0;
