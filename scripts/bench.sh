@@ -10,18 +10,9 @@ reps=${1:-5}
 scripts/install-deps.sh
 cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DSORIMO_BUILD_TESTS=OFF -DSORIMO_BUILD_BENCH=ON >/dev/null
 
-# The dictionary: one this checkout already built (the builder and its sources
-# are the same in every tree), else this tree builds its own.
 targets=(engine_bench storage_bench strokes_bench stroke_rates ui_bench)
-if [ -z "${SORIMO_DICTIONARY:-}" ]; then
-  for f in build-bench/share/sorimo/sorimo.sqlite build-test/share/sorimo/sorimo.sqlite build/share/sorimo/sorimo.sqlite; do
-    if [ -s "$f" ]; then export SORIMO_DICTIONARY="$PWD/$f"; break; fi
-  done
-fi
-if [ -z "${SORIMO_DICTIONARY:-}" ]; then
-  targets+=(dictionary)
-  export SORIMO_DICTIONARY="$PWD/build-bench/share/sorimo/sorimo.sqlite"
-fi
+. scripts/find-dictionary.sh
+if [ "$need_dictionary" = 1 ]; then targets+=(dictionary); fi
 cmake --build build-bench --target "${targets[@]}"
 echo "Dictionary: $SORIMO_DICTIONARY"
 

@@ -10,15 +10,8 @@ days=${1:-365} budget=${2:-150} seed=${3:-1}
 scripts/install-deps.sh
 cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DSORIMO_BUILD_TESTS=OFF -DSORIMO_BUILD_BENCH=ON >/dev/null
 targets=(sorimo-sim)
-if [ -z "${SORIMO_DICTIONARY:-}" ]; then
-  for f in build-bench/share/sorimo/sorimo.sqlite build-test/share/sorimo/sorimo.sqlite build/share/sorimo/sorimo.sqlite; do
-    if [ -s "$f" ]; then export SORIMO_DICTIONARY="$PWD/$f"; break; fi
-  done
-fi
-if [ -z "${SORIMO_DICTIONARY:-}" ]; then
-  targets+=(dictionary)
-  export SORIMO_DICTIONARY="$PWD/build-bench/share/sorimo/sorimo.sqlite"
-fi
+. scripts/find-dictionary.sh
+if [ "$need_dictionary" = 1 ]; then targets+=(dictionary); fi
 cmake --build build-bench --target "${targets[@]}"
 out=build-bench/sim
 mkdir -p "$out"

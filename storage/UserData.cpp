@@ -124,6 +124,14 @@ std::int64_t count(SQLiteDatabase& db, const std::string& schemaTable, const std
 
 std::int64_t changes(SQLiteDatabase& db) { return db.scalarInt("SELECT changes()").value_or(0); }
 
+// The text stored under `key` in a key/value table of `schema`; "" when the
+// table, the row or a text value is missing (a file from elsewhere may lack any).
+std::string keyedText(SQLiteDatabase& db, const std::string& schema, std::string_view table, const std::string& key) {
+    if (!tableExists(db, schema, table)) return "";
+    auto rows = db.rows("SELECT value FROM " + schema + "." + std::string(table) + " WHERE key = ?", {key});
+    return rows.empty() || !rows[0][0].isText() ? "" : rows[0][0].textValue();
+}
+
 // Attaches a file for the life of the object.
 class Attached {
 public:
@@ -174,9 +182,7 @@ std::string localDay(std::time_t t) { return timeStamp(t, "%Y-%m-%d"); }
 std::string buildIdOf(const fs::path& file) {
     if (!fs::is_regular_file(file)) throw SqlError::openFailed("no such file: " + file.string());
     SQLiteDatabase db(file.string());
-    if (!tableExists(db, "main", "dictionary_info")) return "";
-    auto rows = db.rows("SELECT value FROM dictionary_info WHERE key = 'build_id'");
-    return rows.empty() || !rows[0][0].isText() ? "" : rows[0][0].textValue();
+    return keyedText(db, "main", "dictionary_info", "build_id");
 }
 
 CarryReport carryLearningState(SQLiteDatabase& target, const fs::path& from) {
@@ -508,11 +514,7 @@ ExportReport exportProgress(SQLiteDatabase& db, const fs::path& file) {
             db.exec("INSERT INTO exp.enabled_items SELECT ?, id FROM main." + std::string(table) + " WHERE enabled = 1",
                     {std::string(table)});
         db.exec("CREATE TABLE exp.export_info (key TEXT PRIMARY KEY, value TEXT)");
-        const std::string build =
-            tableExists(db, "main", "dictionary_info")
-                ? db.rows("SELECT ifnull(max(CASE WHEN key = 'build_id' THEN value END), '') FROM dictionary_info")[0][0]
-                      .textValue()
-                : std::string();
+        const std::string build = keyedText(db, "main", "dictionary_info", "build_id");
         db.exec("INSERT INTO exp.export_info VALUES ('format', ?), ('build_id', ?), ('exported_at', ?)",
                 {std::string(kExportFormat), build, static_cast<std::int64_t>(std::time(nullptr))});
         r.scores = count(db, "exp.item_scores");
@@ -541,15 +543,7 @@ ImportReport importProgress(SQLiteDatabase& db, const fs::path& file) {
     ImportReport r;
     Attached imp(db, file, "imp");
     Transaction t(db);
-    const std::string theirBuild = db.rows("SELECT value FROM imp.export_info WHERE key = 'build_id'")[0][0].isText()
-                                       ? db.rows("SELECT value FROM imp.export_info WHERE key = 'build_id'")[0][0].textValue()
-                                       : "";
-    const std::string ourBuild =
-        tableExists(db, "main", "dictionary_info")
-            ? db.rows("SELECT ifnull(max(CASE WHEN key = 'build_id' THEN value END), '') FROM dictionary_info")[0][0]
-                  .textValue()
-            : std::string();
-    r.otherBuild = theirBuild != ourBuild;
+    r.otherBuild = keyedText(db, "imp", "export_info", "build_id") != keyedText(db, "main", "dictionary_info", "build_id");
 
     // Sessions are the same session when they began at the same second with
     // the same tests; answers the same answer when every field agrees.

@@ -382,6 +382,17 @@ TEST_F(UserData, ExportThenImportTwiceAddsOnceAndTakesTheNewerScores) {
         EXPECT_EQ(learningDump(other), afterFirst);
         EXPECT_EQ(db.scalarInt("SELECT COUNT(*) FROM session_items"), 16);
 
+        // An export that lost its build id (written by hand, or by an older tool) still imports.
+        fs::path bare = dir.path() / "bare.sorimo";
+        fs::copy_file(exported, bare);
+        {
+            SQLiteDatabase e(bare.string());
+            e.exec("DELETE FROM export_info WHERE key = 'build_id'");
+        }
+        ImportReport third = importProgress(db, bare);
+        EXPECT_TRUE(third.otherBuild);
+        EXPECT_EQ(third.answersAdded, 0);
+
         // Not an export: refused, nothing changed.
         EXPECT_ANY_THROW(importProgress(db, shippedA));
         EXPECT_EQ(learningDump(other), afterFirst);

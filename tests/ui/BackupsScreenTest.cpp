@@ -187,4 +187,24 @@ TEST_F(Startup, ANewBuildIsMovedInOnceWithEveryAnswer) {
     EXPECT_EQ(run(again, "ready"), (QStringList{"ready"}));
 }
 
+// An update that fails says so, keeps the file, and lets the app start on it.
+TEST_F(Startup, AFailedUpdateSaysSoAndStartsOnTheFileAsItWas) {
+    {
+        SQLiteDatabase db(data.string());
+        db.exec("UPDATE dictionary_info SET value = 'an-older-build' WHERE key = 'build_id'");
+    }
+    setUpgradeStepHook([](std::string_view s) {
+        if (s == "carried") throw std::runtime_error("no space left on device");
+    });
+    StartupModel m(data, shipped);
+    QStringList phases = run(m, "upgraded");
+    setUpgradeStepHook(nullptr);
+    EXPECT_EQ(phases, (QStringList{"upgrading", "upgraded"}));
+    EXPECT_TRUE(m.updateFailed());
+    EXPECT_TRUE(m.message().contains("no space left on device")) << m.message().toStdString();
+    EXPECT_EQ(readBuildId(data), "an-older-build");
+    m.proceed();
+    EXPECT_EQ(m.phase(), "ready");
+}
+
 }  // namespace

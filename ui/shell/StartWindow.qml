@@ -34,7 +34,7 @@ Window {
             font.weight: Font.DemiBold
             color: Theme.label
             text: win.startup.phase === "damaged" ? "Your progress file cannot be read"
-                : win.startup.phase === "upgraded" ? "Dictionary updated"
+                : win.startup.phase === "upgraded" ? (win.startup.updateFailed ? "The dictionary could not be updated" : "Dictionary updated")
                 : "Updating the dictionary. Your progress is kept."
         }
         Text {

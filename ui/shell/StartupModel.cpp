@@ -75,7 +75,9 @@ void StartupModel::upgrade() {
             self.busy_ = false;
             if (!outcome.value) {
                 // The file is as it was; the app starts on it and the next start tries again.
-                self.upgradeSummary_ = "Dictionary update failed, kept the current file: " + outcome.error;
+                self.updateFailed_ = true;
+                self.upgradeSummary_ = "Your progress is safe and unchanged; the update is tried again at the next "
+                                       "start. (" + outcome.error + ")";
             } else if (*outcome.value) {
                 const UpgradeReport& r = **outcome.value;
                 QLocale locale;

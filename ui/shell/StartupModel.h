@@ -24,6 +24,8 @@ class StartupModel : public QObject {
     Q_PROPERTY(QString backupText READ backupText NOTIFY changed)
     Q_PROPERTY(bool hasBackup READ hasBackup NOTIFY changed)
     Q_PROPERTY(bool busy READ busy NOTIFY changed)
+    // In "upgraded": the update failed and the app goes on with the file as it was.
+    Q_PROPERTY(bool updateFailed READ updateFailed NOTIFY changed)
 
 public:
     StartupModel(std::filesystem::path data, std::filesystem::path shipped, QObject* parent = nullptr);
@@ -35,6 +37,7 @@ public:
     QString backupText() const { return backupText_; }
     bool hasBackup() const { return !backupFile_.empty(); }
     bool busy() const { return busy_; }
+    bool updateFailed() const { return updateFailed_; }
     // What the last upgrade did, for the log and the tests.
     QString upgradeSummary() const { return upgradeSummary_; }
 
@@ -55,6 +58,7 @@ private:
     QString phase_ = "checking";
     QString message_, backupText_, upgradeSummary_;
     bool busy_ = false;
+    bool updateFailed_ = false;
 };
 
 }  // namespace sorimo
