@@ -20,12 +20,17 @@ PAIRS = {
 
 
 def medians(folder):
-    out = {}
+    out, single = {}, {}
     for f in sorted(pathlib.Path(folder).glob("*.json")):
         for b in json.loads(f.read_text())["benchmarks"]:
-            if b.get("aggregate_name") != "median":
-                continue
-            out[b["run_name"]] = round(b["real_time"] * UNIT_MS[b["time_unit"]], 6)
+            value = round(b["real_time"] * UNIT_MS[b["time_unit"]], 6)
+            if b.get("aggregate_name") == "median":
+                out[b["run_name"]] = value
+            elif b.get("run_type", "iteration") == "iteration":
+                single[b["run_name"]] = value
+    # One repetition makes no aggregates: its one run stands for the median.
+    for name, value in single.items():
+        out.setdefault(name, value)
     return out
 
 
