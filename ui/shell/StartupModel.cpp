@@ -54,8 +54,10 @@ void StartupModel::start() {
                 if (outcome.value->backup) {
                     const BackupInfo& b = *outcome.value->backup;
                     self.backupFile_ = b.file;
-                    self.backupText_ = QString("Restore the backup of %1 (%2 answers)")
-                                           .arg(QString::fromStdString(b.date), QLocale().toString(qlonglong(b.answers)));
+                    self.backupText_ = QString("Restore the backup of %1 (%2)")
+                                           .arg(QString::fromStdString(b.date),
+                                                b.answers == 1 ? QString("1 answer")
+                                                               : QLocale().toString(qlonglong(b.answers)) + " answers");
                 }
                 self.setPhase("damaged");
                 return;
