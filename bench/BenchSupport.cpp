@@ -1,6 +1,9 @@
 #include "bench/BenchSupport.h"
 
+#include <cmath>
 #include <cstdio>
+#include <string>
+#include <vector>
 #include <cstdlib>
 #include <random>
 
@@ -51,6 +54,78 @@ void resizeWords(SQLiteDatabase& sql, std::int64_t words) {
                  {copy, idSpan, classSpan, freqSpan, std::min(original, words - copy * original)});
     }
     sql.exec("UPDATE words SET enabled = 1");
+    sql.exec("COMMIT");
+}
+
+void addHistory(SQLiteDatabase& sql, int days, int perDay, std::int64_t now) {
+    struct Kind {
+        std::int64_t itemType, testType, knowledgeType;
+        const char* items;  // the pool asked from
+    };
+    const Kind kinds[] = {
+        {1, 1, 1, "SELECT id FROM kanas WHERE id < 12448"},
+        {2, 5, 1, "SELECT id FROM kanas WHERE id >= 12448"},
+        {3, 9, 1, "SELECT id FROM kanjis WHERE radical = 0 AND jlpt_level >= 4"},
+        {4, 15, 2, "SELECT id FROM words WHERE jlpt_level >= 3"},
+    };
+    sql.exec("BEGIN");
+    std::int64_t session = sql.scalarInt("SELECT COALESCE(MAX(id), 0) FROM sessions").value_or(0);
+    for (int d = days - 1; d >= 0; --d) {
+        // Practice in the evening, an hour a day.
+        const std::int64_t start = now - std::int64_t(d) * 86'400 - 3'600;
+        for (size_t i = 0; i < 4; ++i) {
+            const Kind& k = kinds[i];
+            // Busy and quiet days (0.5 to 1.5 times perDay, perDay on average
+            // over 11 days), a quarter of the answers each.
+            const std::int64_t today = std::int64_t(perDay) * (5 + (d * 7) % 11) / 10;
+            const std::int64_t n = today * std::int64_t(i + 1) / 4 - today * std::int64_t(i) / 4;
+            ++session;
+            sql.exec("INSERT INTO sessions (id, item_type, test_types, start_time) VALUES (?, ?, ?, ?)",
+                     {session, k.itemType, std::to_string(k.testType), start});
+            // Each day a different slice of the pool; an item's answers depend on it and the day.
+            sql.exec(std::string("INSERT INTO session_items (id_session, test_type, id_item_question, id_item_wrong, "
+                                 "certainty, time) SELECT ?1, ?2, id, NULL, CASE WHEN ((id % 100003) * 7919 + ?3 * 40503) "
+                                 "% 7 < 2 + (id % 3 = 0) THEN 0 WHEN ((id % 100003) + ?3) % 5 = 0 THEN 1 ELSE 2 END, ?4 + "
+                                 "(id % 3000) FROM (") +
+                         k.items + ") ORDER BY ((id % 100003) * 7919 + ?3 * 104729) % 1009, id LIMIT ?5",
+                     {session, k.testType, std::int64_t(d), start, n});
+            sql.exec("UPDATE sessions SET end_time = start_time + 3000, item_count = (SELECT COUNT(*) FROM session_items "
+                     "WHERE id_session = ?1), correct_count = (SELECT COUNT(*) FROM session_items WHERE id_session = "
+                     "?1 AND certainty > 0), unique_item_count = (SELECT COUNT(DISTINCT id_item_question) FROM "
+                     "session_items WHERE id_session = ?1), unique_correct_count = (SELECT COUNT(DISTINCT "
+                     "id_item_question) FROM session_items WHERE id_session = ?1 AND certainty > 0) WHERE id = ?1",
+                     {session});
+        }
+    }
+    for (const Kind& k : kinds) {
+        const char* table = k.itemType == 4 ? "words" : k.itemType == 3 ? "kanjis" : "kanas";
+        sql.exec(std::string("UPDATE ") + table + " SET enabled = 1 WHERE id IN (SELECT id_item_question FROM "
+                                                  "session_items WHERE test_type = ?)",
+                 {k.testType});
+        sql.exec("INSERT OR REPLACE INTO item_scores (id, type, short_score, long_score, last_correct) SELECT "
+                 "id_item_question, ?, CASE WHEN AVG(certainty) > 1.2 THEN 1.0 ELSE AVG(certainty) / 2.0 END, AVG(certainty) "
+                 "/ 2.0 - 0.25, MAX(time) FROM session_items "
+                 "WHERE test_type = ? GROUP BY id_item_question",
+                 {k.knowledgeType, k.testType});
+        // Learned items per day: a share of every item met so far, growing with practice.
+        std::vector<std::pair<std::int64_t, std::int64_t>> firstMet;
+        for (const SqlRow& r : sql.rows("SELECT MIN(time) / 86400 AS day FROM session_items WHERE test_type = ? "
+                                        "GROUP BY id_item_question ORDER BY day",
+                                        {k.testType}))
+            firstMet.push_back({r[0].intValue(), 1});
+        std::int64_t met = 0;
+        size_t next = 0;
+        for (int d = days - 1; d >= 0; --d) {
+            const std::int64_t day = (now - std::int64_t(d) * 86'400 - 3'600) / 86'400;
+            while (next < firstMet.size() && firstMet[next].first <= day) ++met, ++next;
+            const double practice = 1.0 - std::exp(-double(days - d) / 90.0);
+            const auto good = static_cast<std::int64_t>(static_cast<double>(met) * 0.8 * practice);
+            sql.exec("INSERT OR REPLACE INTO stats_snapshots (item_type, knowledge_type, time, good_count, meh_count, "
+                     "bad_count, long_score_partition, long_score_sum) VALUES (?, ?, ?, ?, ?, ?, '0,0,0,0,0', ?)",
+                     {k.itemType, k.knowledgeType, day * 86'400, good, std::int64_t(met / 10), met - good - met / 10,
+                      static_cast<double>(good)});
+        }
+    }
     sql.exec("COMMIT");
 }
 

@@ -27,4 +27,11 @@ private:
 // set of new items with the same shape. Every word ends up enabled.
 void resizeWords(SQLiteDatabase& sql, std::int64_t words);
 
+// A learner's history ending at `now`: `days` days of practice, `perDay`
+// answers a day shared by hiragana, katakana, kanji (N5 and N4) and words
+// (N5 to N3), about a third of them wrong; the items asked are enabled, each
+// has a score row, and every day has its statistics snapshots, so that every
+// part of the progress screen has something to show.
+void addHistory(SQLiteDatabase& sql, int days, int perDay, std::int64_t now);
+
 }  // namespace sorimo::bench

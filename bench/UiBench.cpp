@@ -83,21 +83,8 @@ BENCHMARK(BM_AcceptDrawnStroke)->Unit(benchmark::kMicrosecond);
 
 // The progress screen's whole load on 100,000 answers over 400 days.
 void BM_ProgressLoad100kAnswers(benchmark::State& state) {
-    static bench::DictionaryCopy copy([](SQLiteDatabase& sql) {
-        sql.exec("BEGIN");
-        const std::int64_t now = 1'797'382'800;
-        for (int d = 0; d < 400; ++d) {
-            const std::int64_t t = now - d * 86'400;
-            sql.exec("INSERT INTO sessions (id, item_type, test_types, start_time, end_time, item_count, correct_count, "
-                     "unique_item_count, unique_correct_count) VALUES (?, 3, '15', ?, ?, 250, 200, 200, 150)",
-                     {std::int64_t(d + 1), t, t + 1200});
-            sql.exec("INSERT INTO session_items (id_session, test_type, id_item_question, id_item_wrong, certainty, time) "
-                     "SELECT ?, 15, id, NULL, (id + ?) % 3, ? + (id % 1200) FROM words WHERE enabled = 1 "
-                     "ORDER BY (id * 7919 + ?) % 1009 LIMIT 250",
-                     {std::int64_t(d + 1), std::int64_t(d), t, std::int64_t(d)});
-        }
-        sql.exec("COMMIT");
-    });
+    static bench::DictionaryCopy copy(
+        [](SQLiteDatabase& sql) { bench::addHistory(sql, 400, 250, 1'797'382'800); });
     for (auto _ : state) benchmark::DoNotOptimize(loadStats(copy.db()));
     state.counters["answers"] =
         static_cast<double>(copy.db().sql.scalarInt("SELECT COUNT(*) FROM session_items").value_or(0));

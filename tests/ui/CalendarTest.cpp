@@ -52,6 +52,19 @@ TEST(Calendar, AnswersCountOnTheLearnersOwnCalendarDay) {
     for (const Case& c : cases) {
         ScopedTimeZone zone(c.tz);
         EXPECT_EQ(localDayNumber(c.when), c.day) << c.tz << ": " << c.why;
+        LocalDays days;
+        EXPECT_EQ(days(c.when), c.day) << c.tz << ": " << c.why;
+    }
+    // The per-day cache agrees with the zone rules every minute through both
+    // changes, forwards and backwards.
+    for (const char* tz : {"Europe/Berlin", "Asia/Tokyo", "America/Los_Angeles"}) {
+        ScopedTimeZone zone(tz);
+        for (double from : {utc(2026, 3, 7, 0, 0), utc(2026, 3, 27, 0, 0), utc(2026, 10, 24, 0, 0)}) {
+            LocalDays forwards, backwards;
+            const double to = from + 10 * 86400;
+            for (double t = from; t < to; t += 60) ASSERT_EQ(forwards(t), localDayNumber(t)) << tz << " " << t;
+            for (double t = to; t > from; t -= 60) ASSERT_EQ(backwards(t), localDayNumber(t)) << tz << " " << t;
+        }
     }
     EXPECT_EQ(dayText(dayOf(2026, 3, 29)), "2026-03-29");
     EXPECT_EQ(weekdayOf(dayOf(2026, 12, 14)), 0);  // a Monday

@@ -1,10 +1,12 @@
 // The progress screen on 400 days of history: the streak, the year's cells,
 // and what a tapped day says.
+#include <QPointer>
 #include <ctime>
 
 #include "engine/Clock.h"
 #include "tests/support/TimeZone.h"
 #include "tests/ui/UiTestSupport.h"
+#include "ui/shell/ItemHandle.h"
 #include "ui/shell/Router.h"
 #include "ui/stats/StatsScreenModel.h"
 
@@ -20,6 +22,9 @@ TEST_F(ProgressScreen, FourHundredDaysShowTheStreakTheYearsCellsAndATappedDay) {
     const double now = 1'797'382'800.0;  // 2026-12-16T01:00:00Z
     setTimeSource([now] { return now; });
     // Every day for 400 days except 5 days ago; 3 answers on day d, 2 of them right.
+    std::vector<std::int64_t> words;
+    for (const SqlRow& r : db->sql.rows("SELECT id FROM words ORDER BY id LIMIT 50")) words.push_back(r[0].intValue());
+    ASSERT_EQ(words.size(), 50u);
     db->sql.exec("BEGIN");
     for (int d = 0; d < 400; ++d) {
         if (d == 5) continue;
@@ -30,8 +35,13 @@ TEST_F(ProgressScreen, FourHundredDaysShowTheStreakTheYearsCellsAndATappedDay) {
         for (int i = 0; i < 3; ++i)
             db->sql.exec("INSERT INTO session_items (id_session, test_type, id_item_question, certainty, time) "
                          "VALUES (?, 15, ?, ?, ?)",
-                         {s, std::int64_t(0x110000 + d % 50), std::int64_t(i == 0 ? 0 : 2), t + i});
+                         {s, words[static_cast<size_t>(d % 50)], std::int64_t(i == 0 ? 0 : 2), t + i});
     }
+    // Word meanings learned: snapshots of the last 3 days.
+    for (int d = 0; d < 3; ++d)
+        db->sql.exec("INSERT INTO stats_snapshots (item_type, knowledge_type, time, good_count, meh_count, bad_count, "
+                     "long_score_partition, long_score_sum) VALUES (4, 2, ?, ?, 0, 0, '0,0,0,0,0', 0)",
+                     {(static_cast<std::int64_t>(now) / 86'400 - d) * 86'400, std::int64_t(30 - d * 5)});
     db->sql.exec("COMMIT");
 
     auto& u = start();
@@ -69,6 +79,39 @@ TEST_F(ProgressScreen, FourHundredDaysShowTheStreakTheYearsCellsAndATappedDay) {
     EXPECT_FALSE(stats->canGoBack()) << "nothing older than 400 days";
     stats->showLaterYear();
     EXPECT_EQ(stats->yearsBack(), 0);
+
+    // Hardest items: words only, so the screen opens on their tab; the 30
+    // days held one wrong answer a day over 50 words.
+    EXPECT_EQ(stats->hardTab(), 3);
+    ASSERT_EQ(stats->hardItems().size(), kHardestShown);
+    auto* scroller = u.find("statsScroller", page);
+    QQuickItem* row = u.find("hardRow_0", page);
+    ASSERT_TRUE(scroller && row);
+    scroller->setProperty("contentY", row->mapToItem(scroller->property("contentItem").value<QQuickItem*>(), QPointF(0, 0)).y() - 40);
+    u.settle(100);
+    u.click(row);
+    ASSERT_TRUE(u.waitForItem("itemDetailView"));
+    EXPECT_EQ(handleOf(stats->detailTarget()).itemId(), handleOf(stats->hardItems()[0].toMap()["item"]).itemId());
+    ASSERT_TRUE(u.click("doneButton"));
+    EXPECT_TRUE(u.waitFor([&] { return !stats->detailTarget().isValid(); }));
+
+    // The word meaning row expands to its line of learned items.
+    stats->toggleExpanded("word_meaning");
+    u.settle(100);
+    QQuickItem* typeRow = u.find("typeRow_word_meaning", page);
+    ASSERT_TRUE(typeRow);
+    QQuickItem* line = u.find("learnedLine", typeRow);
+    ASSERT_TRUE(line);
+    EXPECT_EQ(line->property("points").toList().size(), 3);
+    EXPECT_GT(line->height(), 0);
+
+    // Popped with a detail open, the page and its model go.
+    stats->openHardItem(1);
+    ASSERT_TRUE(u.waitForItem("itemDetailView"));
+    QPointer<QObject> pageAlive = u.currentPage();
+    QPointer<StatsScreenModel> modelAlive = stats;
+    u.window()->property("router").value<Router*>()->pop();
+    EXPECT_TRUE(u.waitFor([&] { return pageAlive.isNull() && modelAlive.isNull(); }));
     setTimeSource(nullptr);
 }
 

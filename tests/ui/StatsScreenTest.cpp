@@ -9,6 +9,9 @@
 #include "ui/shell/Palette.h"
 #include "ui/shell/StatsBarSections.h"
 #include "ui/shell/Services.h"
+#include "engine/Clock.h"
+#include "ui/shell/ItemHandle.h"
+#include "ui/stats/LearnedLine.h"
 #include "ui/stats/StatsScreenModel.h"
 
 using namespace sorimo;
@@ -155,6 +158,118 @@ TEST_F(StatsScreen, AnExpandedRowStaysExpandedAcrossAReloadAndShowsItsFigures) {
     EXPECT_EQ(row["learnedText"].toString(), "1/1 learned");
     EXPECT_EQ(row["longScore"].toString(), "0.5");
     EXPECT_EQ(row["disabled"].toLongLong(), 0);
+}
+
+// Wrong answers in the window count, most first, ties by the lowest long
+// score then id; old answers, right answers, other kinds of item and items
+// gone from the dictionary do not.
+TEST_F(StatsScreen, HardestItemsCountRecentWrongAnswersPerItemType) {
+    const double now = static_cast<double>(kBase + 100 * kDay);
+    setTimeSource([now] { return now; });
+    const std::int64_t w = 0x110000;
+    for (std::int64_t i = 0; i < 6; ++i) f.word(w + i, "w" + std::to_string(i), "r", "m");
+    f.kanji(0x4E00, "ichi", "", "one");
+    f.sql().exec("INSERT INTO sessions (id, item_type, test_types, start_time) VALUES (1, 4, '15', ?)", {kBase});
+    auto answer = [&](std::int64_t test, std::int64_t id, int certainty, double daysAgo) {
+        f.sql().exec("INSERT INTO session_items (id_session, test_type, id_item_question, certainty, time) VALUES "
+                     "(1, ?, ?, ?, ?)",
+                     {test, id, std::int64_t(certainty), static_cast<std::int64_t>(now - daysAgo * kDay)});
+    };
+    struct Case {
+        std::int64_t id;
+        int wrongRecent, wrongOld, right;
+    };
+    // w+0 and w+1 tie on 3; w+1 has the lower long score. w+2 has one. w+3
+    // was wrong only 31 days ago, w+4 only right; w+9 is not in the dictionary.
+    for (Case c : {Case{w, 3, 0, 5}, Case{w + 1, 3, 4, 0}, Case{w + 2, 1, 0, 0}, Case{w + 3, 0, 6, 0},
+                   Case{w + 4, 0, 0, 7}, Case{w + 9, 9, 0, 0}}) {
+        for (int i = 0; i < c.wrongRecent; ++i) answer(15, c.id, 0, 29.5);
+        for (int i = 0; i < c.wrongOld; ++i) answer(13, c.id, 0, 31);
+        for (int i = 0; i < c.right; ++i) answer(15, c.id, i % 2 ? 2 : 1, 1);
+    }
+    f.score(w, KnowledgeType::meaning, 0.5, 0.8, now);
+    f.score(w + 1, KnowledgeType::meaning, 0.5, 0.9, now);
+    f.score(w + 1, KnowledgeType::reading, 0.5, -0.4, now);
+    answer(9, 0x4E00, 0, 1);  // a kanji: its own tab
+
+    const double since = now - kHardestWindow;
+    using Rows = std::vector<HardRow>;
+    EXPECT_EQ(hardestItems(f.db(), ItemType::word, since),
+              (Rows{{w + 1, 3, -0.4}, {w, 3, 0.8}, {w + 2, 1, 0.0}}));
+    EXPECT_EQ(hardestItems(f.db(), ItemType::word, since, 2), (Rows{{w + 1, 3, -0.4}, {w, 3, 0.8}}));
+    EXPECT_EQ(hardestItems(f.db(), ItemType::kanji, since), (Rows{{0x4E00, 1, 0.0}}));
+    EXPECT_TRUE(hardestItems(f.db(), ItemType::hiragana, since).empty());
+
+    // The screen: opens on the first type with items (kanji), a tab shows its
+    // rows, a row opens its item, the detail closes.
+    StatsScreenModel m;
+    load(m);
+    EXPECT_EQ(m.hardTab(), 2);
+    ASSERT_EQ(m.hardItems().size(), 1);
+    EXPECT_EQ(m.hardItems()[0].toMap()["wrongText"].toString(), "1 wrong");
+    m.setHardTab(3);
+    auto rows = m.hardItems();
+    ASSERT_EQ(rows.size(), 3);
+    EXPECT_EQ(rows[0].toMap()["glyph"].toString(), "w1");
+    EXPECT_EQ(rows[0].toMap()["wrongText"].toString(), "3 wrong");
+    EXPECT_FALSE(m.detailTarget().isValid());
+    m.openHardItem(2);
+    EXPECT_EQ(handleOf(m.detailTarget()).itemId(), w + 2);
+    m.openHardItem(7);  // no such row: nothing changes
+    EXPECT_EQ(handleOf(m.detailTarget()).itemId(), w + 2);
+    m.closeDetail();
+    EXPECT_FALSE(m.detailTarget().isValid());
+    // A reload keeps the tab the user picked.
+    load(m);
+    EXPECT_EQ(m.hardTab(), 3);
+    setTimeSource(nullptr);
+}
+
+TEST_F(StatsScreen, LearnedOverTimeComesFromTheSnapshotsOfEachRow) {
+    auto snapshot = [&](std::int64_t item, std::int64_t knowledge, std::int64_t day, std::int64_t good) {
+        f.sql().exec("INSERT INTO stats_snapshots (item_type, knowledge_type, time, good_count, meh_count, bad_count, "
+                     "long_score_partition, long_score_sum) VALUES (?, ?, ?, ?, 0, 0, '0,0,0,0,0', 0)",
+                     {item, knowledge, day * kDay, good});
+    };
+    snapshot(3, 2, 19'700, 12);  // kanji meaning, stored out of order
+    snapshot(3, 2, 19'690, 4);
+    snapshot(3, 1, 19'695, 7);   // kanji reading
+    StatsScreenModel m;
+    load(m);
+    using Points = std::vector<LearnedPoint>;
+    EXPECT_EQ(m.data().typeStats[3].learnedOverTime, (Points{{19'690, 4}, {19'700, 12}}));
+    EXPECT_EQ(m.data().typeStats[2].learnedOverTime, (Points{{19'695, 7}}));
+    EXPECT_TRUE(m.data().typeStats[0].learnedOverTime.empty());
+    auto row = m.typeStats()[3].toMap();
+    EXPECT_EQ(row["line"].toList().size(), 2);
+    EXPECT_TRUE(row["lineText"].toString().startsWith("Learned: 4 on ")) << row["lineText"].toString().toStdString();
+    EXPECT_TRUE(m.typeStats()[0].toMap()["lineText"].toString().contains("after your first quiz"));
+}
+
+TEST(LearnedLineGeometry, PointsSpanTheBoxByDayAndCount) {
+    struct Case {
+        const char* name;
+        std::vector<LearnedPoint> points;
+        std::vector<QPointF> expected;
+    };
+    // A 104 x 54 box with a 2-unit margin: x in 2..102, y in 2..52.
+    const Case cases[] = {
+        {"nothing", {}, {}},
+        {"one snapshot sits at the right end", {{10, 5}}, {{102, 2}}},
+        {"zero learned is the bottom", {{10, 0}, {20, 0}}, {{2, 52}, {102, 52}}},
+        {"x by day, y by count",
+         {{10, 0}, {15, 50}, {30, 100}},
+         {{2, 52}, {27, 27}, {102, 2}}},
+    };
+    for (const Case& c : cases) {
+        auto got = learnedLinePoints(104, 54, c.points);
+        ASSERT_EQ(got.size(), c.expected.size()) << c.name;
+        for (size_t i = 0; i < got.size(); ++i) {
+            EXPECT_NEAR(got[i].x(), c.expected[i].x(), 1e-9) << c.name;
+            EXPECT_NEAR(got[i].y(), c.expected[i].y(), 1e-9) << c.name;
+        }
+    }
+    EXPECT_TRUE(learnedLinePoints(3, 3, {{1, 1}}).empty()) << "no room inside the margin";
 }
 
 }  // namespace

@@ -26,6 +26,9 @@ public:
     Q_INVOKABLE void pop();
     // A quiz ended: back to the section menu, if there is anything to leave.
     Q_INVOKABLE void exitTest();
+    // Milliseconds since the latest push of any router (-1 before the first):
+    // what a screen's open-time measurement starts from.
+    static qint64 msSinceLastPush();
 
 signals:
     void pushed(const sorimo::Route& route);

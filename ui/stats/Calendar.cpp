@@ -28,6 +28,33 @@ std::int64_t localDayNumber(double t) {
                          static_cast<unsigned>(local.tm_mday));
 }
 
+std::int64_t LocalDays::operator()(double t) {
+    if (t >= start_ && t < end_) return day_;
+    const std::time_t secs = static_cast<std::time_t>(std::floor(t));
+    std::tm local{};
+    localtime_r(&secs, &local);
+    day_ = daysFromCivil(local.tm_year + 1900, static_cast<unsigned>(local.tm_mon + 1),
+                         static_cast<unsigned>(local.tm_mday));
+    // The day's bounds: its local midnight and the next one (mktime resolves a
+    // midnight that a clock change skips to the first time that exists).
+    std::tm midnight{};
+    midnight.tm_year = local.tm_year;
+    midnight.tm_mon = local.tm_mon;
+    midnight.tm_mday = local.tm_mday;
+    midnight.tm_isdst = -1;
+    std::tm next = midnight;
+    next.tm_mday += 1;
+    const std::time_t a = std::mktime(&midnight), b = std::mktime(&next);
+    if (a == static_cast<std::time_t>(-1) || b == static_cast<std::time_t>(-1) || !(a <= secs && secs < b)) {
+        start_ = 1.0;  // bounds unknown: no reuse
+        end_ = 0.0;
+    } else {
+        start_ = static_cast<double>(a);
+        end_ = static_cast<double>(b);
+    }
+    return day_;
+}
+
 std::optional<std::int64_t> dayNumberOf(std::string_view t) {
     if (t.size() != 10 || t[4] != '-' || t[7] != '-') return std::nullopt;
     int y = 0, m = 0, d = 0;

@@ -15,6 +15,17 @@ namespace sorimo {
 
 // Days since 1970-01-01 of the local calendar date of `t` (seconds since 1970 UTC).
 std::int64_t localDayNumber(double t);
+// localDayNumber for many times that fall on few days: one look-up in the
+// zone rules per day met, not per time (it keeps the last day's bounds).
+class LocalDays {
+public:
+    std::int64_t operator()(double t);
+
+private:
+    double start_ = 1.0, end_ = 0.0;  // [start_, end_) is day_; empty at first
+    std::int64_t day_ = 0;
+};
+
 // Days since 1970-01-01 of a "YYYY-MM-DD" text; nullopt when it is not one.
 std::optional<std::int64_t> dayNumberOf(std::string_view text);
 // The weekday of a day number, 0 = Monday.

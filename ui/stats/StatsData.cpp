@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <unordered_map>
 
 namespace sorimo {
 
@@ -62,22 +63,63 @@ std::int64_t cellInt(const SqlValue& v) { return v.toInt(); }
 }  // namespace
 
 std::map<std::int64_t, DayCounts> answersByLocalDay(SorimoDatabase& db) {
+    // One pass in C++: grouping by local day in SQL converts every row's time
+    // and sorts all answers, several times slower on a year of history.
     std::map<std::int64_t, DayCounts> out;
-    db.sql.eachRow("SELECT date(time, 'unixepoch', 'localtime') AS d, COUNT(*), SUM(certainty > 0) "
-                   "FROM session_items GROUP BY d",
-                   {}, [&](const RowCursor& r) {
-                       if (auto day = dayNumberOf(r.asciiText(0))) out[*day] = {r.toInt(1), r.toInt(2), 0};
-                   });
+    LocalDays localDay;
+    struct PairHash {
+        size_t operator()(const std::pair<std::int64_t, std::int64_t>& p) const {
+            return std::hash<std::int64_t>()(p.first * 31 + p.second);
+        }
+    };
     // An item's first answer of a kind: a new item met that day.
-    db.sql.eachRow("SELECT d, COUNT(*) FROM (SELECT date(min(time), 'unixepoch', 'localtime') AS d FROM session_items "
-                   "GROUP BY id_item_question, test_type) GROUP BY d",
-                   {}, [&](const RowCursor& r) {
-                       if (auto day = dayNumberOf(r.asciiText(0))) out[*day].learned = r.toInt(1);
+    std::unordered_map<std::pair<std::int64_t, std::int64_t>, double, PairHash> firstAnswer;
+    std::int64_t lastDay = 0;
+    DayCounts* counts = nullptr;
+    db.sql.eachRow("SELECT time, certainty, id_item_question, test_type FROM session_items", {},
+                   [&](const RowCursor& r) {
+                       const double t = r.toDouble(0);
+                       const std::int64_t day = localDay(t);
+                       if (!counts || day != lastDay) {
+                           counts = &out[day];
+                           lastDay = day;
+                       }
+                       ++counts->answers;
+                       if (r.toInt(1) > 0) ++counts->correct;
+                       auto [it, added] = firstAnswer.try_emplace({r.toInt(2), r.toInt(3)}, t);
+                       if (!added && t < it->second) it->second = t;
+                   });
+    for (const auto& [pair, t] : firstAnswer) ++out[localDay(t)].learned;
+    return out;
+}
+
+std::vector<LearnedPoint> learnedOverTime(SorimoDatabase& db, ItemType item, KnowledgeType knowledge) {
+    std::vector<LearnedPoint> out;
+    db.sql.eachRow("SELECT time, good_count FROM stats_snapshots WHERE item_type = ? AND knowledge_type = ? "
+                   "ORDER BY time",
+                   {code(item), code(knowledge)}, [&](const RowCursor& r) {
+                       out.push_back({static_cast<std::int64_t>(std::floor(r.toDouble(0) / 86400.0)), r.toInt(1)});
                    });
     return out;
 }
 
-StatsLoaded loadStats(SorimoDatabase& db) {
+std::vector<HardRow> hardestItems(SorimoDatabase& db, ItemType type, double since, int limit) {
+    std::string types;
+    for (TestType t : allTestTypes())
+        if (itemTypeOf(t) == type) types += (types.empty() ? "" : ",") + std::to_string(code(t));
+    const char* table = type == ItemType::word ? "words" : type == ItemType::kanji ? "kanjis" : "kanas";
+    std::vector<HardRow> out;
+    db.sql.eachRow(
+        "SELECT q.id, q.wrong, COALESCE((SELECT MIN(long_score) FROM item_scores s WHERE s.id = q.id), 0.0) AS ls "
+        "FROM (SELECT id_item_question AS id, COUNT(*) AS wrong FROM session_items WHERE test_type IN (" +
+            types + ") AND time >= ? AND certainty = 0 GROUP BY id_item_question) q "
+                    "WHERE q.id IN (SELECT id FROM " + table + ") ORDER BY q.wrong DESC, ls ASC, q.id ASC LIMIT ?",
+        {static_cast<std::int64_t>(std::floor(since)), std::int64_t(limit)},
+        [&](const RowCursor& r) { out.push_back({r.toInt(0), r.toInt(1), r.toDouble(2)}); });
+    return out;
+}
+
+StatsLoaded loadStats(SorimoDatabase& db, DictLocale locale) {
     StatsLoaded out;
     out.today = localDayNumber(currentTime());
     out.byDay = answersByLocalDay(db);
@@ -96,7 +138,8 @@ StatsLoaded loadStats(SorimoDatabase& db) {
                         {"word_meaning", "Word meaning", ItemType::word, KnowledgeType::meaning}};
     for (const Row& r : rows) {
         LearningDbView view = LearningDbView::forPair(db, r.item, r.knowledge);
-        out.typeStats.push_back({r.key, r.title, view.getViewStats(std::nullopt), view.getLongStats()});
+        out.typeStats.push_back({r.key, r.title, view.getViewStats(std::nullopt), view.getLongStats(),
+                                 learnedOverTime(db, r.item, r.knowledge)});
     }
     out.dayStats = groupByDay(getAskedItem(db));
     for (const SqlRow& r : db.sql.rows("SELECT id, start_time, item_count, correct_count, unique_item_count, "
@@ -113,6 +156,17 @@ StatsLoaded loadStats(SorimoDatabase& db) {
         s.uniqueItemCount = cellInt(r[4]);
         s.uniqueCorrectCount = cellInt(r[5]);
         out.sessions.push_back(s);
+    }
+    const double since = currentTime() - kHardestWindow;
+    for (ItemType type : {ItemType::hiragana, ItemType::katakana, ItemType::kanji, ItemType::word}) {
+        std::vector<HardRow> rows = hardestItems(db, type, since);
+        std::vector<std::int64_t> ids;
+        for (const HardRow& r : rows) ids.push_back(r.id);
+        std::vector<ItemData> items = type == ItemType::word    ? db.getWordDataList(ids, locale)
+                                      : type == ItemType::kanji ? db.getKanjiDataList(ids, locale)
+                                                                : db.getKanaDataList(ids);
+        auto& list = out.hardest[static_cast<size_t>(type)];
+        for (size_t i = 0; i < rows.size() && i < items.size(); ++i) list.push_back({items[i], rows[i]});
     }
     return out;
 }

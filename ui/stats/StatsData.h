@@ -1,11 +1,13 @@
 #pragma once
 
 #include <QString>
+#include <array>
 #include <cstdint>
 #include <map>
 #include <vector>
 
 #include "engine/LearningDbView.h"
+#include "dictionary/ItemTypes.h"
 #include "engine/Sessions.h"
 #include "ui/stats/Calendar.h"
 
@@ -41,10 +43,40 @@ inline constexpr double kMaxBarSlot = 36.0;
 // `labelHeight` is the height of a value label's text box.
 ChartGeometry chartGeometry(double width, double height, const std::vector<DayBar>& days, double labelHeight = 12);
 
+// Learned items of one item and knowledge type on a day with a snapshot
+// (the snapshot's UTC day: stored rows keep their keys).
+struct LearnedPoint {
+    std::int64_t day = 0;
+    std::int64_t learned = 0;
+    friend bool operator==(const LearnedPoint&, const LearnedPoint&) = default;
+};
+
 struct TypeStat {
     QString key, title;
     ViewStats stats;
     LongStats longStats;
+    std::vector<LearnedPoint> learnedOverTime;
+};
+
+// The snapshots of one pair, oldest first.
+std::vector<LearnedPoint> learnedOverTime(SorimoDatabase& db, ItemType item, KnowledgeType knowledge);
+
+// An item the learner got wrong most often lately.
+struct HardRow {
+    std::int64_t id = 0;
+    std::int64_t wrong = 0;     // answers "don't know" or wrong in the window
+    double longScore = 0.0;     // its lowest long-term score (0 without a score row)
+    friend bool operator==(const HardRow&, const HardRow&) = default;
+};
+inline constexpr int kHardestShown = 20;
+inline constexpr double kHardestWindow = 30 * 86400.0;
+// The items of `type` with the most wrong answers since `since`, ties by the
+// lowest long-term score, then by id; items no longer in the dictionary are left out.
+std::vector<HardRow> hardestItems(SorimoDatabase& db, ItemType type, double since, int limit = kHardestShown);
+
+struct HardItem {
+    ItemData item;
+    HardRow row;
 };
 
 struct SessionRow {
@@ -60,11 +92,13 @@ struct StatsLoaded {
     std::vector<TypeStat> typeStats;
     std::vector<DayBar> dayStats;
     std::vector<SessionRow> sessions;
+    // Per item type (hiragana, katakana, kanji, word).
+    std::array<std::vector<HardItem>, 4> hardest;
 };
-// Every answer counted per local calendar day (SQLite's 'localtime' follows
-// the same time-zone rules as localDayNumber).
+// Every answer counted per local calendar day, with the first answers of an
+// item and test type as the day's new items.
 std::map<std::int64_t, DayCounts> answersByLocalDay(SorimoDatabase& db);
 // The whole background load; throws on a database failure.
-StatsLoaded loadStats(SorimoDatabase& db);
+StatsLoaded loadStats(SorimoDatabase& db, DictLocale locale = DictLocale::en);
 
 }  // namespace sorimo

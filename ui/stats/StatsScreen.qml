@@ -2,7 +2,8 @@ import QtQuick
 import QtQuick.Controls.Basic
 import Sorimo
 
-// Progress: daily activity, knowledge per item and knowledge type, recent sessions.
+// Progress: streak, the year's calendar, hardest items, daily activity,
+// knowledge per item and knowledge type, recent sessions.
 Item {
     id: page
     objectName: "statsScreen"
@@ -11,7 +12,11 @@ Item {
     property alias stats: stats
     readonly property string pageTitle: "Progress"
 
-    StatsScreenModel { id: stats }  // loads once, when the page is made
+    StatsScreenModel {
+        id: stats  // loads once, when the page is made
+        app: page.app
+        onReloaded: stats.noteShown(page.Window.window)
+    }
 
     Rectangle { anchors.fill: parent; color: Theme.background }
 
@@ -193,6 +198,127 @@ Item {
                 }
             }
 
+            // Hardest items of the last 30 days
+            Column {
+                objectName: "hardestSection"
+                width: parent.width
+                spacing: 8
+                Text { text: "Hardest items"; font.pixelSize: 15; font.weight: Font.DemiBold; color: Theme.label }
+                Text { text: "Most wrong answers in the last 30 days"; font.pixelSize: 12; color: Theme.secondaryLabel }
+                Rectangle {
+                    id: hardPicker
+                    width: parent.width
+                    height: 32
+                    radius: 8
+                    color: Theme.gray6
+                    Accessible.role: Accessible.PageTabList
+                    Accessible.name: "Item type"
+                    Row {
+                        anchors.fill: parent
+                        anchors.margins: 2
+                        Repeater {
+                            model: stats.hardTabs
+                            Rectangle {
+                                required property string modelData
+                                required property int index
+                                objectName: "hardTab_" + index
+                                width: (hardPicker.width - 4) / stats.hardTabs.length
+                                height: hardPicker.height - 4
+                                radius: 7
+                                color: stats.hardTab === index ? Theme.background : "transparent"
+                                border.width: stats.hardTab === index ? 0.5 : 0
+                                border.color: Theme.gray4
+                                Text {
+                                    anchors.centerIn: parent
+                                    text: modelData
+                                    font.pixelSize: 13
+                                    font.weight: stats.hardTab === index ? Font.DemiBold : Font.Normal
+                                    color: Theme.label
+                                }
+                                MouseArea { anchors.fill: parent; onClicked: stats.hardTab = index }
+                            }
+                        }
+                    }
+                }
+                Text {
+                    objectName: "noHardItemsText"
+                    visible: stats.hardItems.length === 0
+                    width: parent.width
+                    topPadding: 12
+                    bottomPadding: 12
+                    horizontalAlignment: Text.AlignHCenter
+                    text: "No wrong answers in the last 30 days."
+                    font.pixelSize: 13
+                    color: Theme.secondaryLabel
+                }
+                Rectangle {
+                    visible: stats.hardItems.length > 0
+                    width: parent.width
+                    height: hardColumn.height
+                    radius: 12
+                    color: Theme.secondaryBackground
+                    clip: true
+                    Column {
+                        id: hardColumn
+                        width: parent.width
+                        Repeater {
+                            objectName: "hardRows"
+                            model: stats.hardItems
+                            Item {
+                                required property var modelData
+                                required property int index
+                                objectName: "hardRow_" + index
+                                width: hardColumn.width
+                                height: 48
+                                Text {
+                                    id: hardRank
+                                    x: 12
+                                    width: 22
+                                    anchors.verticalCenter: parent.verticalCenter
+                                    text: (index + 1) + "."
+                                    font.pixelSize: 12
+                                    color: Theme.tertiaryLabel
+                                }
+                                Text {
+                                    id: hardGlyph
+                                    anchors.left: hardRank.right
+                                    anchors.verticalCenter: parent.verticalCenter
+                                    width: Math.min(implicitWidth, parent.width * 0.4)
+                                    elide: Text.ElideRight
+                                    text: modelData.glyph
+                                    font.family: stats.fontFamily
+                                    font.pixelSize: 24
+                                    color: Theme.label
+                                }
+                                Text {
+                                    anchors.left: hardGlyph.right
+                                    anchors.leftMargin: 12
+                                    anchors.right: hardWrong.left
+                                    anchors.rightMargin: 8
+                                    anchors.verticalCenter: parent.verticalCenter
+                                    elide: Text.ElideRight
+                                    text: modelData.caption
+                                    font.pixelSize: 13
+                                    color: Theme.secondaryLabel
+                                }
+                                Text {
+                                    id: hardWrong
+                                    anchors.right: hardChevron.left
+                                    anchors.rightMargin: 8
+                                    anchors.verticalCenter: parent.verticalCenter
+                                    text: modelData.wrongText
+                                    font.pixelSize: 12
+                                    color: Theme.red
+                                }
+                                Icon { id: hardChevron; name: "chevron.right"; size: 11; color: Theme.tertiaryLabel; anchors.right: parent.right; anchors.rightMargin: 12; anchors.verticalCenter: parent.verticalCenter }
+                                RowDivider { visible: index > 0; anchors.top: parent.top; x: 12; width: parent.width - 12 }
+                                MouseArea { anchors.fill: parent; onClicked: stats.openHardItem(index) }
+                            }
+                        }
+                    }
+                }
+            }
+
             // Daily activity
             Column {
                 width: parent.width
@@ -296,6 +422,22 @@ Item {
                             width: parent.width - 8
                             topPadding: 6
                             spacing: 3
+                            LearnedLine {
+                                objectName: "learnedLine"
+                                width: details.width
+                                height: 44
+                                visible: modelData.line.length > 0
+                                points: modelData.line
+                            }
+                            Text {
+                                objectName: "learnedLineText"
+                                width: details.width
+                                bottomPadding: 4
+                                wrapMode: Text.Wrap
+                                text: modelData.lineText
+                                font.pixelSize: 11
+                                color: Theme.secondaryLabel
+                            }
                             Repeater {
                                 model: [["Learned", modelData.learned], ["Partially known", modelData.partial],
                                         ["Unknown", modelData.unknown], ["Disabled", modelData.disabled],
@@ -356,5 +498,12 @@ Item {
                 }
             }
         }
+    }
+
+    DetailSheet {
+        objectName: "hardDetailSheet"
+        target: stats.detailTarget
+        meaningsLocale: page.app ? page.app.locale : "en"
+        onDismissed: stats.closeDetail()
     }
 }

@@ -4,6 +4,7 @@
 #include <QLocale>
 #include <QPainter>
 #include <QPainterPath>
+#include <QQuickWindow>
 #include <QThreadPool>
 #include <QVariantMap>
 #include <algorithm>
@@ -11,7 +12,9 @@
 #include <map>
 
 #include "tasks/Background.h"
+#include "ui/shell/ItemHandle.h"
 #include "ui/shell/Palette.h"
+#include "ui/shell/Router.h"
 #include "ui/shell/StatsBarSections.h"
 #include "ui/shell/Services.h"
 
@@ -21,8 +24,9 @@ StatsScreenModel::StatsScreenModel(QObject* parent) : QObject(parent) {}
 
 void StatsScreenModel::reload() {
     SorimoDatabase* db = &uiDatabase();
+    const DictLocale locale = app_ ? app_->settings().locale : DictLocale::en;
     // A failed load keeps what the screen showed.
-    runInBackground(writeQueue(), this, [db] { return loadStats(*db); },
+    runInBackground(writeQueue(), this, [db, locale] { return loadStats(*db, locale); },
                     [](StatsScreenModel& self, Outcome<StatsLoaded> r) { self.apply(std::move(r)); });
 }
 
@@ -31,6 +35,15 @@ void StatsScreenModel::apply(Outcome<StatsLoaded> result) {
     if (result.value) {
         data_ = std::move(*result.value);
         rebuildCalendar();
+        // Open on the first type with hard items, until the user picks a tab.
+        if (!hardTabChosen_) {
+            hardTab_ = 0;
+            for (size_t t = 0; t < data_.hardest.size(); ++t)
+                if (!data_.hardest[t].empty()) {
+                    hardTab_ = static_cast<int>(t);
+                    break;
+                }
+        }
     }
     loading_ = false;
     emit changed();
@@ -123,11 +136,94 @@ void StatsScreenModel::showLaterYear() {
     emit changed();
 }
 
+void StatsScreenModel::setApp(AppModel* a) {
+    if (app_ == a) return;
+    app_ = a;
+    emit appChanged();
+}
+
+QString StatsScreenModel::fontFamily() const {
+    return jpFontFamily(app_ ? app_->settings().fontType : AppSettings{}.fontType);
+}
+
+void StatsScreenModel::setHardTab(int tab) {
+    if (tab < 0 || tab >= static_cast<int>(data_.hardest.size())) return;
+    hardTabChosen_ = true;
+    if (tab == hardTab_) return;
+    hardTab_ = tab;
+    emit changed();
+}
+
+QVariantList StatsScreenModel::hardItems() const {
+    QVariantList out;
+    for (const HardItem& h : data_.hardest[static_cast<size_t>(hardTab_)]) {
+        ItemHandle handle(h.item);
+        out.append(QVariantMap{{"glyph", handle.glyph()},
+                               {"caption", handle.caption()},
+                               {"wrongText", h.row.wrong == 1 ? QString("1 wrong") : QString("%1 wrong").arg(h.row.wrong)},
+                               {"item", QVariant::fromValue(handle)}});
+    }
+    return out;
+}
+
+void StatsScreenModel::openHardItem(int index) {
+    const auto& list = data_.hardest[static_cast<size_t>(hardTab_)];
+    if (index < 0 || index >= static_cast<int>(list.size())) return;
+    detailTarget_ = list[static_cast<size_t>(index)].item;
+    emit detailChanged();
+}
+
+void StatsScreenModel::closeDetail() {
+    if (!detailTarget_) return;
+    detailTarget_.reset();
+    emit detailChanged();
+}
+
+QVariant StatsScreenModel::detailTarget() const {
+    return detailTarget_ ? QVariant::fromValue(ItemHandle(*detailTarget_)) : QVariant();
+}
+
+void StatsScreenModel::noteShown(QQuickWindow* window) {
+    if (timed_ || !window || !qEnvironmentVariableIsSet("SORIMO_TIMING")) return;
+    timed_ = true;
+    const qint64 loaded = Router::msSinceLastPush();
+    auto connection = std::make_shared<QMetaObject::Connection>();
+    *connection = connect(window, &QQuickWindow::frameSwapped, this, [connection, loaded] {
+        QObject::disconnect(*connection);
+        qInfo("Progress screen: %lld ms from the tap to the figures drawn (loaded after %lld ms)",
+              static_cast<long long>(Router::msSinceLastPush()), static_cast<long long>(loaded));
+    });
+    window->update();
+}
+
 void StatsScreenModel::toggleExpanded(const QString& key) {
     if (expanded_.contains(key)) expanded_.remove(key);
     else expanded_.insert(key);
     emit changed();
 }
+
+namespace {
+QVariantList learnedLineVariant(const std::vector<LearnedPoint>& points) {
+    QVariantList out;
+    for (const LearnedPoint& p : points)
+        out.append(QVariantMap{{"day", QVariant::fromValue<qint64>(p.day)},
+                               {"learned", QVariant::fromValue<qint64>(p.learned)}});
+    return out;
+}
+
+QString learnedLineText(const std::vector<LearnedPoint>& points) {
+    if (points.empty()) return "Learned over time: shown after your first quiz of this kind.";
+    auto date = [](std::int64_t day) {
+        return QLocale().toString(QDateTime::fromSecsSinceEpoch(day * 86400, Qt::UTC).date(), QLocale::ShortFormat);
+    };
+    if (points.size() == 1) return QString("Learned on %1: %2").arg(date(points.front().day)).arg(points.front().learned);
+    return QString("Learned: %1 on %2 → %3 on %4")
+        .arg(points.front().learned)
+        .arg(date(points.front().day))
+        .arg(points.back().learned)
+        .arg(date(points.back().day));
+}
+}  // namespace
 
 QVariantList StatsScreenModel::typeStats() const {
     QVariantList out;
@@ -144,7 +240,9 @@ QVariantList StatsScreenModel::typeStats() const {
             {"partial", QVariant::fromValue<qint64>(s.meh)},
             {"unknown", QVariant::fromValue<qint64>(s.bad)},
             {"disabled", QVariant::fromValue<qint64>(s.disabled)},
-            {"longScore", QString::asprintf("%.1f", t.longStats.longScoreSum)}});
+            {"longScore", QString::asprintf("%.1f", t.longStats.longScoreSum)},
+            {"line", learnedLineVariant(t.learnedOverTime)},
+            {"lineText", learnedLineText(t.learnedOverTime)}});
     }
     return out;
 }

@@ -2,6 +2,8 @@
 
 #include <QDate>
 #include <QObject>
+#include <QPointer>
+#include <QStringList>
 #include <QSet>
 #include <QVariantList>
 #include <optional>
@@ -9,8 +11,11 @@
 #include <qqmlintegration.h>
 #include <vector>
 
+#include "settings/AppModel.h"
 #include "tasks/Background.h"
 #include "ui/stats/StatsData.h"
+
+#include <QQuickWindow>
 
 namespace sorimo {
 
@@ -37,6 +42,13 @@ class StatsScreenModel : public QObject, public QQmlParserStatus {
     Q_PROPERTY(bool canGoBack READ canGoBack NOTIFY changed)
     Q_PROPERTY(QString heatTitle READ heatTitle NOTIFY changed)
     Q_PROPERTY(QString selectedDayText READ selectedDayText NOTIFY changed)
+    // Where the meanings' language and the Japanese font come from.
+    Q_PROPERTY(sorimo::AppModel* app READ app WRITE setApp NOTIFY appChanged)
+    Q_PROPERTY(QString fontFamily READ fontFamily NOTIFY appChanged)
+    Q_PROPERTY(QStringList hardTabs READ hardTabs CONSTANT)
+    Q_PROPERTY(int hardTab READ hardTab WRITE setHardTab NOTIFY changed)
+    Q_PROPERTY(QVariantList hardItems READ hardItems NOTIFY changed)
+    Q_PROPERTY(QVariant detailTarget READ detailTarget NOTIFY detailChanged)
 
 public:
     static constexpr int kSessionsShown = 20;
@@ -78,12 +90,30 @@ public:
     // open sessions first.
     Q_INVOKABLE void reload();
     Q_INVOKABLE void toggleExpanded(const QString& key);
+
+    AppModel* app() const { return app_; }
+    void setApp(AppModel* a);
+    QString fontFamily() const;
+    // Hardest items: one tab per item type; each row {glyph, caption, wrongText, item}.
+    QStringList hardTabs() const { return {"Hiragana", "Katakana", "Kanji", "Words"}; }
+    int hardTab() const { return hardTab_; }
+    void setHardTab(int tab);
+    QVariantList hardItems() const;
+    // A tapped row opens the item's detail on top of the screen.
+    Q_INVOKABLE void openHardItem(int index);
+    Q_INVOKABLE void closeDetail();
+    QVariant detailTarget() const;
+    // With SORIMO_TIMING set, logs the time from the tap that opened the
+    // screen to the first frame drawn with the loaded figures.
+    Q_INVOKABLE void noteShown(QQuickWindow* window);
     // What was shown stays when a load fails; the error says why.
     void apply(Outcome<StatsLoaded> result);
 
 signals:
     void changed();
     void reloaded();
+    void appChanged();
+    void detailChanged();
 
 private:
     static constexpr int kHeatWeeks = 53;
@@ -97,6 +127,11 @@ private:
     QString errorText_;
     StatsLoaded data_;
     QSet<QString> expanded_;
+    QPointer<AppModel> app_;
+    int hardTab_ = 0;
+    bool hardTabChosen_ = false;  // the user picked a tab: a reload keeps it
+    std::optional<ItemData> detailTarget_;
+    bool timed_ = false;
 };
 
 }  // namespace sorimo

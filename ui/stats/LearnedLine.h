@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QPointF>
+#include <QQuickPaintedItem>
+#include <QVariantList>
+#include <qqmlintegration.h>
+#include <vector>
+
+#include "ui/stats/StatsData.h"
+
+namespace sorimo {
+
+// Where the line of learned items over time goes in a width x height box: x
+// by day (the first snapshot at the left, the last at the right; a single
+// snapshot sits at the right end), y from 0 at the bottom to the largest
+// count at the top. A thin margin keeps the stroke inside.
+std::vector<QPointF> learnedLinePoints(double width, double height, const std::vector<LearnedPoint>& points,
+                                       double margin = 2.0);
+
+// A small line of learned items per day, under an expanded knowledge row.
+class LearnedLine : public QQuickPaintedItem {
+    Q_OBJECT
+    QML_ELEMENT
+    // [{day, learned}], oldest first.
+    Q_PROPERTY(QVariantList points READ points WRITE setPoints NOTIFY pointsChanged)
+
+public:
+    explicit LearnedLine(QQuickItem* parent = nullptr);
+    QVariantList points() const { return points_; }
+    void setPoints(const QVariantList& p);
+    void paint(QPainter* painter) override;
+
+signals:
+    void pointsChanged();
+
+private:
+    QVariantList points_;
+};
+
+}  // namespace sorimo
