@@ -1,6 +1,6 @@
 // Writes a generated learner's history into a sorimo.sqlite, to look at and
 // time the progress screen on a year of practice:
-//   build-bench/bin/sorimo-history <file> [days=400] [answers-per-day=250]
+//   build-bench/bin/sorimo-history <file> [days=400] [answers-per-day=256]
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -12,11 +12,11 @@
 
 int main(int argc, char** argv) {
     if (argc < 2 || argc > 4) {
-        std::fprintf(stderr, "usage: %s <sorimo.sqlite> [days=400] [answers-per-day=250]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s <sorimo.sqlite> [days=400] [answers-per-day=256]\n", argv[0]);
         return 2;
     }
     const int days = argc > 2 ? std::atoi(argv[2]) : 400;
-    const int perDay = argc > 3 ? std::atoi(argv[3]) : 250;
+    const int perDay = argc > 3 ? std::atoi(argv[3]) : 256;
     if (days < 1 || days > 20000 || perDay < 4 || perDay > 100000) {
         std::fprintf(stderr, "days must be 1-20000 and answers per day 4-100000\n");
         return 2;

@@ -84,7 +84,7 @@ BENCHMARK(BM_AcceptDrawnStroke)->Unit(benchmark::kMicrosecond);
 // The progress screen's whole load on 100,000 answers over 400 days.
 void BM_ProgressLoad100kAnswers(benchmark::State& state) {
     static bench::DictionaryCopy copy(
-        [](SQLiteDatabase& sql) { bench::addHistory(sql, 400, 250, 1'797'382'800); });
+        [](SQLiteDatabase& sql) { bench::addHistory(sql, 400, 256, 1'797'382'800); });
     for (auto _ : state) benchmark::DoNotOptimize(loadStats(copy.db()));
     state.counters["answers"] =
         static_cast<double>(copy.db().sql.scalarInt("SELECT COUNT(*) FROM session_items").value_or(0));

@@ -8,6 +8,7 @@
 #include "tests/ui/UiTestSupport.h"
 #include "ui/shell/ItemHandle.h"
 #include "ui/shell/Router.h"
+#include "ui/stats/HeatmapView.h"
 #include "ui/stats/StatsScreenModel.h"
 
 using namespace sorimo;
@@ -58,14 +59,20 @@ TEST_F(ProgressScreen, FourHundredDaysShowTheStreakTheYearsCellsAndATappedDay) {
     // 52 whole weeks and this week up to Wednesday.
     EXPECT_EQ(stats->heatCells().size(), 52 * 7 + 3);
     QQuickItem* page = qobject_cast<QQuickItem*>(u.currentPage());
-    ASSERT_TRUE(u.find("heatCell_" + QString::number(52 * 7 + 2), page));
-    EXPECT_FALSE(u.find("heatCell_" + QString::number(52 * 7 + 3), page));
-    // Today's cell, tapped.
-    QQuickItem* today = u.find("heatCell_" + QString::number(52 * 7 + 2), page);
-    u.click(today);
+    auto* heat = qobject_cast<HeatmapView*>(u.find("heatCells", page));
+    ASSERT_TRUE(heat);
+    EXPECT_EQ(heat->cells().size(), 52 * 7 + 3);
+    // Today's cell, tapped: the last drawn, in the last column on Wednesday's row.
+    const QRectF todayCell = heat->cellRect(52 * 7 + 2);
+    EXPECT_NEAR(todayCell.right(), heat->width() - HeatmapView::kGap, 1e-6);
+    EXPECT_EQ(heat->cellAt(todayCell.center().x(), todayCell.center().y()), 52 * 7 + 2);
+    EXPECT_EQ(heat->cellAt(todayCell.center().x(), todayCell.center().y() + todayCell.height() + 2), -1)
+        << "Thursday has not come yet";
+    u.click(heat, todayCell.center());
     ASSERT_TRUE(u.waitFor([&] { return !stats->selectedDayText().isEmpty(); }));
     EXPECT_TRUE(stats->selectedDayText().endsWith(": 3 answers, 2 correct, 0 new items"))
         << stats->selectedDayText().toStdString();
+    EXPECT_EQ(heat->selected(), 52 * 7 + 2);
     EXPECT_TRUE(u.find("selectedDayText", page)->property("text").toString().endsWith("2 correct, 0 new items"));
     // The day missed, 5 days ago (a Friday: this week's Monday is 2 days back).
     stats->selectCell(52 * 7 + 2 - 5);

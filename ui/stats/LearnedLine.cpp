@@ -56,7 +56,7 @@ void LearnedLine::paint(QPainter* painter) {
     QPainterPath path;
     path.moveTo(line.front());
     for (size_t i = 1; i < line.size(); ++i) path.lineTo(line[i]);
-    painter->setPen(QPen(Palette::itemGood(), 1.8, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    painter->setPen(QPen(Palette::itemGood().darker(130), 1.8, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     painter->setBrush(Qt::NoBrush);
     if (line.size() == 1) painter->drawEllipse(line.front(), 2.0, 2.0);
     else painter->drawPath(path);

@@ -89,7 +89,12 @@ std::map<std::int64_t, DayCounts> answersByLocalDay(SorimoDatabase& db) {
                        auto [it, added] = firstAnswer.try_emplace({r.toInt(2), r.toInt(3)}, t);
                        if (!added && t < it->second) it->second = t;
                    });
-    for (const auto& [pair, t] : firstAnswer) ++out[localDay(t)].learned;
+    // In time order, so that the day look-up reuses its bounds.
+    std::vector<double> firsts;
+    firsts.reserve(firstAnswer.size());
+    for (const auto& [pair, t] : firstAnswer) firsts.push_back(t);
+    std::sort(firsts.begin(), firsts.end());
+    for (double t : firsts) ++out[localDay(t)].learned;
     return out;
 }
 

@@ -94,6 +94,7 @@ struct StatsLoaded {
     std::vector<SessionRow> sessions;
     // Per item type (hiragana, katakana, kanji, word).
     std::array<std::vector<HardItem>, 4> hardest;
+    qint64 loadMs = 0;  // how long the load took, for the open-time log
 };
 // Every answer counted per local calendar day, with the first answers of an
 // item and test type as the day's new items.

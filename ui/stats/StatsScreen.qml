@@ -143,7 +143,7 @@ Item {
                         width: parent.width - 24
                         readonly property real labelWidth: 26
                         readonly property real step: Math.max(4, (width - labelWidth) / stats.heatWeeks)
-                        readonly property real cell: step - 1.5
+                        readonly property real cell: step - 1.5  // as HeatmapView draws it
                         height: 14 + 7 * step
                         Repeater {
                             model: stats.monthLabels
@@ -166,24 +166,25 @@ Item {
                                 color: Theme.secondaryLabel
                             }
                         }
-                        Repeater {
+                        HeatmapView {
+                            id: heatCells
                             objectName: "heatCells"
-                            model: stats.heatCells
-                            Rectangle {
-                                required property var modelData
-                                required property int index
-                                objectName: "heatCell_" + index
-                                x: heat.labelWidth + modelData.week * heat.step
-                                y: 14 + modelData.weekday * heat.step
-                                width: heat.cell
-                                height: heat.cell
-                                radius: 1.5
-                                color: modelData.level === 0 ? Theme.gray5
-                                     : Qt.rgba(Theme.itemGood.r, Theme.itemGood.g, Theme.itemGood.b, 0.25 + 0.25 * (modelData.level - 1))
-                                border.width: modelData.level === 0 ? 0 : 0.5
-                                border.color: Qt.darker(Theme.itemGood, 1.3)
-                                TapHandler { onTapped: stats.selectCell(index) }
-                                HoverHandler { onHoveredChanged: if (hovered) stats.selectCell(index) }
+                            x: heat.labelWidth
+                            y: 14
+                            width: heat.width - heat.labelWidth
+                            height: 7 * heat.step
+                            weeks: stats.heatWeeks
+                            cells: stats.heatCells
+                            selected: stats.selectedCell
+                            // One handler for the whole year: tap or hover a day.
+                            MouseArea {
+                                anchors.fill: parent
+                                hoverEnabled: true
+                                onClicked: mouse => stats.selectCell(heatCells.cellAt(mouse.x, mouse.y))
+                                onPositionChanged: mouse => {
+                                    const cell = heatCells.cellAt(mouse.x, mouse.y)
+                                    if (cell >= 0 && cell !== stats.selectedCell) stats.selectCell(cell)
+                                }
                             }
                         }
                     }

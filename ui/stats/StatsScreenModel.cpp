@@ -1,6 +1,7 @@
 #include "ui/stats/StatsScreenModel.h"
 
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QLocale>
 #include <QPainter>
 #include <QPainterPath>
@@ -26,7 +27,14 @@ void StatsScreenModel::reload() {
     SorimoDatabase* db = &uiDatabase();
     const DictLocale locale = app_ ? app_->settings().locale : DictLocale::en;
     // A failed load keeps what the screen showed.
-    runInBackground(writeQueue(), this, [db, locale] { return loadStats(*db, locale); },
+    runInBackground(writeQueue(), this,
+                    [db, locale] {
+                        QElapsedTimer timer;
+                        timer.start();
+                        StatsLoaded loaded = loadStats(*db, locale);
+                        loaded.loadMs = timer.elapsed();
+                        return loaded;
+                    },
                     [](StatsScreenModel& self, Outcome<StatsLoaded> r) { self.apply(std::move(r)); });
 }
 
@@ -57,6 +65,7 @@ void StatsScreenModel::rebuildCalendar() {
     streak_ = streak(days, data_.today);
     cells_ = heatmapCells(data_.byDay, data_.today, kHeatWeeks, yearsBack_);
     selectedDayText_.clear();
+    selectedCell_ = -1;
 }
 
 QString StatsScreenModel::dayCountsText(std::int64_t day, const DayCounts& c) {
@@ -118,6 +127,7 @@ QString StatsScreenModel::heatTitle() const {
 
 void StatsScreenModel::selectCell(int index) {
     if (index < 0 || index >= static_cast<int>(cells_.size())) return;
+    selectedCell_ = index;
     selectedDayText_ = dayCountsText(cells_[static_cast<size_t>(index)].day, cells_[static_cast<size_t>(index)].counts);
     emit changed();
 }
@@ -158,8 +168,12 @@ QVariantList StatsScreenModel::hardItems() const {
     QVariantList out;
     for (const HardItem& h : data_.hardest[static_cast<size_t>(hardTab_)]) {
         ItemHandle handle(h.item);
+        // A word's row says what it means as well as how it reads.
+        QString caption = handle.caption();
+        if (const WordData* w = h.item.word(); w && !w->meanings.empty())
+            caption += QString::fromUtf8(" · ") + QString::fromStdString(w->meanings.front());
         out.append(QVariantMap{{"glyph", handle.glyph()},
-                               {"caption", handle.caption()},
+                               {"caption", caption},
                                {"wrongText", h.row.wrong == 1 ? QString("1 wrong") : QString("%1 wrong").arg(h.row.wrong)},
                                {"item", QVariant::fromValue(handle)}});
     }
@@ -187,11 +201,13 @@ void StatsScreenModel::noteShown(QQuickWindow* window) {
     if (timed_ || !window || !qEnvironmentVariableIsSet("SORIMO_TIMING")) return;
     timed_ = true;
     const qint64 loaded = Router::msSinceLastPush();
+    const qint64 loadMs = data_.loadMs;
     auto connection = std::make_shared<QMetaObject::Connection>();
-    *connection = connect(window, &QQuickWindow::frameSwapped, this, [connection, loaded] {
+    *connection = connect(window, &QQuickWindow::frameSwapped, this, [connection, loaded, loadMs] {
         QObject::disconnect(*connection);
-        qInfo("Progress screen: %lld ms from the tap to the figures drawn (loaded after %lld ms)",
-              static_cast<long long>(Router::msSinceLastPush()), static_cast<long long>(loaded));
+        qInfo("Progress screen: %lld ms from the tap to the figures drawn (loaded after %lld ms, the load itself %lld ms)",
+              static_cast<long long>(Router::msSinceLastPush()), static_cast<long long>(loaded),
+              static_cast<long long>(loadMs));
     });
     window->update();
 }

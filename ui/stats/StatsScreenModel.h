@@ -42,6 +42,7 @@ class StatsScreenModel : public QObject, public QQmlParserStatus {
     Q_PROPERTY(bool canGoBack READ canGoBack NOTIFY changed)
     Q_PROPERTY(QString heatTitle READ heatTitle NOTIFY changed)
     Q_PROPERTY(QString selectedDayText READ selectedDayText NOTIFY changed)
+    Q_PROPERTY(int selectedCell READ selectedCell NOTIFY changed)
     // Where the meanings' language and the Japanese font come from.
     Q_PROPERTY(sorimo::AppModel* app READ app WRITE setApp NOTIFY appChanged)
     Q_PROPERTY(QString fontFamily READ fontFamily NOTIFY appChanged)
@@ -81,6 +82,7 @@ public:
     QString heatTitle() const;
     // What a tapped or hovered cell says: its date and counts.
     QString selectedDayText() const { return selectedDayText_; }
+    int selectedCell() const { return selectedCell_; }
     Q_INVOKABLE void selectCell(int index);
     Q_INVOKABLE void showEarlierYear();
     Q_INVOKABLE void showLaterYear();
@@ -123,6 +125,7 @@ private:
     std::vector<HeatCell> cells_;
     int yearsBack_ = 0;
     QString selectedDayText_;
+    int selectedCell_ = -1;
     bool loading_ = true;
     QString errorText_;
     StatsLoaded data_;

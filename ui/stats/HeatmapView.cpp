@@ -1,0 +1,80 @@
+#include "ui/stats/HeatmapView.h"
+
+#include <QPainter>
+#include <QVariantMap>
+#include <algorithm>
+#include <cmath>
+
+#include "ui/shell/Palette.h"
+
+namespace sorimo {
+
+HeatmapView::HeatmapView(QQuickItem* parent) : QQuickPaintedItem(parent) { setAntialiasing(true); }
+
+void HeatmapView::setCells(const QVariantList& c) {
+    cells_ = c;
+    emit cellsChanged();
+    update();
+}
+
+void HeatmapView::setWeeks(int w) {
+    if (w < 1 || w == weeks_) return;
+    weeks_ = w;
+    emit cellsChanged();
+    update();
+}
+
+void HeatmapView::setSelected(int s) {
+    if (s == selected_) return;
+    selected_ = s;
+    emit selectedChanged();
+    update();
+}
+
+QRectF HeatmapView::cellRect(double width, int weeks, int week, int weekday) {
+    const double step = std::max(4.0, width / std::max(weeks, 1));
+    const double side = step - kGap;
+    return {week * step, weekday * step, side, side};
+}
+
+QRectF HeatmapView::cellRect(int index) const {
+    if (index < 0 || index >= cells_.size()) return {};
+    const QVariantMap m = cells_[index].toMap();
+    return cellRect(width(), weeks_, m["week"].toInt(), m["weekday"].toInt());
+}
+
+int HeatmapView::cellAt(double x, double y) const {
+    const double step = std::max(4.0, width() / std::max(weeks_, 1));
+    if (x < 0 || y < 0) return -1;
+    const int week = static_cast<int>(std::floor(x / step)), weekday = static_cast<int>(std::floor(y / step));
+    if (weekday > 6) return -1;
+    for (int i = 0; i < cells_.size(); ++i) {
+        const QVariantMap m = cells_[i].toMap();
+        if (m["week"].toInt() == week && m["weekday"].toInt() == weekday) return i;
+    }
+    return -1;
+}
+
+void HeatmapView::paint(QPainter* painter) {
+    painter->setRenderHint(QPainter::Antialiasing);
+    const QColor good = Palette::itemGood();
+    // Four clearly different steps: pale to a deeper green than the palette's.
+    const QColor levels[5] = {QColor(229, 229, 234),
+                              QColor::fromRgbF(good.redF(), good.greenF(), good.blueF(), 0.35f),
+                              QColor::fromRgbF(good.redF(), good.greenF(), good.blueF(), 0.65f), good,
+                              good.darker(135)};
+    painter->setPen(Qt::NoPen);
+    for (int i = 0; i < cells_.size(); ++i) {
+        const QVariantMap m = cells_[i].toMap();
+        const int level = std::clamp(m["level"].toInt(), 0, 4);
+        painter->setBrush(levels[level]);
+        painter->drawRoundedRect(cellRect(width(), weeks_, m["week"].toInt(), m["weekday"].toInt()), 1.5, 1.5);
+    }
+    if (selected_ >= 0 && selected_ < cells_.size()) {
+        painter->setBrush(Qt::NoBrush);
+        painter->setPen(QPen(QColor(28, 28, 30), 1.2));
+        painter->drawRoundedRect(cellRect(selected_).adjusted(-0.6, -0.6, 0.6, 0.6), 2, 2);
+    }
+}
+
+}  // namespace sorimo
