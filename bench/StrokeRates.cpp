@@ -1,8 +1,12 @@
-// Measures the stroke matcher on every stroke of the shipped dictionary:
+// Measures the stroke matcher on every stroke of the shipped dictionary, at
+// each strictness level:
 //   1. a stroke traced along its own path with up to +-2 units of jitter is accepted;
-//   2. the same trace drawn backwards is rejected when its ends are more than 27.25 apart;
-//   3. the glyph's other strokes drawn in place of the expected one are rejected.
-// Prints the rates and the kinds of stroke pairs that pass the third check.
+//   2. the glyph drawn 15 % larger or smaller, moved up to 8 units and with a
+//      wobbly line (the trace with a slow sway of 2.5 units) is accepted;
+//   3. the trace drawn backwards is rejected when its ends are more than 27.25 apart;
+//   4. the glyph's other strokes drawn in place of the expected one are rejected.
+// Prints the table of rates, then for the standard level the kinds of stroke
+// pairs that pass the fourth check.
 //   build/bin/stroke_rates [--kanjivg <dir with 0xxxx.svg files>]
 #include <algorithm>
 #include <cmath>
@@ -19,6 +23,22 @@
 using namespace sorimo;
 
 namespace {
+
+constexpr StrokeStrictness kLevels[] = {StrokeStrictness::lenient, StrokeStrictness::standard,
+                                        StrokeStrictness::strict};
+
+// The glyph scaled about its centre by `scale`, moved by (dx, dy), each
+// stroke swaying slowly across its course.
+Polyline distorted(const Polyline& trace, double scale, double dx, double dy, double phase) {
+    Polyline out;
+    constexpr double c = kStrokeBox / 2, sway = 2.5, wavelength = 30.0;
+    for (size_t k = 0; k < trace.size(); ++k) {
+        const double a = 2 * M_PI * static_cast<double>(k) / wavelength + phase;
+        out.push_back({c + (trace[k].x - c) * scale + dx + sway * std::sin(a),
+                       c + (trace[k].y - c) * scale + dy + sway * std::cos(a * 0.7)});
+    }
+    return out;
+}
 
 Polyline trace(const std::vector<Polyline>& lines, std::mt19937_64& rng) {
     std::uniform_real_distribution<double> jitter(-2.0, 2.0);
@@ -63,51 +83,86 @@ int main(int argc, char** argv) {
                             "SELECT id FROM kanjis) ORDER BY id_item, ordinal"))
         glyphs[r[0].intValue()].push_back(r[1].textValue());
 
-    long strokes = 0, forwardOk = 0, backwardCases = 0, backwardRejected = 0, otherCases = 0, otherRejected = 0;
+    struct Rates {
+        long ownOk = 0, distortedOk = 0, backwardRejected = 0, otherRejected = 0;
+        std::map<StrokeFault, long> faults;  // why the other strokes and backward traces were rejected
+    };
+    std::map<StrokeStrictness, Rates> rates;
+    long strokes = 0, backwardCases = 0, otherCases = 0;
     std::vector<std::string> forwardFailures, backwardFailures;
     std::map<std::string, long> passingPairs;
     std::map<std::string, long> passingGeometry;
+    std::uniform_real_distribution<double> scaleOf(0.85, 1.15), shiftOf(-8.0, 8.0), phaseOf(0.0, 2 * M_PI);
     for (auto& [id, paths] : glyphs) {
         std::vector<std::vector<Polyline>> parsed;
         for (auto& p : paths) parsed.push_back(parseSvgPath(p));
         auto types = strokeTypes(kanjivg, id);
         std::vector<Polyline> traces;
         for (auto& lines : parsed) traces.push_back(trace(lines, rng));
+        const double scale = scaleOf(rng), dx = shiftOf(rng), dy = shiftOf(rng);
         for (size_t i = 0; i < paths.size(); ++i) {
             ++strokes;
-            if (strokeMatchesPath(traces[i], kStrokeBox, paths[i])) ++forwardOk;
-            else forwardFailures.push_back(std::to_string(id) + "#" + std::to_string(i + 1));
+            if (parsed[i].empty()) continue;
             const Polyline& first = parsed[i].front();
-            double ends = std::hypot(first.back().x - first.front().x, first.back().y - first.front().y);
-            if (ends > 27.25) {
-                ++backwardCases;
-                Polyline back(traces[i].rbegin(), traces[i].rend());
-                if (!strokeMatchesPath(back, kStrokeBox, paths[i])) ++backwardRejected;
-                else backwardFailures.push_back(std::to_string(id) + "#" + std::to_string(i + 1));
+            const Polyline off = distorted(traces[i], scale, dx, dy, phaseOf(rng));
+            const Polyline back(traces[i].rbegin(), traces[i].rend());
+            const double ends = std::hypot(first.back().x - first.front().x, first.back().y - first.front().y);
+            for (StrokeStrictness level : kLevels) {
+                Rates& r = rates[level];
+                if (checkStrokeLine(traces[i], first, level).accepted) ++r.ownOk;
+                else if (level == StrokeStrictness::standard)
+                    forwardFailures.push_back(std::to_string(id) + "#" + std::to_string(i + 1));
+                if (checkStrokeLine(off, first, level).accepted) ++r.distortedOk;
+                if (ends > 27.25) {
+                    StrokeCheck c = checkStrokeLine(back, first, level);
+                    if (!c.accepted) {
+                        ++r.backwardRejected;
+                        ++r.faults[c.fault];
+                    } else if (level == StrokeStrictness::standard) {
+                        backwardFailures.push_back(std::to_string(id) + "#" + std::to_string(i + 1));
+                    }
+                }
             }
+            if (ends > 27.25) ++backwardCases;
             for (size_t j = 0; j < paths.size(); ++j) {
                 if (j == i) continue;
                 ++otherCases;
-                if (!strokeMatchesPath(traces[j], kStrokeBox, paths[i])) {
-                    ++otherRejected;
-                    continue;
+                for (StrokeStrictness level : kLevels) {
+                    StrokeCheck c = checkStrokeLine(traces[j], first, level);
+                    if (!c.accepted) {
+                        ++rates[level].otherRejected;
+                        ++rates[level].faults[c.fault];
+                        continue;
+                    }
+                    if (level != StrokeStrictness::standard) continue;
+                    if (types.size() == paths.size()) passingPairs[types[j] + " for " + types[i]]++;
+                    double li = polylineLength(first), lj = polylineLength(parsed[j].front());
+                    std::string kind = li <= 27.25 && lj <= 27.25 ? "two short strokes (both <= 27.25)"
+                                       : li <= 27.25 || lj <= 27.25 ? "a short stroke and a longer one"
+                                                                    : "two long strokes on nearly the same course";
+                    passingGeometry[kind]++;
                 }
-                if (types.size() == paths.size()) passingPairs[types[j] + " for " + types[i]]++;
-                double li = polylineLength(parsed[i].front()), lj = polylineLength(parsed[j].front());
-                std::string kind = li <= 27.25 && lj <= 27.25 ? "two short strokes (both <= 27.25)"
-                                   : li <= 27.25 || lj <= 27.25 ? "a short stroke and a longer one"
-                                                                : "two long strokes on nearly the same course";
-                passingGeometry[kind]++;
             }
         }
     }
     auto pct = [](long a, long b) { return b ? 100.0 * static_cast<double>(a) / static_cast<double>(b) : 100.0; };
-    std::printf("glyphs %zu, strokes %ld\n", glyphs.size(), strokes);
-    std::printf("1. own trace accepted:            %ld / %ld = %.3f %%\n", forwardOk, strokes, pct(forwardOk, strokes));
-    std::printf("2. backwards rejected (ends>27.25): %ld / %ld = %.3f %%\n", backwardRejected, backwardCases,
-                pct(backwardRejected, backwardCases));
-    std::printf("3. other strokes rejected:        %ld / %ld = %.3f %%\n", otherRejected, otherCases,
-                pct(otherRejected, otherCases));
+    std::printf("glyphs %zu, strokes %ld, backward cases (ends > 27.25) %ld, other-stroke cases %ld\n\n",
+                glyphs.size(), strokes, backwardCases, otherCases);
+    std::printf("%-10s %14s %18s %18s %18s\n", "level", "own accepted", "distorted accepted", "reversed rejected",
+                "others rejected");
+    for (StrokeStrictness level : kLevels) {
+        const Rates& r = rates[level];
+        std::printf("%-10s %13.3f%% %17.3f%% %17.3f%% %17.3f%%\n", std::string(text(level)).c_str(),
+                    pct(r.ownOk, strokes), pct(r.distortedOk, strokes), pct(r.backwardRejected, backwardCases),
+                    pct(r.otherRejected, otherCases));
+    }
+    std::printf("\nreasons given for the rejected reversed and other strokes:\n");
+    for (StrokeStrictness level : kLevels) {
+        std::printf("   %-9s", std::string(text(level)).c_str());
+        for (auto& [fault, n] : rates[level].faults) std::printf("  %s %ld", std::string(text(fault)).c_str(), n);
+        std::printf("\n");
+    }
+    std::printf("\nstandard level:\n");
     for (size_t k = 0; k < forwardFailures.size() && k < 10; ++k) std::printf("   not accepted: %s\n", forwardFailures[k].c_str());
     for (size_t k = 0; k < backwardFailures.size() && k < 10; ++k) std::printf("   accepted backwards: %s\n", backwardFailures[k].c_str());
     std::printf("stroke pairs that pass (drawn for expected):\n");

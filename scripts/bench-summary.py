@@ -50,7 +50,9 @@ def main():
                                ("BM_SwapLastAnswer", "swapLastAnswer", 0.3),
                                ("BM_UpgradeWith100kAnswers/100000/iterations:3", "dictionary update, 100,000 answers", 5000.0),
                                ("BM_BackupOfTheRealFile/iterations:5", "backup of the real file", 1000.0),
-                               ("BM_ProgressLoad100kAnswers", "progress screen load, 100,000 answers", 200.0)):
+                               ("BM_ProgressLoad100kAnswers", "progress screen load, 100,000 answers", 200.0),
+                               ("BM_CheckStroke/level:2/wrong:0", "stroke check at Strict, accepted", 0.020),
+                               ("BM_CheckStroke/level:2/wrong:1", "stroke check at Strict, rejected with its reason", 0.020)):
         if name in ms:
             goals.append((f"{label} <= {limit} ms", ms[name], " ms", limit))
     summary = {

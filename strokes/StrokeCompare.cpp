@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 
 #include "strokes/StrokeGeometry.h"
@@ -100,6 +101,203 @@ bool strokeMatches(const Polyline& drawn, const Polyline& expected) {
         for (size_t l = i; l < m; ++l)
             if (!(distSq(drawn[k], expected[l]) <= kMaxDistanceSq)) return false;
     return true;
+}
+
+std::string_view text(StrokeStrictness s) {
+    switch (s) {
+    case StrokeStrictness::lenient: return "lenient";
+    case StrokeStrictness::strict: return "strict";
+    case StrokeStrictness::standard: break;
+    }
+    return "standard";
+}
+
+std::optional<StrokeStrictness> strokeStrictnessFromText(std::string_view t) {
+    if (t == "lenient") return StrokeStrictness::lenient;
+    if (t == "standard") return StrokeStrictness::standard;
+    if (t == "strict") return StrokeStrictness::strict;
+    return std::nullopt;
+}
+
+std::string_view text(StrokeFault f) {
+    switch (f) {
+    case StrokeFault::none: return "";
+    case StrokeFault::wrongDirection: return "wrong direction";
+    case StrokeFault::wrongPlace: return "wrong place";
+    case StrokeFault::wrongShape: return "wrong shape";
+    case StrokeFault::tooShort: return "too short";
+    }
+    return "";
+}
+
+namespace {
+
+// Lenient: how far a stroke may be moved and resized back onto the expected
+// one (15 % of the box; 15 % of its size), and the wider band for a wobbly line.
+constexpr double kLenientShift = 0.15 * kStrokeBox;
+constexpr double kLenientScale = 0.15;
+constexpr double kLenientDistanceSq = (1.25 * kExpectedStep) * (1.25 * kExpectedStep);
+// Strict: each end within an eighth of the box of the expected end, the
+// course within a twelfth of the box on average, and the directions of
+// travel within 60 degrees (overall) and 75 degrees (the first and last
+// thirds) of the expected ones.
+constexpr double kStrictEnd = kStrokeBox / 8;
+constexpr double kStrictMeanDistance = kStrokeBox / 12;
+constexpr double kCos60 = 0.5;
+constexpr double kCos75 = 0.2588190451;
+// Shorter than this, a chord says nothing about direction (a dot drawn with a
+// tremble).
+constexpr double kMinChord = 4.0;
+// A stroke is "too short" below this share of the expected length.
+constexpr double kShortShare = 0.6;
+// Fine steps for the strict checks.
+constexpr double kFineStep = kDrawnStep;
+
+bool matchesWithin(const Polyline& drawn, const Polyline& expected, double maxDistanceSq) {
+    size_t n = drawn.size(), m = expected.size();
+    if (m == 0 || n == 0) return false;
+    size_t i = 0, a = 0;
+    for (size_t j = 0; j < n; ++j) {
+        if (!(distSq(drawn[j], expected[i]) <= maxDistanceSq)) return false;
+        if (i < m - 1 && distSq(drawn[j], expected[i + 1]) < distSq(drawn[j], expected[i])) {
+            ++i;
+            a = j;
+        }
+    }
+    for (size_t k = a; k < n; ++k)
+        for (size_t l = i; l < m; ++l)
+            if (!(distSq(drawn[k], expected[l]) <= maxDistanceSq)) return false;
+    return true;
+}
+
+Point centroid(const Polyline& samples) {
+    Point c{0, 0};
+    for (Point p : samples) {
+        c.x += p.x;
+        c.y += p.y;
+    }
+    const double n = static_cast<double>(std::max<size_t>(samples.size(), 1));
+    return {c.x / n, c.y / n};
+}
+
+// Moves and scales `line` about its centroid `from` onto `to`.
+Polyline fitted(const Polyline& line, Point from, Point to, double scale) {
+    Polyline out;
+    out.reserve(line.size());
+    for (Point p : line) out.push_back({to.x + (p.x - from.x) * scale, to.y + (p.y - from.y) * scale});
+    return out;
+}
+
+double pointSegmentDistSq(Point p, Point a, Point b) {
+    const double dx = b.x - a.x, dy = b.y - a.y;
+    const double len = dx * dx + dy * dy;
+    double t = len > 0 ? ((p.x - a.x) * dx + (p.y - a.y) * dy) / len : 0.0;
+    t = std::clamp(t, 0.0, 1.0);
+    return distSq(p, {a.x + t * dx, a.y + t * dy});
+}
+
+// Mean distance from the points to the polyline.
+double meanDistance(const Polyline& points, const Polyline& line) {
+    if (points.empty() || line.empty()) return INFINITY;
+    double total = 0;
+    for (Point p : points) {
+        double best = distSq(p, line.front());
+        for (size_t k = 1; k < line.size(); ++k) best = std::min(best, pointSegmentDistSq(p, line[k - 1], line[k]));
+        total += std::sqrt(best);
+    }
+    return total / static_cast<double>(points.size());
+}
+
+// The direction from the point at arc fraction f0 to the one at f1.
+Point chord(const Polyline& line, double total, double f0, double f1) {
+    Polyline a = partialPolyline(line, total * f0), b = partialPolyline(line, total * f1);
+    return {b.back().x - a.back().x, b.back().y - a.back().y};
+}
+
+// -1 when either chord is too short to have a direction; else the cosine between them.
+double chordCosine(Point u, Point v, double minLength) {
+    const double lu = std::hypot(u.x, u.y), lv = std::hypot(v.x, v.y);
+    if (lu < minLength || lv < minLength) return 2.0;  // no verdict
+    return (u.x * v.x + u.y * v.y) / (lu * lv);
+}
+
+struct Shapes {
+    const Polyline& drawn;     // stroke units
+    const Polyline& expected;  // the expected first polyline
+    Polyline drawnSamples, expectedSamples;
+    double drawnLength = 0, expectedLength = 0;
+};
+
+bool strictHolds(const Shapes& s) {
+    const Polyline& d = s.drawn;
+    const Polyline& e = s.expected;
+    if (!(distSq(d.front(), e.front()) <= kStrictEnd * kStrictEnd)) return false;
+    if (!(distSq(d.back(), e.back()) <= kStrictEnd * kStrictEnd)) return false;
+    if (chordCosine(chord(d, s.drawnLength, 0, 1), chord(e, s.expectedLength, 0, 1), kMinChord) < kCos60) return false;
+    // The ends' directions (a hook's turn, a curve's way round) once both
+    // strokes are long enough for a third of them to have one.
+    const double minThird = 2 * kMinChord;
+    if (chordCosine(chord(d, s.drawnLength, 0, 1.0 / 3), chord(e, s.expectedLength, 0, 1.0 / 3), minThird) < kCos75)
+        return false;
+    if (chordCosine(chord(d, s.drawnLength, 2.0 / 3, 1), chord(e, s.expectedLength, 2.0 / 3, 1), minThird) < kCos75)
+        return false;
+    const Polyline expectedFine = samplePoints(e, kFineStep);
+    if (!(meanDistance(s.drawnSamples, e) <= kStrictMeanDistance)) return false;
+    if (!(meanDistance(expectedFine, s.drawnSamples) <= kStrictMeanDistance)) return false;
+    return true;
+}
+
+bool lenientHolds(const Shapes& s) {
+    if (s.expectedLength <= 0 || s.drawnLength <= 0) return false;
+    // Leniency is for place and size, never for the way the stroke goes: the
+    // wider band would let a short stroke pass backwards.
+    if (chordCosine(chord(s.drawn, s.drawnLength, 0, 1), chord(s.expected, s.expectedLength, 0, 1), kMinChord) < kCos60)
+        return false;
+    const Point dc = centroid(s.drawnSamples), ec = centroid(samplePoints(s.expected, kFineStep));
+    if (!(distSq(dc, ec) <= kLenientShift * kLenientShift)) return false;
+    const double scale = std::clamp(s.expectedLength / s.drawnLength, 1.0 - kLenientScale, 1.0 + kLenientScale);
+    return matchesWithin(fitted(s.drawnSamples, dc, ec, scale), s.expectedSamples, kLenientDistanceSq);
+}
+
+StrokeFault faultOf(const Shapes& s) {
+    const Polyline& d = s.drawn;
+    const Polyline& e = s.expected;
+    // Backwards: the reversed stroke fits, or it runs against the expected way.
+    Polyline reversed(s.drawnSamples.rbegin(), s.drawnSamples.rend());
+    if (matchesWithin(reversed, s.expectedSamples, kMaxDistanceSq) ||
+        chordCosine(chord(d, s.drawnLength, 0, 1), chord(e, s.expectedLength, 0, 1), 2 * kMinChord) < -kCos60)
+        return StrokeFault::wrongDirection;
+    if (s.drawnLength < kShortShare * s.expectedLength && distSq(d.front(), e.front()) <= kMaxDistanceSq)
+        return StrokeFault::tooShort;
+    // The right shape once moved onto the expected stroke.
+    const Point dc = centroid(s.drawnSamples), ec = centroid(samplePoints(e, kFineStep));
+    const Polyline moved = fitted(s.drawnSamples, dc, ec, 1.0);
+    if (distSq(dc, ec) > 4.0 && matchesWithin(moved, s.expectedSamples, kMaxDistanceSq) &&
+        meanDistance(moved, e) <= kStrictMeanDistance)
+        return StrokeFault::wrongPlace;
+    return StrokeFault::wrongShape;
+}
+
+}  // namespace
+
+StrokeCheck checkStrokeLine(const Polyline& drawnInBox, const Polyline& expected, StrokeStrictness strictness) {
+    if (expected.empty() || drawnInBox.empty()) return {false, StrokeFault::wrongShape};
+    Shapes s{drawnInBox, expected, samplePoints(drawnInBox, kDrawnStep), samplePoints(expected, kExpectedStep),
+             polylineLength(drawnInBox), polylineLength(expected)};
+    if (!std::isfinite(s.drawnLength) || !std::isfinite(s.expectedLength)) return {false, StrokeFault::wrongShape};
+    bool accepted = strokeMatches(s.drawnSamples, s.expectedSamples);
+    if (strictness == StrokeStrictness::lenient && !accepted) accepted = lenientHolds(s);
+    if (strictness == StrokeStrictness::strict && accepted) accepted = strictHolds(s);
+    if (accepted) return {true, StrokeFault::none};
+    return {false, faultOf(s)};
+}
+
+StrokeCheck checkStroke(const Polyline& drawnPoints, double canvasWidth, std::string_view expectedPath,
+                        StrokeStrictness strictness) {
+    if (!(canvasWidth > 0.0) || !std::isfinite(canvasWidth)) return {false, StrokeFault::wrongShape};
+    std::vector<Polyline> lines = parseSvgPath(expectedPath);
+    if (lines.empty()) return {false, StrokeFault::wrongShape};
+    return checkStrokeLine(scalePoints(drawnPoints, kStrokeBox / canvasWidth), lines.front(), strictness);
 }
 
 bool strokeMatchesPath(const Polyline& drawnPoints, double canvasWidth, std::string_view expectedPath) {
