@@ -136,7 +136,7 @@ namespace {
 // one (15 % of the box; 15 % of its size), and the wider band for a wobbly line.
 constexpr double kLenientShift = 0.15 * kStrokeBox;
 constexpr double kLenientScale = 0.15;
-constexpr double kLenientDistanceSq = (1.25 * kExpectedStep) * (1.25 * kExpectedStep);
+constexpr double kLenientDistanceSq = (1.1 * kExpectedStep) * (1.1 * kExpectedStep);
 // Strict: each end within an eighth of the box of the expected end, the
 // course within a twelfth of the box on average, and the directions of
 // travel within 60 degrees (overall) and 75 degrees (the first and last
@@ -150,6 +150,8 @@ constexpr double kCos75 = 0.2588190451;
 constexpr double kMinChord = 4.0;
 // A stroke is "too short" below this share of the expected length.
 constexpr double kShortShare = 0.6;
+// A stroke of the right shape is about as long as the expected one.
+constexpr double kSameLength = 0.25;
 // Fine steps for the strict checks.
 constexpr double kFineStep = kDrawnStep;
 
@@ -253,6 +255,8 @@ bool lenientHolds(const Shapes& s) {
     // wider band would let a short stroke pass backwards.
     if (chordCosine(chord(s.drawn, s.drawnLength, 0, 1), chord(s.expected, s.expectedLength, 0, 1), kMinChord) < kCos60)
         return false;
+    // Moved onto the expected stroke when within the allowed shift, and
+    // resized by up to the allowed share: further off is the wrong place.
     const Point dc = centroid(s.drawnSamples), ec = centroid(samplePoints(s.expected, kFineStep));
     if (!(distSq(dc, ec) <= kLenientShift * kLenientShift)) return false;
     const double scale = std::clamp(s.expectedLength / s.drawnLength, 1.0 - kLenientScale, 1.0 + kLenientScale);
@@ -269,11 +273,13 @@ StrokeFault faultOf(const Shapes& s) {
         return StrokeFault::wrongDirection;
     if (s.drawnLength < kShortShare * s.expectedLength && distSq(d.front(), e.front()) <= kMaxDistanceSq)
         return StrokeFault::tooShort;
-    // The right shape once moved onto the expected stroke.
+    // The right shape once moved onto the expected stroke: about its length,
+    // and close to its course both ways.
     const Point dc = centroid(s.drawnSamples), ec = centroid(samplePoints(e, kFineStep));
     const Polyline moved = fitted(s.drawnSamples, dc, ec, 1.0);
-    if (distSq(dc, ec) > 4.0 && matchesWithin(moved, s.expectedSamples, kMaxDistanceSq) &&
-        meanDistance(moved, e) <= kStrictMeanDistance)
+    if (distSq(dc, ec) > 4.0 && std::abs(s.drawnLength / s.expectedLength - 1.0) <= kSameLength &&
+        matchesWithin(moved, s.expectedSamples, kMaxDistanceSq) && meanDistance(moved, e) <= kStrictMeanDistance &&
+        meanDistance(samplePoints(e, kFineStep), moved) <= kStrictMeanDistance)
         return StrokeFault::wrongPlace;
     return StrokeFault::wrongShape;
 }
