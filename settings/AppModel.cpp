@@ -17,6 +17,7 @@ void AppModel::setSettings(const AppSettings& s) {
 QString AppModel::locale() const { return q(text(settings_.locale)); }
 QString AppModel::fontType() const { return q(text(settings_.fontType)); }
 QString AppModel::classification() const { return q(text(settings_.classification)); }
+QString AppModel::strokeChecking() const { return q(text(settings_.strokeChecking)); }
 
 void AppModel::setLocale(const QString& v) {
     if (auto l = dictLocaleFromText(v.toStdString())) {
@@ -51,6 +52,14 @@ void AppModel::setClassification(const QString& v) {
     if (auto c = classificationFromText(v.toStdString())) {
         AppSettings s = settings_;
         s.classification = *c;
+        setSettings(s);
+    }
+}
+
+void AppModel::setStrokeChecking(const QString& v) {
+    if (auto level = strokeStrictnessFromText(v.toStdString())) {
+        AppSettings s = settings_;
+        s.strokeChecking = *level;
         setSettings(s);
     }
 }

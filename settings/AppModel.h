@@ -16,6 +16,8 @@ class AppModel : public QObject {
     Q_PROPERTY(bool kanaWords READ kanaWords WRITE setKanaWords NOTIFY settingsChanged)
     Q_PROPERTY(QString fontType READ fontType WRITE setFontType NOTIFY settingsChanged)
     Q_PROPERTY(QString classification READ classification WRITE setClassification NOTIFY settingsChanged)
+    // "lenient", "standard" or "strict"
+    Q_PROPERTY(QString strokeChecking READ strokeChecking WRITE setStrokeChecking NOTIFY settingsChanged)
 
 public:
     explicit AppModel(QObject* parent = nullptr);
@@ -30,6 +32,7 @@ public:
     bool kanaWords() const { return settings_.kanaWords; }
     QString fontType() const;
     QString classification() const;
+    QString strokeChecking() const;
 
     // Unknown texts are ignored: the record only ever holds valid values.
     void setLocale(const QString& value);
@@ -38,6 +41,7 @@ public:
     void setKanaWords(bool value);
     void setFontType(const QString& value);
     void setClassification(const QString& value);
+    void setStrokeChecking(const QString& value);
 
 signals:
     void settingsChanged();

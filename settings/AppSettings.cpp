@@ -27,6 +27,7 @@ QByteArray AppSettings::toJson() const {
     o.insert("kanaWords", kanaWords);
     o.insert("fontType", q(text(fontType)));
     o.insert("classification", q(text(classification)));
+    o.insert("strokeChecking", q(text(strokeChecking)));
     return QJsonDocument(o).toJson(QJsonDocument::Compact);
 }
 
@@ -56,7 +57,14 @@ std::optional<AppSettings> AppSettings::fromJson(const QByteArray& bytes) {
     auto f = fontTypeFromText(*font);
     auto c = classificationFromText(*cls);
     if (!l || !f || !c) return std::nullopt;
-    return AppSettings{*l, *hide, *single, *kana, *f, *c};
+    StrokeStrictness strictness = StrokeStrictness::standard;
+    if (o.contains("strokeChecking")) {
+        auto t = str("strokeChecking");
+        auto level = t ? strokeStrictnessFromText(*t) : std::nullopt;
+        if (!level) return std::nullopt;
+        strictness = *level;
+    }
+    return AppSettings{*l, *hide, *single, *kana, *f, *c, strictness};
 }
 
 AppSettings AppSettings::load() {

@@ -6,6 +6,7 @@
 
 #include "engine/Classifier.h"
 #include "dictionary/ItemTypes.h"
+#include "strokes/StrokeGeometry.h"
 
 namespace sorimo {
 
@@ -21,6 +22,9 @@ struct AppSettings {
     bool kanaWords = true;
     FontType fontType = FontType::mincho;
     Classification classification = Classification::jlpt;
+    // Optional in the stored record: a record written before it existed loads
+    // with standard (and is not rewritten until a setting changes).
+    StrokeStrictness strokeChecking = StrokeStrictness::standard;
 
     // The stored record, or the defaults when it is missing or not exactly
     // valid (the stored bytes are then left as they are).

@@ -266,13 +266,14 @@ bool lenientHolds(const Shapes& s) {
 StrokeFault faultOf(const Shapes& s) {
     const Polyline& d = s.drawn;
     const Polyline& e = s.expected;
-    // Backwards: the reversed stroke fits, or it runs against the expected way.
-    Polyline reversed(s.drawnSamples.rbegin(), s.drawnSamples.rend());
-    if (matchesWithin(reversed, s.expectedSamples, kMaxDistanceSq) ||
-        chordCosine(chord(d, s.drawnLength, 0, 1), chord(e, s.expectedLength, 0, 1), 2 * kMinChord) < -kCos60)
+    // Backwards: it runs against the expected way, or, drawn in full, the
+    // reversed stroke fits (a short stroke fits the band either way round).
+    const bool stoppedShort = s.drawnLength < kShortShare * s.expectedLength;
+    if (chordCosine(chord(d, s.drawnLength, 0, 1), chord(e, s.expectedLength, 0, 1), 2 * kMinChord) < -kCos60)
         return StrokeFault::wrongDirection;
-    if (s.drawnLength < kShortShare * s.expectedLength && distSq(d.front(), e.front()) <= kMaxDistanceSq)
-        return StrokeFault::tooShort;
+    Polyline reversed(s.drawnSamples.rbegin(), s.drawnSamples.rend());
+    if (!stoppedShort && matchesWithin(reversed, s.expectedSamples, kMaxDistanceSq)) return StrokeFault::wrongDirection;
+    if (stoppedShort && distSq(d.front(), e.front()) <= kMaxDistanceSq) return StrokeFault::tooShort;
     // The right shape once moved onto the expected stroke: about its length,
     // and close to its course both ways.
     const Point dc = centroid(s.drawnSamples), ec = centroid(samplePoints(e, kFineStep));

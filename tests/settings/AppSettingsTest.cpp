@@ -37,9 +37,18 @@ TEST_F(AppSettingsTest, FirstStartGivesTheDefaults) {
 }
 
 TEST_F(AppSettingsTest, ValidDocumentLoadsEveryField) {
+    // A record written before stroke checking existed loads with standard,
+    // and its bytes stay as they are until a setting changes.
     storeBytes(kFrench);
     AppSettings s = AppSettings::load();
-    EXPECT_EQ(s, (AppSettings{DictLocale::fr, false, true, false, FontType::gothic, Classification::rtk6}));
+    EXPECT_EQ(s, (AppSettings{DictLocale::fr, false, true, false, FontType::gothic, Classification::rtk6,
+                              StrokeStrictness::standard}));
+    EXPECT_EQ(storedBytes(), kFrench);
+    QByteArray strict = kFrench;
+    strict.replace("\"rtk6\"", "\"rtk6\",\"strokeChecking\":\"strict\"");
+    storeBytes(strict);
+    EXPECT_EQ(AppSettings::load().strokeChecking, StrokeStrictness::strict);
+    EXPECT_EQ(AppSettings::load().locale, DictLocale::fr);
 }
 
 TEST_F(AppSettingsTest, AnyFaultGivesAllDefaultsAndKeepsTheStoredBytes) {
@@ -48,6 +57,8 @@ TEST_F(AppSettingsTest, AnyFaultGivesAllDefaultsAndKeepsTheStoredBytes) {
         R"({"locale":"fr","hideAnswers":false,"singleButtonMode":true,"kanaWords":false,"fontType":"Mincho","classification":"rtk6"})",
         R"({"locale":"fr","hideAnswers":"no","singleButtonMode":true,"kanaWords":false,"fontType":"gothic","classification":"rtk6"})",
         R"({"locale":"EN","hideAnswers":false,"singleButtonMode":true,"kanaWords":false,"fontType":"gothic","classification":"rtk6"})",
+        R"({"locale":"fr","hideAnswers":false,"singleButtonMode":true,"kanaWords":false,"fontType":"gothic","classification":"rtk6","strokeChecking":"Strict"})",
+        R"({"locale":"fr","hideAnswers":false,"singleButtonMode":true,"kanaWords":false,"fontType":"gothic","classification":"rtk6","strokeChecking":2})",
         R"(["not an object"])",
         "not json at all",
         QByteArray("\xff\xfe\x00garbage", 10),
@@ -59,12 +70,13 @@ TEST_F(AppSettingsTest, AnyFaultGivesAllDefaultsAndKeepsTheStoredBytes) {
     }
 }
 
-TEST_F(AppSettingsTest, SaveWritesTheSixKeysAndRoundTrips) {
-    AppSettings s{DictLocale::de, false, true, false, FontType::gothic, Classification::rtk};
+TEST_F(AppSettingsTest, SaveWritesEveryKeyAndRoundTrips) {
+    AppSettings s{DictLocale::de, false, true, false, FontType::gothic, Classification::rtk, StrokeStrictness::lenient};
     s.save();
     EXPECT_EQ(AppSettings::load(), s);
     QByteArray bytes = storedBytes();
-    for (const char* key : {"locale", "hideAnswers", "singleButtonMode", "kanaWords", "fontType", "classification"})
+    for (const char* key :
+         {"locale", "hideAnswers", "singleButtonMode", "kanaWords", "fontType", "classification", "strokeChecking"})
         EXPECT_TRUE(bytes.contains(key)) << key;
 }
 
@@ -81,6 +93,11 @@ TEST_F(AppSettingsTest, ModelSavesEveryChangeAndIgnoresUnknownTexts) {
     model.setFontType("Gothic");  // not a value: nothing changes
     EXPECT_EQ(model.fontType(), "mincho");
     EXPECT_EQ(changed.count(), 3);
+    model.setStrokeChecking("strict");
+    EXPECT_EQ(AppSettings::load().strokeChecking, StrokeStrictness::strict);
+    model.setStrokeChecking("very strict");  // not a value
+    EXPECT_EQ(model.strokeChecking(), "strict");
+    EXPECT_EQ(changed.count(), 4);
     AppSettings whole{DictLocale::es, false, false, false, FontType::gothic, Classification::rtk6};
     model.setSettings(whole);
     EXPECT_EQ(AppSettings::load(), whole);

@@ -70,6 +70,8 @@ TEST(StrokeCheck, LevelsAndReasons) {
          {true, none}, {true, none}, {false, StrokeFault::wrongShape}},
         {"stopped halfway down the hook", hook, drawn("M50,15 L50,48"), {false, StrokeFault::tooShort},
          {false, StrokeFault::tooShort}, {false, StrokeFault::tooShort}},
+        {"the first third of a curve: short, not backwards", cup, drawn("M40,30 C40,45 41,52 43,58"),
+         {false, StrokeFault::tooShort}, {false, StrokeFault::tooShort}, {false, StrokeFault::tooShort}},
         {"a different shape", horizontal, drawn("M55,10 L55,90"), {false, StrokeFault::wrongShape},
          {false, StrokeFault::wrongShape}, {false, StrokeFault::wrongShape}},
         {"the glyph 15 % smaller, moved and wobbly: lenient only", hook, drawn(hook, 14, -9, 0.85, 3),

@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QTest>
 #include <QThreadPool>
+#include <algorithm>
 
 #include "ui/strokes/DrawingCanvas.h"
 #include "tests/support/Fixture.h"
@@ -219,6 +220,91 @@ TEST_F(DrawingTest, GivingUpAfterTwoStrokesSubmitsDontKnow) {
     EXPECT_TRUE(model.isFinished());
     EXPECT_EQ(answers(), 1);
     EXPECT_EQ(f.sql().scalarInt("SELECT certainty FROM session_items"), 0);
+}
+
+// A rejected stroke says why, shows its expected course on the canvas and
+// fades; the next stroke is taken at once and an accepted one clears it.
+TEST_F(DrawingTest, RejectedStrokeShowsItsReasonFadesAndNeverBlocksTheNext) {
+    EXPECT_EQ(model.strictness(), StrokeStrictness::standard) << "the quiz's settings";
+    DrawingCanvas canvas;
+    canvas.setSize(QSizeF(218, 218));
+    canvas.setModel(&model);
+    auto orange = [&] {
+        QImage image(218, 218, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        canvas.paint(&painter);
+        int n = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                n += c.red() > 200 && c.green() > 80 && c.green() < 200 && c.blue() < 120;
+            }
+        return n;
+    };
+    EXPECT_EQ(orange(), 0);
+    Polyline backwards = traced(0);
+    std::reverse(backwards.begin(), backwards.end());
+    model.onStrokeFinished(backwards);
+    EXPECT_EQ(model.currentStroke(), 0);
+    EXPECT_EQ(model.rejectionText(), "wrong direction");
+    EXPECT_EQ(model.rejectionOpacity(), 1.0);
+    EXPECT_TRUE(model.rejectionFading());
+    EXPECT_GT(orange(), 200) << "the expected course and the reason are drawn";
+    QTest::qWait(120);
+    EXPECT_LT(model.rejectionOpacity(), 1.0);
+    // Drawn right while the rejection fades: taken, and the rejection goes.
+    model.onStrokeFinished(traced(0));
+    EXPECT_EQ(model.currentStroke(), 1);
+    EXPECT_EQ(model.rejectionText(), "");
+    EXPECT_EQ(model.rejectionOpacity(), 0.0);
+    EXPECT_FALSE(model.rejectionFading());
+    EXPECT_EQ(orange(), 0);
+
+    // The same stroke a little off its place (14 units down and left):
+    // standard takes it, strict says where.
+    Polyline lower;
+    for (Point p : traced(1)) lower.push_back({p.x - 10, p.y + 10});
+    model.setStrictness(StrokeStrictness::strict);
+    model.onStrokeFinished(lower);
+    EXPECT_EQ(model.currentStroke(), 1);
+    EXPECT_EQ(model.rejectionText(), "wrong place");
+    // Left to fade: it ends, and its timer stops.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return model.rejectionOpacity() == 0.0; }, 4000));
+    EXPECT_FALSE(model.rejectionFading());
+    EXPECT_EQ(model.rejectionText(), "");
+    model.setStrictness(StrokeStrictness::standard);
+    model.onStrokeFinished(lower);
+    EXPECT_EQ(model.currentStroke(), 2);
+}
+
+TEST(DrawingSettings, TheQuizsStrokeCheckingLevelIsUsed) {
+    test::FixtureDb f;
+    setUiDatabase(&f.db());
+    // Six kanji of one stroke: whichever is asked, it is drawn the same.
+    for (int i = 0; i < 6; ++i) {
+        f.kanji(0x4E00 + i, "イチ", "ひと", "one");
+        f.stroke(0x4E00 + i, 1, "M20,50 L90,50");
+    }
+    AppSettings strict;
+    strict.strokeChecking = StrokeStrictness::strict;
+    TestRunner runner({TestType::kanjiDrawing}, strict, nullptr, f.db());
+    runner.start();
+    test::settleWork();
+    DrawingTestModel model;
+    model.bind(&runner);
+    test::settleWork();
+    QTest::qWait(20);
+    test::settleWork();
+    EXPECT_EQ(model.strictness(), StrokeStrictness::strict);
+    ASSERT_EQ(model.strokeCount(), 1);
+    model.onStrokeFinished({{20, 62}, {55, 62}, {90, 62}});  // 12 below: inside the standard band
+    EXPECT_EQ(model.currentStroke(), 0);
+    EXPECT_EQ(model.rejectionText(), "wrong place");
+    model.onStrokeFinished({{20, 51}, {55, 50}, {90, 49}});
+    EXPECT_TRUE(model.isFinished());
+    test::settleWork();
+    setUiDatabase(nullptr);
 }
 
 TEST_F(DrawingTest, CanvasClampsPointsAndScalesToTheBox) {

@@ -80,6 +80,15 @@ Item {
                     checked: page.app.kanaWords
                     onToggled: v => page.app.kanaWords = v
                 }
+                RowDivider {}
+                PickerRow {
+                    objectName: "strokeCheckingPicker"
+                    label: "Stroke checking"
+                    value: page.app.strokeChecking
+                    options: [{ text: "Lenient", value: "lenient" }, { text: "Standard", value: "standard" },
+                              { text: "Strict", value: "strict" }]
+                    onPicked: v => page.app.strokeChecking = v
+                }
             }
             FormSection {
                 title: "Default classification"

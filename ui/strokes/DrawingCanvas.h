@@ -10,8 +10,9 @@
 
 namespace sorimo {
 
-// The square canvas: draws the accepted strokes, the hint, the given-up glyph
-// and the stroke being drawn, and captures strokes from mouse and touch.
+// The square canvas: draws the accepted strokes, the hint, the given-up glyph,
+// a rejected stroke's expected course with its reason, and the stroke being
+// drawn (ink with a brush's taper), and captures strokes from mouse and touch.
 class DrawingCanvas : public QQuickPaintedItem {
     Q_OBJECT
     QML_ELEMENT
@@ -27,6 +28,10 @@ public:
     // The capture steps, also used by tests: points in canvas units.
     void strokeMoved(QPointF p);
     void strokeEnded();
+
+    // Widths along a brush stroke of `length`: full in the middle, pressed in
+    // at the start and lifted off at the end. `live`: the end is still being drawn.
+    static double brushWidth(double at, double length, double fullWidth, double scale, bool live);
 
 signals:
     void modelChanged();

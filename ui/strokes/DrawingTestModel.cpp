@@ -4,6 +4,7 @@
 #include <QPainterPath>
 #include <QThreadPool>
 
+#include "dictionary/ItemText.h"
 #include "tasks/Background.h"
 #include "ui/shell/Palette.h"
 #include "ui/shell/Services.h"
@@ -13,6 +14,17 @@ namespace sorimo {
 DrawingTestModel::DrawingTestModel(QObject* parent) : TestViewModel(parent) {
     hintTimer_.setInterval(50);
     connect(&hintTimer_, &QTimer::timeout, this, &DrawingTestModel::fadeHint);
+    rejectionTimer_.setInterval(50);
+    connect(&rejectionTimer_, &QTimer::timeout, this, &DrawingTestModel::fadeRejection);
+}
+
+QString DrawingTestModel::glyphText() const {
+    return question_ ? QString::fromStdString(chipText(question_->item)) : QString();
+}
+
+StrokeStrictness DrawingTestModel::strictness() const {
+    if (strictness_) return *strictness_;
+    return runner_ ? runner_->settings().strokeChecking : StrokeStrictness::standard;
 }
 
 // The timer is a member: it stops when the view (and its model) goes.
@@ -44,7 +56,17 @@ void DrawingTestModel::onStrokeFinished(const Polyline& points) {
         emit hintChanged();
         return;
     }
-    if (!strokeMatchesPath(points, kStrokeBox, strokes_[static_cast<size_t>(currentStroke_)])) return;
+    const StrokeCheck check =
+        checkStroke(points, kStrokeBox, strokes_[static_cast<size_t>(currentStroke_)], strictness());
+    if (!check.accepted) {
+        // Shown over the canvas and fading; the next stroke can start at once.
+        rejection_ = check.fault;
+        rejectionOpacity_ = 1.0;
+        rejectionTimer_.start();
+        emit rejectionChanged();
+        return;
+    }
+    clearRejection();
     ++currentStroke_;
     hintOpacity_ = 0.0;
     hintTimer_.stop();
@@ -60,6 +82,7 @@ void DrawingTestModel::onStrokeFinished(const Polyline& points) {
 void DrawingTestModel::showHint() {
     if (finished_ || currentStroke_ >= strokeCount()) return;
     ++missCount_;
+    clearRejection();  // the hint shows the same stroke
     hintOpacity_ = 1.0;
     hintTimer_.start();  // restarts a running fade
     emit hintChanged();
@@ -76,10 +99,29 @@ void DrawingTestModel::fadeHint() {
     emit hintChanged();
 }
 
+// About 1.7 s from full to gone: long enough to read the reason.
+void DrawingTestModel::fadeRejection() {
+    if (rejectionOpacity_ <= 0.03) {
+        clearRejection();
+        return;
+    }
+    rejectionOpacity_ -= 0.03;
+    emit rejectionChanged();
+}
+
+void DrawingTestModel::clearRejection() {
+    rejectionTimer_.stop();
+    if (rejection_ == StrokeFault::none && rejectionOpacity_ == 0.0) return;
+    rejection_ = StrokeFault::none;
+    rejectionOpacity_ = 0.0;
+    emit rejectionChanged();
+}
+
 void DrawingTestModel::giveUp() {
     if (finished_ || currentStroke_ >= strokeCount()) return;
     gaveUp_ = true;
     finished_ = true;
+    clearRejection();
     viewChanged();
     emit stateChanged();
     if (runner_) runner_->submitAnswer(Certainty::dontKnow, std::nullopt);

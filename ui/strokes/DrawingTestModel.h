@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QTimer>
+#include <optional>
 #include <qqmlintegration.h>
 #include <vector>
 
@@ -23,6 +24,12 @@ class DrawingTestModel : public TestViewModel {
     Q_PROPERTY(bool isFinished READ isFinished NOTIFY stateChanged)
     Q_PROPERTY(bool canvasEnabled READ canvasEnabled NOTIFY stateChanged)
     Q_PROPERTY(bool loaded READ loaded NOTIFY stateChanged)
+    // The glyph being drawn, for the reference shown once it is done.
+    Q_PROPERTY(QString glyphText READ glyphText NOTIFY stateChanged)
+    // The last rejected stroke's reason ("wrong direction", ...), fading out
+    // with rejectionOpacity; the canvas shows the expected stroke meanwhile.
+    Q_PROPERTY(QString rejectionText READ rejectionText NOTIFY rejectionChanged)
+    Q_PROPERTY(double rejectionOpacity READ rejectionOpacity NOTIFY rejectionChanged)
 
 public:
     explicit DrawingTestModel(QObject* parent = nullptr);
@@ -42,6 +49,15 @@ public:
     const std::vector<std::vector<Polyline>>& parsedStrokes() const { return parsed_; }
     const std::vector<std::string>& strokes() const { return strokes_; }
 
+    QString glyphText() const;
+    QString rejectionText() const { return QString::fromUtf8(text(rejection_).data()); }
+    StrokeFault rejection() const { return rejection_; }
+    double rejectionOpacity() const { return rejectionOpacity_; }
+    bool rejectionFading() const { return rejectionTimer_.isActive(); }
+    // The checking level: the quiz's settings, unless a test set one.
+    StrokeStrictness strictness() const;
+    void setStrictness(StrokeStrictness s) { strictness_ = s; }
+
     // A finished stroke in stroke units (the 109-unit box).
     void onStrokeFinished(const Polyline& points);
     Q_INVOKABLE void showHint();
@@ -54,12 +70,15 @@ public:
 
 signals:
     void hintChanged();
+    void rejectionChanged();
 
 protected:
     void questionBound() override;
 
 private:
     void fadeHint();
+    void fadeRejection();
+    void clearRejection();
 
     std::vector<std::string> strokes_;
     std::vector<std::vector<Polyline>> parsed_;
@@ -70,6 +89,10 @@ private:
     bool finished_ = false;
     bool loaded_ = false;
     QTimer hintTimer_;
+    StrokeFault rejection_ = StrokeFault::none;
+    double rejectionOpacity_ = 0.0;
+    QTimer rejectionTimer_;
+    std::optional<StrokeStrictness> strictness_;
 };
 
 }  // namespace sorimo

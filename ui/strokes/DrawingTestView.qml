@@ -71,10 +71,32 @@ FocusScope {
             background: Theme.backgroundDontKnow
             onClicked: vm.giveUp()
         }
+        // The finished glyph as the reference font writes it, beside "Next".
+        Rectangle {
+            objectName: "referenceGlyph"
+            visible: vm.isFinished && vm.strokeCount > 0 && vm.glyphText !== ""
+            width: visible ? 64 : 0
+            height: 64
+            anchors.verticalCenter: parent.verticalCenter
+            radius: 10
+            color: "white"
+            border.width: 1
+            border.color: Theme.gray4
+            Text {
+                anchors.centerIn: parent
+                text: vm.glyphText
+                font.family: Theme.jpFamily("mincho")
+                font.pixelSize: 46
+                color: Theme.label
+            }
+            Accessible.role: Accessible.StaticText
+            Accessible.name: "Reference: " + vm.glyphText
+        }
         ActionButton {
             objectName: "nextButton"
             visible: vm.isFinished
-            width: parent.width
+            width: parent.width - (vm.isFinished && vm.strokeCount > 0 && vm.glyphText !== "" ? 72 : 0)
+            anchors.verticalCenter: parent.verticalCenter
             text: "Next"
             background: Theme.backgroundDontKnow
             onClicked: vm.next()
