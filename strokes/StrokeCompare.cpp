@@ -273,7 +273,13 @@ StrokeFault faultOf(const Shapes& s) {
         return StrokeFault::wrongDirection;
     Polyline reversed(s.drawnSamples.rbegin(), s.drawnSamples.rend());
     if (!stoppedShort && matchesWithin(reversed, s.expectedSamples, kMaxDistanceSq)) return StrokeFault::wrongDirection;
-    if (stoppedShort && distSq(d.front(), e.front()) <= kMaxDistanceSq) return StrokeFault::tooShort;
+    // Stopped short: what was drawn follows the expected stroke's beginning.
+    if (stoppedShort) {
+        const Polyline begun = partialPolyline(e, s.drawnLength * 1.15);
+        if (matchesWithin(s.drawnSamples, samplePoints(begun, kExpectedStep), kMaxDistanceSq) &&
+            meanDistance(s.drawnSamples, begun) <= kStrictMeanDistance)
+            return StrokeFault::tooShort;
+    }
     // The right shape once moved onto the expected stroke: about its length,
     // and close to its course both ways.
     const Point dc = centroid(s.drawnSamples), ec = centroid(samplePoints(e, kFineStep));

@@ -72,6 +72,8 @@ TEST(StrokeCheck, LevelsAndReasons) {
          {false, StrokeFault::tooShort}, {false, StrokeFault::tooShort}},
         {"the first third of a curve: short, not backwards", cup, drawn("M40,30 C40,45 41,52 43,58"),
          {false, StrokeFault::tooShort}, {false, StrokeFault::tooShort}, {false, StrokeFault::tooShort}},
+        {"a short stroke of another course is not stopped short", hook, drawn("M40,30 L70,30"),
+         {false, StrokeFault::wrongShape}, {false, StrokeFault::wrongShape}, {false, StrokeFault::wrongShape}},
         {"a different shape", horizontal, drawn("M55,10 L55,90"), {false, StrokeFault::wrongShape},
          {false, StrokeFault::wrongShape}, {false, StrokeFault::wrongShape}},
         {"the glyph 15 % smaller, moved and wobbly: lenient only", hook, drawn(hook, 14, -9, 0.85, 3),
