@@ -51,7 +51,12 @@ LearningDbView getViewForTestType(SorimoDatabase& db, TestType t, bool kanaWords
         return LearningDbView::forKanas(db, k, kHiraganaFirst, kHiraganaLast, ItemType::hiragana);
     case ItemType::katakana:
         return LearningDbView::forKanas(db, k, kKatakanaFirst, kKatakanaLast, ItemType::katakana);
-    case ItemType::kanji: return {TableName::kanjis, k, "radical = 0", ItemType::kanji, &db};
+    case ItemType::kanji:
+        // A kanji of fewer than two parts asks the composition quiz to "select
+        // nothing" or one obvious part: it teaches nothing there, so it is only
+        // asked in the other kanji quizzes.
+        return {TableName::kanjis, k, t == TestType::kanjiComposition ? std::string(kCompositionFilter) : "radical = 0",
+                ItemType::kanji, &db};
     case ItemType::word: {
         bool readingTest = t == TestType::wordToReading || t == TestType::readingToWord;
         return {TableName::words, k, readingTest && kanaWords ? "kana_alone = 0" : "1", ItemType::word, &db};

@@ -57,6 +57,10 @@ inline constexpr std::int64_t kHiraganaFirst = 12352;  // U+3040
 inline constexpr std::int64_t kHiraganaLast = 12447;   // U+309F
 inline constexpr std::int64_t kKatakanaFirst = 12448;  // U+30A0
 inline constexpr std::int64_t kKatakanaLast = 12543;   // U+30FF
+// The composition quiz's kanji: those of two parts or more (the table is not
+// aliased in the view's statements, so the column is named with it).
+inline constexpr const char* kCompositionFilter =
+    "radical = 0 AND kanjis.id IN (SELECT id_kanji1 FROM kanjis_composition GROUP BY id_kanji1 HAVING COUNT(*) >= 2)";
 
 // The learning state of one item table under a fixed filter, optionally for one
 // knowledge type. Table names and filters are internal constants; the only

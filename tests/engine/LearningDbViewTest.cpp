@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "tests/engine/EngineTestSupport.h"
 #include "engine/LearningDbView.h"
 
@@ -105,7 +107,8 @@ TEST(LearningDbViewFactory, FiltersPerTestType) {
     const Case cases[] = {
         {TestType::hiraganaDrawing, true, "kanas.id BETWEEN 12352 AND 12447", TableName::kanas, KnowledgeType::strokes},
         {TestType::romajiToKatakana, true, "kanas.id BETWEEN 12448 AND 12543", TableName::kanas, KnowledgeType::reading},
-        {TestType::kanjiComposition, true, "radical = 0", TableName::kanjis, KnowledgeType::strokes},
+        {TestType::kanjiComposition, true, kCompositionFilter, TableName::kanjis, KnowledgeType::strokes},
+        {TestType::kanjiDrawing, true, "radical = 0", TableName::kanjis, KnowledgeType::strokes},
         {TestType::wordToMeaning, true, "1", TableName::words, KnowledgeType::meaning},
         {TestType::readingToWord, true, "kana_alone = 0", TableName::words, KnowledgeType::reading},
         {TestType::readingToWord, false, "1", TableName::words, KnowledgeType::reading},
@@ -116,6 +119,31 @@ TEST(LearningDbViewFactory, FiltersPerTestType) {
         EXPECT_EQ(v.tableName, c.table);
         EXPECT_EQ(v.knowledgeType, c.k);
     }
+}
+
+// A kanji of fewer than two parts is left out of the composition quiz only.
+TEST(LearningDbViewFactory, CompositionAsksOnlyKanjiOfTwoPartsOrMore) {
+    FixtureDb f;
+    const std::int64_t none = 0x4E00, one = 0x4E01, two = 0x4E02, three = 0x4E03, part = 0x2F00;
+    for (std::int64_t id : {none, one, two, three}) f.kanji(id, "a", "", "x");
+    for (int i = 0; i < 3; ++i) f.kanji(part + i, "", "", "p", 0, false, 1);
+    f.part(one, part);
+    f.part(two, part);
+    f.part(two, part + 1);
+    for (int i = 0; i < 3; ++i) f.part(three, part + i);
+    auto enabled = [&](TestType t) {
+        std::set<std::int64_t> out;
+        for (const ScoredItem& s : getViewForTestType(f.db(), t, true).getEnabledItemsAndScores()) out.insert(s.id);
+        return out;
+    };
+    EXPECT_EQ(enabled(TestType::kanjiComposition), (std::set<std::int64_t>{two, three}));
+    EXPECT_EQ(enabled(TestType::kanjiDrawing), (std::set<std::int64_t>{none, one, two, three}));
+    EXPECT_EQ(enabled(TestType::kanjiToMeaning), (std::set<std::int64_t>{none, one, two, three}));
+    // Its statements run with a score row joined in (min. last asked, counts).
+    f.score(two, KnowledgeType::strokes, 0.5, 0.5, 100.0);
+    LearningDbView v = getViewForTestType(f.db(), TestType::kanjiComposition, true);
+    EXPECT_EQ(v.getMinLastAsked(), 100.0);
+    EXPECT_EQ(v.getViewStats(std::nullopt).meh + v.getViewStats(std::nullopt).bad, 2);
 }
 
 }  // namespace

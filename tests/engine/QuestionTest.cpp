@@ -39,7 +39,17 @@ TEST_F(QuestionTest, RefusesTooFewItemsWithTheExactMessage) {
     } catch (const SqlError& e) {
         EXPECT_EQ(describe(e), "SQLite step failed: Too few items selected: 5 enabled, need at least 6 for this test");
     }
-    for (int i = 0; i < 8; ++i) f.kanji(0x4E00 + i, "a", "", "x");
+    // Eight kanji of two parts; those of one part or none are not counted.
+    f.kanji(0x2F00, "", "", "p", 0, false, 1);
+    f.kanji(0x2F01, "", "", "p", 0, false, 1);
+    for (int i = 0; i < 8; ++i) {
+        f.kanji(0x4E00 + i, "a", "", "x");
+        f.part(0x4E00 + i, 0x2F00);
+        f.part(0x4E00 + i, 0x2F01);
+    }
+    f.kanji(0x4E10, "a", "", "x");
+    f.kanji(0x4E11, "a", "", "x");
+    f.part(0x4E11, 0x2F00);
     try {
         ask({TestType::kanjiComposition});
         FAIL();
@@ -240,7 +250,11 @@ TEST_F(QuestionTest, CompositionQuestionListsPartsFirst) {
     f.kanji(hito, "", "", "person", 0, false, 1);
     f.part(kyu, hito);
     f.part(kyu, ki);
-    for (int i = 0; i < 10; ++i) f.kanji(0x5000 + i, "x", "", "y");
+    for (int i = 0; i < 10; ++i) {
+        f.kanji(0x5000 + i, "x", "", "y");
+        f.part(0x5000 + i, hito);  // two parts each: the composition quiz asks only such kanji
+        f.part(0x5000 + i, ki);
+    }
     // Every other kanji is learned and not due (the one overdue filler is avoided),
     // so 休 carries the whole weight.
     for (auto& r : f.sql().rows("SELECT id FROM kanjis WHERE id <> ?", {kyu}))

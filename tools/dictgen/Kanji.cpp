@@ -116,14 +116,17 @@ struct Group {
     std::string part;
     std::vector<Group> children;
     bool isStrokeGroup = false;
+    int strokes = 0;  // paths inside it, nested groups included
 };
 
-void collectParts(const Group& g, const std::string& self, std::vector<std::string>& parts) {
+void collectParts(const Group& g, const std::string& self, std::vector<std::string>& parts,
+                  std::map<std::string, int>& partStrokes) {
     for (const Group& c : g.children) {
         if (c.element.empty() || c.element == self) {
-            collectParts(c, self, parts);  // look through unnamed groups
-        } else if (std::find(parts.begin(), parts.end(), c.element) == parts.end()) {
-            parts.push_back(c.element);
+            collectParts(c, self, parts, partStrokes);  // look through unnamed groups
+        } else {
+            if (std::find(parts.begin(), parts.end(), c.element) == parts.end()) parts.push_back(c.element);
+            partStrokes[c.element] += c.strokes;  // a part split in pieces counts every piece
         }
     }
 }
@@ -172,6 +175,7 @@ std::optional<VgGlyph> readKanjiVg(const Sources& sources, char32_t cp) {
                 int dash = static_cast<int>(id.lastIndexOf("-s"));
                 int number = dash >= 0 ? id.mid(dash + 2).toInt() : static_cast<int>(strokes.size()) + 1;
                 strokes.push_back({number, {s(r.attributes().value("d")), s(r.attributes().value("kvg:type"))}});
+                for (size_t k = 1; k < stack.size(); ++k) ++stack[k]->strokes;
             }
         } else if (r.isEndElement() && r.name() == u"g") {
             if (!pushed.empty()) {
@@ -189,7 +193,7 @@ std::optional<VgGlyph> readKanjiVg(const Sources& sources, char32_t cp) {
         glyph.types.push_back(st.second.second);
     }
     std::string self = utf8(cp);
-    collectParts(root, self, glyph.parts);
+    collectParts(root, self, glyph.parts, glyph.partStrokes);
     collectElements(root, self, glyph);
     return glyph;
 }

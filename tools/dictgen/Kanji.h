@@ -24,6 +24,7 @@ struct VgGlyph {
     std::vector<std::string> paths;  // in stroke order
     std::vector<std::string> types;  // stroke type of each path
     std::vector<std::string> parts;  // first-level named elements, duplicates dropped
+    std::map<std::string, int> partStrokes;  // strokes of each first-level part
     std::set<std::string> elements;  // every named element below the glyph, nested
     std::map<std::string, std::string> originals;  // element -> the kanji it stands for (亻 -> 人)
 };

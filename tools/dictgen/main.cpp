@@ -269,6 +269,40 @@ int main(int argc, char** argv) {
         line("  with French meanings", wordsFr);
         line("similar_items", static_cast<long>(d.similar.size()));
         line("kanjis_composition", static_cast<long>(d.composition.size()));
+        // How much of each study kanji its parts cover, per JLPT level: the
+        // composition quiz teaches a kanji only as far as its parts go.
+        {
+            std::map<std::int64_t, std::vector<std::int64_t>> partsOf;
+            for (auto& [k, p] : d.composition) partsOf[k].push_back(p);
+            struct Coverage {
+                long all = 0, complete = 0, partial = 0, none = 0, twoOrMore = 0;
+            };
+            std::map<int, Coverage> byLevel;
+            for (auto& [cp, row] : d.kanjis) {
+                if (!row.study || row.jlpt <= 0) continue;
+                auto g = glyphs.find(cp);
+                if (g == glyphs.end() || g->second.paths.empty()) continue;
+                Coverage& c = byLevel[row.jlpt];
+                ++c.all;
+                const auto& parts = partsOf[static_cast<std::int64_t>(cp)];
+                long covered = 0;
+                for (std::int64_t p : parts) {
+                    auto it = g->second.partStrokes.find(utf8(static_cast<char32_t>(p)));
+                    if (it != g->second.partStrokes.end()) covered += it->second;
+                }
+                const long total = static_cast<long>(g->second.paths.size());
+                if (parts.empty() || covered == 0) ++c.none;
+                else if (covered >= total) ++c.complete;
+                else ++c.partial;
+                if (parts.size() >= 2) ++c.twoOrMore;
+            }
+            std::printf("%-44s %8s\n", "study kanji parts (strokes covered)", "");
+            for (auto it = byLevel.rbegin(); it != byLevel.rend(); ++it) {
+                const Coverage& c = it->second;
+                std::printf("  N%d: %4ld kanji, complete %4ld, partial %4ld, none %4ld; 2+ parts (composition) %4ld\n",
+                            it->first, c.all, c.complete, c.partial, c.none, c.twoOrMore);
+            }
+        }
         line("item_strokes", strokeRows);
         line("  glyphs with strokes", static_cast<long>(d.strokes.size()));
         for (const std::string& n : d.notes) std::printf("\nnote: %s\n", n.c_str());
