@@ -64,6 +64,27 @@ TEST_F(RealDictionary, EveryEnabledItemLoadsWithItsReader) {
     for (auto id : ids("SELECT id FROM words")) ASSERT_NO_THROW(db->getWordData(id, DictLocale::en)) << id;
 }
 
+// JLPT list rows written with study markers ("勉強 べんきょう (する)", "～枚",
+// "コピーする") find their words and give them the list's level; a kana affix
+// freed of its marker does not pick an entry by spelling alone.
+TEST_F(RealDictionary, ListRowsWithStudyMarkersGiveTheirWordsALevel) {
+    struct Case {
+        const char* item;
+        const char* reading;
+        int level;
+    };
+    const Case cases[] = {{"勉強", "べんきょう", 5}, {"散歩", "さんぽ", 5}, {"掃除", "そうじ", 5},
+                          {"練習", "れんしゅう", 5}, {"結婚", "けっこん", 5}, {"枚", "まい", 5},
+                          {"冊", "さつ", 5},         {"コピー", "コピー", 5}, {"食べる", "たべる", 5}};
+    for (const Case& c : cases)
+        EXPECT_EQ(db->sql.scalarInt("SELECT MAX(jlpt_level) FROM words WHERE item = ? AND reading = ?",
+                                    {std::string(c.item), std::string(c.reading)}),
+                  c.level)
+            << c.item;
+    EXPECT_EQ(db->sql.scalarInt("SELECT COUNT(*) FROM words WHERE item = '館' AND reading = 'たち' AND jlpt_level > 0"),
+              0);
+}
+
 TEST_F(RealDictionary, EveryTestTypeCanAskOnANewFile) {
     for (bool kanaWords : {true, false})
         for (TestType t : allTestTypes()) {

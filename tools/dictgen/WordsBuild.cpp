@@ -224,6 +224,35 @@ std::vector<JlptListRow> readJlptWords(const fs::path& path) {
     return rows;
 }
 
+namespace {
+
+// A list cell without its study markers: "(する)", "(〜を)" and other
+// parenthesised notes, and the "～" of affixes ("～枚", "お～").
+std::string withoutMarkers(std::string_view cell) {
+    std::string out;
+    int depth = 0;
+    for (size_t i = 0; i < cell.size();) {
+        auto at = [&](std::string_view t) { return cell.substr(i, t.size()) == t; };
+        if (at("(") || at("\xEF\xBC\x88")) {  // ( or （
+            ++depth;
+            i += at("(") ? 1 : 3;
+        } else if (at(")") || at("\xEF\xBC\x89")) {  // ) or ）
+            depth = std::max(0, depth - 1);
+            i += at(")") ? 1 : 3;
+        } else if (at("\xEF\xBD\x9E") || at("\xE3\x80\x9C")) {  // ～ or 〜
+            i += 3;
+        } else if (at("~")) {
+            ++i;
+        } else {
+            if (depth == 0) out += cell[i];
+            ++i;
+        }
+    }
+    return trim(out);
+}
+
+}  // namespace
+
 std::vector<WordRow> buildWords(const WordSources& src, const std::vector<JlptListRow>& jlptRows,
                                 std::vector<std::string>& notes) {
     GlossIndex de, fr;
@@ -286,6 +315,7 @@ std::vector<WordRow> buildWords(const WordSources& src, const std::vector<JlptLi
 
     // Words of the JLPT lists, N5 first.
     int unmatched = 0, added = 0, rowsSeen = 0;
+    std::map<int, int> rowsOfLevel, matchedOfLevel;
     if (!jlptRows.empty()) {
         for (const JlptListRow& row : jlptRows) {
             {
@@ -293,13 +323,44 @@ std::vector<WordRow> buildWords(const WordSources& src, const std::vector<JlptLi
                 ++rowsSeen;
                 auto exprs = split(row.written, "; ");
                 auto readings = split(row.reading, "; ");
-                std::optional<size_t> found;
-                for (auto& ex : exprs) {
+                // The cells as written, then without their study markers, then
+                // a suru-verb row ("コピーする") as its noun.
+                std::vector<std::pair<std::string, std::string>> pairs;
+                size_t asWritten = 0;  // pairs before this index are the cells as written
+                auto addPair = [&](std::string e, std::string r) {
+                    if (e.empty()) e = r;
+                    if (r.empty()) r = e;
+                    if (e.empty()) return;
+                    if (std::find(pairs.begin(), pairs.end(), std::make_pair(e, r)) == pairs.end())
+                        pairs.emplace_back(std::move(e), std::move(r));
+                };
+                for (auto& ex : exprs)
+                    for (auto& rd : readings) addPair(trim(ex), trim(rd));
+                asWritten = pairs.size();
+                for (auto& ex : exprs)
+                    for (auto& rd : readings) addPair(withoutMarkers(ex), withoutMarkers(rd));
+                static const std::string suru = "\xE3\x81\x99\xE3\x82\x8B";  // する
+                for (auto& ex : exprs)
                     for (auto& rd : readings) {
-                        std::string e = trim(ex), r = trim(rd);
-                        if (e.empty()) e = r;
-                        if (r.empty()) r = e;
+                        std::string e = withoutMarkers(ex), r = withoutMarkers(rd);
+                        auto stem = [&](const std::string& t) {
+                            return t.size() > suru.size() && t.compare(t.size() - suru.size(), suru.size(), suru) == 0
+                                       ? trim(t.substr(0, t.size() - suru.size()))
+                                       : t;
+                        };
+                        addPair(stem(e), stem(r));
+                    }
+                std::optional<size_t> found;
+                for (size_t k = 0; k < pairs.size(); ++k) {
+                    const std::string& e = pairs[k].first;
+                    const std::string& r = pairs[k].second;
+                    {
+                        // A kana affix freed of its marker ("～たち", "お～") names
+                        // too many entries to pick one by spelling alone: only a
+                        // word already in by its priority takes it.
+                        const bool byWordOnly = k >= asWritten && isKanaText(e);
                         if (auto it = byKey.find({e, r}); it != byKey.end()) found = it->second;
+                        else if (byWordOnly) continue;
                         else if (auto it2 = entryByPair.find({e, r}); it2 != entryByPair.end()) {
                             size_t before = words.size();
                             // An entry that is already in by its priority keeps its own headword;
@@ -324,11 +385,18 @@ std::vector<WordRow> buildWords(const WordSources& src, const std::vector<JlptLi
                 }
                 if (found) words[*found].jlpt = std::max(words[*found].jlpt, level);
                 else ++unmatched;
+                ++rowsOfLevel[level];
+                if (found) ++matchedOfLevel[level];
             }
         }
         notes.push_back("JLPT word lists: " + std::to_string(rowsSeen) + " rows, " + std::to_string(added) +
                         " words added beyond the prioritised entries, " + std::to_string(unmatched) +
                         " rows without a dictionary entry");
+        std::string perLevel = "JLPT word list rows matched:";
+        for (int level = 5; level >= 1; --level)
+            perLevel += " N" + std::to_string(level) + " " + std::to_string(matchedOfLevel[level]) + "/" +
+                        std::to_string(rowsOfLevel[level]);
+        notes.push_back(perLevel);
     }
     return words;
 }
