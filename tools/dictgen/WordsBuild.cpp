@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <fstream>
 #include <numeric>
@@ -47,13 +48,46 @@ bool readingAllowed(const FdForm& reading, const std::string& spelling) {
     return std::find(reading.restrictedTo.begin(), reading.restrictedTo.end(), spelling) != reading.restrictedTo.end();
 }
 
-std::vector<std::string> edictGlosses(const EdictLine& e) {
-    std::vector<std::string> out;
-    for (const EdictSense& s : e.senses)
-        for (const std::string& g : s.glosses) {
-            if (out.size() >= 5) return out;
-            if (std::find(out.begin(), out.end(), g) == out.end()) out.push_back(g);
+// What a learner reads first: up to three glosses of the first sense, then
+// up to two of each later sense, at most six; senses marked vulgar,
+// derogatory, slang, archaic, obsolete or rare only when nothing else is left.
+// A gloss with an obscene word: some such senses carry only a "colloquial" tag.
+bool obsceneGloss(const std::string& gloss) {
+    static const std::set<std::string> words{"fuck", "fucking", "cunt", "cock", "pussy", "shit", "bitch", "dick"};
+    std::string word;
+    for (size_t i = 0; i <= gloss.size(); ++i) {
+        const char c = i < gloss.size() ? gloss[i] : ' ';
+        if (std::isalpha(static_cast<unsigned char>(c))) {
+            word += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        } else {
+            if (words.count(word)) return true;
+            word.clear();
         }
+    }
+    return false;
+}
+
+std::vector<std::string> edictGlosses(const EdictLine& e) {
+    static const std::set<std::string> marginal{"vulg", "derog", "sl", "arch", "obs", "rare", "X", "obsc"};
+    std::vector<const EdictSense*> senses;
+    for (const EdictSense& s : e.senses)
+        if (std::none_of(s.misc.begin(), s.misc.end(), [](const std::string& m) { return marginal.count(m) > 0; }) &&
+            std::none_of(s.glosses.begin(), s.glosses.end(), obsceneGloss))
+            senses.push_back(&s);
+    if (senses.empty())
+        for (const EdictSense& s : e.senses) senses.push_back(&s);
+    std::vector<std::string> out;
+    for (size_t i = 0; i < senses.size(); ++i) {
+        size_t taken = 0;
+        for (const std::string& g : senses[i]->glosses) {
+            if (out.size() >= 6) return out;
+            if (taken >= (i == 0 ? 3u : 2u)) break;
+            if (std::find(out.begin(), out.end(), g) == out.end()) {
+                out.push_back(g);
+                ++taken;
+            }
+        }
+    }
     return out;
 }
 
