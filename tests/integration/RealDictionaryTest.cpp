@@ -85,6 +85,31 @@ TEST_F(RealDictionary, ListRowsWithStudyMarkersGiveTheirWordsALevel) {
               0);
 }
 
+// Common words read as a teacher would gloss them first: the common entry of
+// homographs, the first sense before later ones, no marginal sense while
+// another exists.
+TEST_F(RealDictionary, CommonWordsTakeTheirCommonEntryAndSense) {
+    struct Case {
+        const char* item;
+        const char* reading;
+        const char* firstGloss;  // the first stored meaning starts with it
+        const char* alsoHas;     // another stored meaning, or ""
+    };
+    const Case cases[] = {{"バス", "バス", "bus", ""},          {"ボタン", "ボタン", "button", ""},
+                          {"妻", "つま", "wife", ""},           {"もう", "もう", "now", "already"},
+                          {"食べる", "たべる", "to eat", ""},   {"学校", "がっこう", "school", ""},
+                          {"嵌める", "はめる", "to insert", ""}};
+    for (const Case& c : cases) {
+        auto rows = db->sql.rows("SELECT meanings_en FROM words WHERE item = ? AND reading = ?",
+                                 {std::string(c.item), std::string(c.reading)});
+        ASSERT_EQ(rows.size(), 1u) << c.item;
+        const std::string meanings = rows[0][0].textValue();
+        EXPECT_EQ(meanings.rfind(c.firstGloss, 0), 0u) << c.item << ": " << meanings;
+        if (*c.alsoHas) EXPECT_NE(meanings.find(c.alsoHas), std::string::npos) << c.item << ": " << meanings;
+        EXPECT_EQ(meanings.find("fuck"), std::string::npos) << c.item << ": " << meanings;
+    }
+}
+
 TEST_F(RealDictionary, EveryTestTypeCanAskOnANewFile) {
     for (bool kanaWords : {true, false})
         for (TestType t : allTestTypes()) {

@@ -133,7 +133,10 @@ Edict readEdict(const fs::path& path) {
         }
         if (!sense.glosses.empty() || !sense.pos.empty()) e.senses.push_back(sense);
         auto key = std::make_pair(e.spelling, e.reading);
-        if (!out.byPair.count(key)) out.byPair.emplace(key, std::move(e));
+        // Homographs share a (spelling, reading): the common one (P) speaks
+        // for them, else the first in the file.
+        if (auto it = out.byPair.find(key); it == out.byPair.end()) out.byPair.emplace(key, std::move(e));
+        else if (e.priority && !it->second.priority) it->second = std::move(e);
     }
     if (out.byPair.empty()) throw SourceError("no entries in " + path.string() + " (from the edict package)");
     return out;
