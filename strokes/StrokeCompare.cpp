@@ -16,6 +16,26 @@ double distSq(Point a, Point b) {
     return dx * dx + dy * dy;
 }
 Point lerp(Point a, Point b, double f) { return {a.x + (b.x - a.x) * f, a.y + (b.y - a.y) * f}; }
+
+// The designed walk of the drawn samples along the expected ones, with the
+// band as a parameter: the standard level uses 27.25, lenient a wider one.
+bool matchesWithin(const Polyline& drawn, const Polyline& expected, double maxDistanceSq) {
+    size_t n = drawn.size(), m = expected.size();
+    if (m == 0 || n == 0) return false;
+    size_t i = 0, a = 0;
+    for (size_t j = 0; j < n; ++j) {
+        // Written as "not within" so that a NaN distance rejects too.
+        if (!(distSq(drawn[j], expected[i]) <= maxDistanceSq)) return false;
+        if (i < m - 1 && distSq(drawn[j], expected[i + 1]) < distSq(drawn[j], expected[i])) {
+            ++i;
+            a = j;
+        }
+    }
+    for (size_t k = a; k < n; ++k)
+        for (size_t l = i; l < m; ++l)
+            if (!(distSq(drawn[k], expected[l]) <= maxDistanceSq)) return false;
+    return true;
+}
 }  // namespace
 
 double polylineLength(const Polyline& line) {
@@ -86,21 +106,7 @@ Polyline scalePoints(const Polyline& line, double scale) {
 }
 
 bool strokeMatches(const Polyline& drawn, const Polyline& expected) {
-    size_t n = drawn.size(), m = expected.size();
-    if (m == 0 || n == 0) return false;
-    size_t i = 0, a = 0;
-    for (size_t j = 0; j < n; ++j) {
-        // Written as "not within" so that a NaN distance rejects too.
-        if (!(distSq(drawn[j], expected[i]) <= kMaxDistanceSq)) return false;
-        if (i < m - 1 && distSq(drawn[j], expected[i + 1]) < distSq(drawn[j], expected[i])) {
-            ++i;
-            a = j;
-        }
-    }
-    for (size_t k = a; k < n; ++k)
-        for (size_t l = i; l < m; ++l)
-            if (!(distSq(drawn[k], expected[l]) <= kMaxDistanceSq)) return false;
-    return true;
+    return matchesWithin(drawn, expected, kMaxDistanceSq);
 }
 
 std::string_view text(StrokeStrictness s) {
@@ -155,22 +161,6 @@ constexpr double kSameLength = 0.25;
 // Fine steps for the strict checks.
 constexpr double kFineStep = kDrawnStep;
 
-bool matchesWithin(const Polyline& drawn, const Polyline& expected, double maxDistanceSq) {
-    size_t n = drawn.size(), m = expected.size();
-    if (m == 0 || n == 0) return false;
-    size_t i = 0, a = 0;
-    for (size_t j = 0; j < n; ++j) {
-        if (!(distSq(drawn[j], expected[i]) <= maxDistanceSq)) return false;
-        if (i < m - 1 && distSq(drawn[j], expected[i + 1]) < distSq(drawn[j], expected[i])) {
-            ++i;
-            a = j;
-        }
-    }
-    for (size_t k = a; k < n; ++k)
-        for (size_t l = i; l < m; ++l)
-            if (!(distSq(drawn[k], expected[l]) <= maxDistanceSq)) return false;
-    return true;
-}
 
 Point centroid(const Polyline& samples) {
     Point c{0, 0};
@@ -228,6 +218,13 @@ struct Shapes {
     const Polyline& expected;  // the expected first polyline
     Polyline drawnSamples, expectedSamples;
     double drawnLength = 0, expectedLength = 0;
+    // The expected stroke at the drawn step: only the lenient, strict and
+    // rejection paths need it, each once.
+    const Polyline& expectedFine() const {
+        if (!fine) fine = samplePoints(expected, kFineStep);
+        return *fine;
+    }
+    mutable std::optional<Polyline> fine;
 };
 
 bool strictHolds(const Shapes& s) {
@@ -243,9 +240,8 @@ bool strictHolds(const Shapes& s) {
         return false;
     if (chordCosine(chord(d, s.drawnLength, 2.0 / 3, 1), chord(e, s.expectedLength, 2.0 / 3, 1), minThird) < kCos75)
         return false;
-    const Polyline expectedFine = samplePoints(e, kFineStep);
     if (!(meanDistance(s.drawnSamples, e) <= kStrictMeanDistance)) return false;
-    if (!(meanDistance(expectedFine, s.drawnSamples) <= kStrictMeanDistance)) return false;
+    if (!(meanDistance(s.expectedFine(), s.drawnSamples) <= kStrictMeanDistance)) return false;
     return true;
 }
 
@@ -257,7 +253,7 @@ bool lenientHolds(const Shapes& s) {
         return false;
     // Moved onto the expected stroke when within the allowed shift, and
     // resized by up to the allowed share: further off is the wrong place.
-    const Point dc = centroid(s.drawnSamples), ec = centroid(samplePoints(s.expected, kFineStep));
+    const Point dc = centroid(s.drawnSamples), ec = centroid(s.expectedFine());
     if (!(distSq(dc, ec) <= kLenientShift * kLenientShift)) return false;
     const double scale = std::clamp(s.expectedLength / s.drawnLength, 1.0 - kLenientScale, 1.0 + kLenientScale);
     return matchesWithin(fitted(s.drawnSamples, dc, ec, scale), s.expectedSamples, kLenientDistanceSq);
@@ -282,11 +278,11 @@ StrokeFault faultOf(const Shapes& s) {
     }
     // The right shape once moved onto the expected stroke: about its length,
     // and close to its course both ways.
-    const Point dc = centroid(s.drawnSamples), ec = centroid(samplePoints(e, kFineStep));
+    const Point dc = centroid(s.drawnSamples), ec = centroid(s.expectedFine());
     const Polyline moved = fitted(s.drawnSamples, dc, ec, 1.0);
     if (distSq(dc, ec) > 4.0 && std::abs(s.drawnLength / s.expectedLength - 1.0) <= kSameLength &&
         matchesWithin(moved, s.expectedSamples, kMaxDistanceSq) && meanDistance(moved, e) <= kStrictMeanDistance &&
-        meanDistance(samplePoints(e, kFineStep), moved) <= kStrictMeanDistance)
+        meanDistance(s.expectedFine(), moved) <= kStrictMeanDistance)
         return StrokeFault::wrongPlace;
     return StrokeFault::wrongShape;
 }

@@ -336,6 +336,20 @@ TEST(DrawingWithoutStrokes, OffersOnlyNext) {
     EXPECT_EQ(m.missCount(), 0);
 }
 
+// A malformed stroke text never accepts a stroke and says so; the next
+// stroke waits, and the one after it is never reached by mistake.
+TEST(DrawingMalformedStroke, IsRejectedAsTheWrongShapeAtEveryLevel) {
+    for (auto level : {StrokeStrictness::lenient, StrokeStrictness::standard, StrokeStrictness::strict}) {
+        DrawingTestModel m;
+        m.setStrictness(level);
+        m.setStrokes({"not a path", "M10,50 L90,50"});
+        ASSERT_TRUE(m.canvasEnabled());
+        m.onStrokeFinished({{10, 50}, {50, 50}, {90, 50}});
+        EXPECT_EQ(m.currentStroke(), 0);
+        EXPECT_EQ(m.rejectionText(), "wrong shape");
+    }
+}
+
 class Detail : public ::testing::Test {
 protected:
     test::FixtureDb f;

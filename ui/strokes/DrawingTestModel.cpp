@@ -56,8 +56,11 @@ void DrawingTestModel::onStrokeFinished(const Polyline& points) {
         emit hintChanged();
         return;
     }
-    const StrokeCheck check =
-        checkStroke(points, kStrokeBox, strokes_[static_cast<size_t>(currentStroke_)], strictness());
+    // The strokes were parsed once when they loaded; a text that gave no
+    // polyline can never be drawn right (the user can still give up).
+    const auto& lines = parsed_[static_cast<size_t>(currentStroke_)];
+    const StrokeCheck check = lines.empty() ? StrokeCheck{false, StrokeFault::wrongShape}
+                                            : checkStrokeLine(points, lines.front(), strictness());
     if (!check.accepted) {
         // Shown over the canvas and fading; the next stroke can start at once.
         rejection_ = check.fault;
