@@ -64,7 +64,6 @@ void StatsScreenModel::rebuildCalendar() {
         if (counts.answers > 0) days.push_back(day);
     streak_ = streak(days, data_.today);
     cells_ = heatmapCells(data_.byDay, data_.today, kHeatWeeks, yearsBack_);
-    selectedDayText_.clear();
     selectedCell_ = -1;
 }
 
@@ -125,10 +124,15 @@ QString StatsScreenModel::heatTitle() const {
     return yearsBack_ == 0 ? QString("The last 12 months") : (a == b ? QString::number(a) : QString("%1–%2").arg(a).arg(b));
 }
 
+QString StatsScreenModel::selectedDayText() const {
+    if (selectedCell_ < 0 || selectedCell_ >= static_cast<int>(cells_.size())) return {};
+    const HeatCell& c = cells_[static_cast<size_t>(selectedCell_)];
+    return dayCountsText(c.day, c.counts);
+}
+
 void StatsScreenModel::selectCell(int index) {
     if (index < 0 || index >= static_cast<int>(cells_.size())) return;
     selectedCell_ = index;
-    selectedDayText_ = dayCountsText(cells_[static_cast<size_t>(index)].day, cells_[static_cast<size_t>(index)].counts);
     emit changed();
 }
 

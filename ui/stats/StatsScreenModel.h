@@ -81,7 +81,7 @@ public:
     bool canGoBack() const;
     QString heatTitle() const;
     // What a tapped or hovered cell says: its date and counts.
-    QString selectedDayText() const { return selectedDayText_; }
+    QString selectedDayText() const;
     int selectedCell() const { return selectedCell_; }
     Q_INVOKABLE void selectCell(int index);
     Q_INVOKABLE void showEarlierYear();
@@ -124,7 +124,6 @@ private:
     Streak streak_;
     std::vector<HeatCell> cells_;
     int yearsBack_ = 0;
-    QString selectedDayText_;
     int selectedCell_ = -1;
     bool loading_ = true;
     QString errorText_;
