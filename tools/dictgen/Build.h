@@ -48,6 +48,7 @@ struct Dictionary {
     std::vector<std::tuple<std::int64_t, std::int64_t, double>> similar;
     std::vector<std::pair<std::int64_t, std::int64_t>> composition;
     std::map<std::int64_t, std::vector<std::string>> strokes;
+    std::map<char32_t, int> coveredStrokes;  // kanji -> its strokes that its parts cover
     std::vector<std::string> notes;  // what the build had to estimate or leave out
     std::string sources;             // the source packages and their versions, for dictionary_info
 };
@@ -79,6 +80,26 @@ void assignSimilarityClasses(std::vector<WordRow>& words);
 void estimateWordLevels(std::vector<WordRow>& words, const std::map<char32_t, KanjiRow>& kanjis);
 std::string coarsePos(const std::vector<std::string>& posCodes);
 std::string coarsePosFromText(const std::vector<std::string>& posLines);
+
+// Component parts. A part the stroke data names by a kanji (or radical) is
+// that kanjis row; any other part (unnamed strokes, a kana or stroke shape)
+// becomes a component row of its own: an id in the private use area keyed
+// by its first kanji and strokes (or its name), the same in every build of
+// the same data; its strokes cut out of the kanji and scaled to the box.
+// Unnamed parts drawn as a row's glyph, or as each other, are one row.
+// Fills d.composition, d.coveredStrokes and the rows' strokes.
+void resolveParts(Dictionary& d, std::map<std::int64_t, VgGlyph>& glyphs,
+                  const std::map<std::string, std::string>& originals,
+                  const std::map<char32_t, KanjidicEntry>& kanjidic);
+// How far the parts of a JLPT level's study kanji (with strokes) go.
+struct PartCoverage {
+    long all = 0, none = 0, one = 0, twoOrMore = 0;
+    long complete = 0;  // of those with two or more parts: every stroke in a part
+};
+PartCoverage partCoverage(const Dictionary& d, const std::map<std::int64_t, VgGlyph>& glyphs, int level);
+std::int64_t componentId(const std::string& key, const std::set<std::int64_t>& used);
+// SVG path data moved and scaled (x * scale + dx); nullopt for what it cannot read.
+std::optional<std::string> transformPath(std::string_view d, double scale, double dx, double dy);
 
 // Look-alike kana and kanji.
 void computeSimilarItems(Dictionary& d, const std::map<std::int64_t, VgGlyph>& glyphs);

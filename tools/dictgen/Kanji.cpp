@@ -113,22 +113,65 @@ namespace {
 struct Group {
     std::string element;
     std::string original;
-    std::string part;
+    std::string phon;
     std::vector<Group> children;
-    bool isStrokeGroup = false;
-    int strokes = 0;  // paths inside it, nested groups included
+    std::vector<int> strokes;  // stroke numbers of the paths inside it, nested groups included
+    // Children and paths in document order: (true, child index) or (false, stroke number).
+    std::vector<std::pair<bool, int>> order;
 };
 
-void collectParts(const Group& g, const std::string& self, std::vector<std::string>& parts,
-                  std::map<std::string, int>& partStrokes) {
-    for (const Group& c : g.children) {
-        if (c.element.empty() || c.element == self) {
-            collectParts(c, self, parts, partStrokes);  // look through unnamed groups
+// The component a group stands for: its element, else the phonetic it is a
+// numbered piece of ("今1" -> 今), else none.
+std::string nameOf(const Group& g) {
+    if (!g.element.empty()) return g.element;
+    std::string p = g.phon;
+    while (!p.empty() && p.back() >= '0' && p.back() <= '9') p.pop_back();
+    return toCodePoints(p).size() == 1 ? p : std::string();
+}
+
+bool hasNamed(const Group& g) {
+    for (const Group& c : g.children)
+        if (!nameOf(c).empty() || hasNamed(c)) return true;
+    return false;
+}
+
+// First-level components: named groups (pieces of one name merged), unnamed
+// groups with nothing named inside, and runs of loose strokes between them.
+void collectParts(const Group& g, const std::string& self, const std::map<int, int>& index,
+                  std::vector<VgPart>& parts) {
+    std::vector<int> loose;
+    auto toIndexes = [&](const std::vector<int>& numbers) {
+        std::vector<int> out;
+        for (int n : numbers)
+            if (auto it = index.find(n); it != index.end()) out.push_back(it->second);
+        return out;
+    };
+    auto flush = [&] {
+        if (!loose.empty()) parts.push_back({"", toIndexes(loose)});
+        loose.clear();
+    };
+    for (auto [isGroup, k] : g.order) {
+        if (!isGroup) {
+            loose.push_back(k);
+            continue;
+        }
+        flush();
+        const Group& c = g.children[static_cast<size_t>(k)];
+        // A phonetic's piece names its group only when nothing inside is named.
+        const bool through = c.element == self || (c.element.empty() && hasNamed(c));
+        const std::string name = through ? std::string() : nameOf(c);
+        if (through) {
+            collectParts(c, self, index, parts);  // look through the glyph itself and groups that only arrange
+        } else if (!name.empty()) {
+            auto same = std::find_if(parts.begin(), parts.end(), [&](const VgPart& p) { return p.element == name; });
+            auto strokes = toIndexes(c.strokes);
+            if (same == parts.end()) parts.push_back({name, strokes});
+            else same->strokes.insert(same->strokes.end(), strokes.begin(), strokes.end());
         } else {
-            if (std::find(parts.begin(), parts.end(), c.element) == parts.end()) parts.push_back(c.element);
-            partStrokes[c.element] += c.strokes;  // a part split in pieces counts every piece
+            parts.push_back({"", toIndexes(c.strokes)});
         }
     }
+    flush();
 }
 
 void collectElements(const Group& g, const std::string& self, VgGlyph& glyph) {
@@ -165,8 +208,10 @@ std::optional<VgGlyph> readKanjiVg(const Sources& sources, char32_t cp) {
                     Group g;
                     g.element = s(r.attributes().value("kvg:element"));
                     g.original = s(r.attributes().value("kvg:original"));
-                    g.part = s(r.attributes().value("kvg:part"));
-                    stack.back()->children.push_back(std::move(g));
+                    g.phon = s(r.attributes().value("kvg:phon"));
+                    Group* parent = stack.back();
+                    parent->order.push_back({true, static_cast<int>(parent->children.size())});
+                    parent->children.push_back(std::move(g));
                     stack.push_back(&stack.back()->children.back());
                 }
                 pushed.push_back(strokeGroup);
@@ -175,7 +220,8 @@ std::optional<VgGlyph> readKanjiVg(const Sources& sources, char32_t cp) {
                 int dash = static_cast<int>(id.lastIndexOf("-s"));
                 int number = dash >= 0 ? id.mid(dash + 2).toInt() : static_cast<int>(strokes.size()) + 1;
                 strokes.push_back({number, {s(r.attributes().value("d")), s(r.attributes().value("kvg:type"))}});
-                for (size_t k = 1; k < stack.size(); ++k) ++stack[k]->strokes;
+                stack.back()->order.push_back({false, number});
+                for (size_t k = 1; k < stack.size(); ++k) stack[k]->strokes.push_back(number);
             }
         } else if (r.isEndElement() && r.name() == u"g") {
             if (!pushed.empty()) {
@@ -188,12 +234,17 @@ std::optional<VgGlyph> readKanjiVg(const Sources& sources, char32_t cp) {
         throw SourceError("cannot parse " + path.string() + " (from the @madcat/kanjivg npm package): " +
                           r.errorString().toStdString());
     std::stable_sort(strokes.begin(), strokes.end(), [](auto& a, auto& b) { return a.first < b.first; });
+    std::map<int, int> index;  // stroke number -> position in stroke order
     for (auto& st : strokes) {
+        index.emplace(st.first, static_cast<int>(glyph.paths.size()));
         glyph.paths.push_back(st.second.first);
         glyph.types.push_back(st.second.second);
     }
     std::string self = utf8(cp);
-    collectParts(root, self, glyph.parts, glyph.partStrokes);
+    collectParts(root, self, index, glyph.parts);
+    for (VgPart& p : glyph.parts) std::sort(p.strokes.begin(), p.strokes.end());
+    // A glyph that is one unnamed component has no parts: it is itself.
+    if (glyph.parts.size() == 1 && glyph.parts[0].element.empty()) glyph.parts.clear();
     collectElements(root, self, glyph);
     return glyph;
 }

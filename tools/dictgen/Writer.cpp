@@ -87,8 +87,11 @@ void checkDictionary(const Dictionary& d) {
     }
     for (const KanaRow& k : d.kanas)
         if (k.enabled && !d.strokes.count(k.cp)) noStrokes.push_back("kana " + label(k.cp));
+    // A component without a character of its own is shown only by its strokes.
+    for (const auto& [cp, k] : d.kanjis)
+        if (cp >= 0xF0000 && (!k.radical || !d.strokes.count(cp))) noStrokes.push_back("component " + std::to_string(cp));
     fail("enabled kanji without readings or English meanings", thinKanji);
-    fail("enabled kana and kanji without strokes", noStrokes);
+    fail("enabled kana and kanji, or private use components, without strokes", noStrokes);
 
     if (!problems.empty()) throw CheckError(join(problems, "\n"));
 }

@@ -148,7 +148,6 @@ int main(int argc, char** argv) {
         }
         std::vector<char32_t> pending;
         for (auto& [cp, row] : d.kanjis) pending.push_back(cp);
-        std::set<std::pair<std::int64_t, std::int64_t>> compositionSeen;
         std::map<std::string, std::string> originals;
         while (!pending.empty()) {
             char32_t cp = pending.back();
@@ -157,12 +156,12 @@ int main(int argc, char** argv) {
             auto glyph = readKanjiVg(src, cp);
             if (!glyph) continue;
             for (auto& [element, original] : glyph->originals) originals.emplace(element, original);
-            for (const std::string& part : glyph->parts) {
-                auto cps = toCodePoints(part);
+            for (const VgPart& part : glyph->parts) {
+                auto cps = toCodePoints(part.element);
                 if (cps.size() != 1) continue;
                 char32_t p = cps[0];
                 bool ideograph = isHan(p) || (p >= 0x2E80 && p <= 0x2FDF);
-                if (!ideograph || p == cp || p == 0x3005) continue;  // kana such as マ are left out
+                if (!ideograph || p == cp || p == 0x3005) continue;  // other shapes become component rows below
                 if (!d.kanjis.count(p)) {
                     KanjiRow row;
                     row.cp = p;
@@ -172,7 +171,6 @@ int main(int argc, char** argv) {
                     d.kanjis[p] = row;
                     pending.push_back(p);
                 }
-                if (compositionSeen.insert({cp, p}).second) d.composition.emplace_back(cp, p);
             }
             glyphs.emplace(cp, std::move(*glyph));
         }
@@ -185,9 +183,7 @@ int main(int argc, char** argv) {
             if (orig.size() == 1)
                 if (auto k = kanjidic.find(orig[0]); k != kanjidic.end()) row.en = k->second.en;
         }
-        // Composition rows in a stable order: by kanji, parts as the stroke data lists them.
-        std::stable_sort(d.composition.begin(), d.composition.end(),
-                         [](auto& a, auto& b) { return a.first < b.first; });
+        resolveParts(d, glyphs, originals, kanjidic);
         for (const KanaRow& k : d.kanas)
             if (auto g = readKanjiVg(src, k.cp)) glyphs.emplace(k.cp, std::move(*g));
         for (auto& [id, g] : glyphs)
@@ -272,35 +268,12 @@ int main(int argc, char** argv) {
         // How much of each study kanji its parts cover, per JLPT level: the
         // composition quiz teaches a kanji only as far as its parts go.
         {
-            std::map<std::int64_t, std::vector<std::int64_t>> partsOf;
-            for (auto& [k, p] : d.composition) partsOf[k].push_back(p);
-            struct Coverage {
-                long all = 0, complete = 0, partial = 0, none = 0, twoOrMore = 0;
-            };
-            std::map<int, Coverage> byLevel;
-            for (auto& [cp, row] : d.kanjis) {
-                if (!row.study || row.jlpt <= 0) continue;
-                auto g = glyphs.find(cp);
-                if (g == glyphs.end() || g->second.paths.empty()) continue;
-                Coverage& c = byLevel[row.jlpt];
-                ++c.all;
-                const auto& parts = partsOf[static_cast<std::int64_t>(cp)];
-                long covered = 0;
-                for (std::int64_t p : parts) {
-                    auto it = g->second.partStrokes.find(utf8(static_cast<char32_t>(p)));
-                    if (it != g->second.partStrokes.end()) covered += it->second;
-                }
-                const long total = static_cast<long>(g->second.paths.size());
-                if (parts.empty() || covered == 0) ++c.none;
-                else if (covered >= total) ++c.complete;
-                else ++c.partial;
-                if (parts.size() >= 2) ++c.twoOrMore;
-            }
-            std::printf("%-44s %8s\n", "study kanji parts (strokes covered)", "");
-            for (auto it = byLevel.rbegin(); it != byLevel.rend(); ++it) {
-                const Coverage& c = it->second;
-                std::printf("  N%d: %4ld kanji, complete %4ld, partial %4ld, none %4ld; 2+ parts (composition) %4ld\n",
-                            it->first, c.all, c.complete, c.partial, c.none, c.twoOrMore);
+            std::printf("%-44s\n", "study kanji by parts (strokes the parts cover)");
+            for (int level = 5; level >= 1; --level) {
+                const PartCoverage c = partCoverage(d, glyphs, level);
+                std::printf("  N%d: %4ld kanji: none %4ld, one %4ld; 2+ parts %4ld: complete %4ld, partial %4ld (%.1f %% complete)\n",
+                            level, c.all, c.none, c.one, c.twoOrMore, c.complete, c.twoOrMore - c.complete,
+                            c.twoOrMore ? 100.0 * static_cast<double>(c.complete) / static_cast<double>(c.twoOrMore) : 0.0);
             }
         }
         line("item_strokes", strokeRows);
