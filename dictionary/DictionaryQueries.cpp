@@ -50,8 +50,19 @@ std::optional<ItemData> kanaFromRow(std::int64_t id, const SqlRow& r) {
 std::optional<ItemData> kanjiFromRow(std::int64_t id, const SqlRow& row) {
     if (row.size() < 4 || !row[0].isText() || !row[1].isText() || !row[2].isText() || !row[3].isInt())
         return std::nullopt;
-    return ItemData(KanjiData{id, fromCodePoint(id), splitList(row[0].textValue()), splitList(row[1].textValue()),
-                              splitList(row[2].textValue()), row[3].intValue()});
+    KanjiData k{id, fromCodePoint(id), splitList(row[0].textValue()), splitList(row[1].textValue()),
+                splitList(row[2].textValue()), row[3].intValue(), {}};
+    // A component row carries its strokes: some have no character a font draws.
+    if (row.size() > 4 && row[4].isText()) {
+        std::string_view all = row[4].textValue();
+        for (size_t start = 0; start <= all.size();) {
+            size_t end = all.find('|', start);
+            if (end == std::string_view::npos) end = all.size();
+            if (end > start) k.strokes.emplace_back(all.substr(start, end - start));
+            start = end + 1;
+        }
+    }
+    return ItemData(std::move(k));
 }
 
 std::optional<ItemData> wordFromRow(std::int64_t id, const SqlRow& row) {
@@ -67,7 +78,9 @@ std::optional<ItemData> wordFromRow(std::int64_t id, const SqlRow& row) {
 
 std::string kanaColumns() { return "romaji, unique_romaji FROM kanas"; }
 std::string kanjiColumns(DictLocale l) {
-    return "on_readings, kun_readings, " + meaningsExpression(l) + " as meanings, jlpt_level FROM kanjis";
+    return "on_readings, kun_readings, " + meaningsExpression(l) +
+           " as meanings, jlpt_level, CASE WHEN radical != 0 THEN (SELECT group_concat(path, '|') FROM "
+           "(SELECT path FROM item_strokes WHERE id_item = kanjis.id ORDER BY ordinal)) END FROM kanjis";
 }
 std::string wordColumns(DictLocale l) {
     return "item, reading, " + meaningsExpression(l) + " as meanings, kana_alone, expr, jlpt_level, freq FROM words";

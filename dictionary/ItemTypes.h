@@ -75,6 +75,7 @@ struct KanjiData {
     std::vector<std::string> kunReadings;
     std::vector<std::string> meanings;
     std::int64_t jlptLevel = 0;
+    std::vector<std::string> strokes;  // component rows only: the glyph as strokes, in order
     friend bool operator==(const KanjiData&, const KanjiData&) = default;
 };
 

@@ -29,5 +29,17 @@ with tempfile.TemporaryDirectory() as tmp:
           f"{reused} ids naming another word ({kanji_moved} kanji changed between study and component row)")
     if q(ids("main")) == q(ids("shipped")):
         sys.exit("the two builds have the same build id although their sources differ")
+    # Component rows of their own: an id in both builds names the same strokes.
+    strokes = "(SELECT group_concat(path, '|') FROM (SELECT path FROM {0}.item_strokes s WHERE s.id_item = k.id " \
+              "ORDER BY ordinal))"
+    components = q("SELECT COUNT(*) FROM main.kanjis k WHERE k.id >= 983040")
+    same = q("SELECT COUNT(*) FROM main.kanjis k JOIN shipped.kanjis o ON o.id = k.id WHERE k.id >= 983040")
+    changed = q(f"SELECT COUNT(*) FROM main.kanjis k JOIN shipped.kanjis o ON o.id = k.id WHERE k.id >= 983040 "
+                f"AND {strokes.format('main')} IS NOT (SELECT group_concat(path, '|') FROM (SELECT path FROM "
+                f"shipped.item_strokes s WHERE s.id_item = o.id ORDER BY ordinal))")
+    print(f"component rows of their own: {components}, {same} with an id of the other build, {changed} of them "
+          f"with other strokes")
+    if changed:
+        sys.exit("a component id names other strokes in the other build")
     if both < 20000 or moved or reused:
         sys.exit("word ids are not stable across builds")

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <set>
 
 #include "tests/support/Fixture.h"
 #include "engine/LearningDbView.h"
@@ -105,9 +106,69 @@ TEST_F(RealDictionary, CommonWordsTakeTheirCommonEntryAndSense) {
         ASSERT_EQ(rows.size(), 1u) << c.item;
         const std::string meanings = rows[0][0].textValue();
         EXPECT_EQ(meanings.rfind(c.firstGloss, 0), 0u) << c.item << ": " << meanings;
-        if (*c.alsoHas) EXPECT_NE(meanings.find(c.alsoHas), std::string::npos) << c.item << ": " << meanings;
+        if (*c.alsoHas) {
+            EXPECT_NE(meanings.find(c.alsoHas), std::string::npos) << c.item << ": " << meanings;
+        }
         EXPECT_EQ(meanings.find("fuck"), std::string::npos) << c.item << ": " << meanings;
     }
+}
+
+// Parts are every first-level component: named ones are their kanji rows;
+// strokes the stroke data leaves unnamed are component rows of their own, with
+// private use ids, their strokes, never enabled. A kanji of fewer than two
+// parts is not asked in the composition quiz but stays in the others.
+TEST_F(RealDictionary, KanjiPartsAreCompleteAndComponentRowsHaveStrokes) {
+    const std::int64_t kFirst = 0xF0000;
+    struct Case {
+        char32_t kanji;
+        std::u32string named;  // parts that are kanji rows, in order
+        int drawn;             // parts that are component rows of their own
+        int drawnStrokes;      // their strokes
+    };
+    const Case cases[] = {{U'友', U"又", 1, 2}, {U'休', U"亻木", 0, 0}, {U'金', U"今", 1, 4},
+                          {U'父', U"乂", 1, 2}, {U'国', U"囗玉", 0, 0},  {U'一', U"", 0, 0}};
+    for (const Case& c : cases) {
+        std::u32string named;
+        int drawn = 0, drawnStrokes = 0;
+        for (std::int64_t part : db->getKanjiPartIds(c.kanji)) {
+            if (part < kFirst) {
+                named += static_cast<char32_t>(part);
+                continue;
+            }
+            ++drawn;
+            drawnStrokes += static_cast<int>(db->getStrokes(part).size());
+        }
+        EXPECT_EQ(named, c.named) << static_cast<std::int64_t>(c.kanji);
+        EXPECT_EQ(drawn, c.drawn) << static_cast<std::int64_t>(c.kanji);
+        EXPECT_EQ(drawnStrokes, c.drawnStrokes) << static_cast<std::int64_t>(c.kanji);
+    }
+    // 友 and 右 share no drawn part: their top-left strokes run in another order.
+    EXPECT_NE(db->getKanjiPartIds(U'友').front(), db->getKanjiPartIds(U'右').front());
+
+    // Component rows of their own: inside the private use plane, parts of some
+    // kanji, with strokes; loaded with their strokes, never asked.
+    EXPECT_EQ(db->sql.scalarInt("SELECT COUNT(*) FROM kanjis WHERE id >= 983040 AND (id > 1048573 OR radical = 0 "
+                                "OR enabled != 0 OR jlpt_level != 0 OR meanings_en = '' "
+                                "OR id NOT IN (SELECT id_kanji2 FROM kanjis_composition) "
+                                "OR id NOT IN (SELECT id_item FROM item_strokes))"),
+              0);
+    auto own = ids("SELECT id FROM kanjis WHERE id >= 983040 ORDER BY id");
+    EXPECT_GT(own.size(), 100u);
+    for (const ItemData& item : db->getKanjiDataList(own, DictLocale::en))
+        EXPECT_EQ(item.kanji()->strokes.size(), db->getStrokes(item.id()).size()) << item.id();
+    const ItemData yuu = db->getKanjiDataList({U'友'}, DictLocale::en).front();
+    EXPECT_TRUE(yuu.kanji()->strokes.empty()) << "a study kanji is its character";
+
+    auto viewIds = [&](TestType t) {
+        std::set<std::int64_t> out;
+        for (const ScoredItem& it : getViewForTestType(*db, t, false).getEnabledItemsAndScores()) out.insert(it.id);
+        return out;
+    };
+    auto composition = viewIds(TestType::kanjiComposition);
+    EXPECT_FALSE(composition.count(U'一'));
+    EXPECT_TRUE(composition.count(U'友'));
+    EXPECT_TRUE(composition.count(U'金'));
+    EXPECT_TRUE(viewIds(TestType::kanjiToReading).count(U'一'));
 }
 
 TEST_F(RealDictionary, EveryTestTypeCanAskOnANewFile) {

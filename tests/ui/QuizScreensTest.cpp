@@ -12,6 +12,7 @@
 #include "ui/quiz/QuizTestModel.h"
 #include "ui/quiz/TextTestModel.h"
 #include "ui/quiz/CompositionTestModel.h"
+#include "engine/Clock.h"
 #include "tests/ui/UiTestSupport.h"
 
 using namespace sorimo;
@@ -213,6 +214,92 @@ TEST_F(QuizScreens, CompositionGradingColours) {
         EXPECT_EQ(vm->backgroundColor(q.answers[static_cast<size_t>(i)]),
                   isPart ? Palette::itemGood() : Palette::backgroundDontKnow());
     }
+}
+
+// 友 is its unnamed top-left strokes and 又: both are among the candidates and
+// graded as parts; the first, with no character of its own, is drawn from its
+// strokes (its cell has ink where a blank cell has none).
+TEST_F(QuizScreens, FriendsCompositionShowsBothPartsAndDrawsTheOneWithoutACharacter) {
+    db->sql.exec("UPDATE kanjis SET enabled = 0");
+    const std::int64_t yuu = U'友', mata = U'又';
+    for (char32_t c : std::u32string(U"友右名国学語話読金"))
+        db->sql.exec("UPDATE kanjis SET enabled = 1 WHERE id = ?", {static_cast<std::int64_t>(c)});
+    // A fixed sequence: the draws are the same on every run.
+    setRandomSource([state = std::uint64_t{42}]() mutable {
+        std::uint64_t z = (state += 0x9E3779B97F4A7C15ull);
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+        return z ^ (z >> 31);
+    });
+    struct Restore { ~Restore() { setRandomSource({}); } } restore;
+
+    auto& ui = start();
+    openTest("kanji", 4, "compositionTestView");
+    auto* vm = viewModel<CompositionTestModel>("compositionTestView");
+    ASSERT_TRUE(vm && vm->question());
+    // Questions are skipped with "Don't know" until 友 is asked.
+    // (Each question gets a view of its own: the model is looked up again.)
+    for (int n = 0; n < 40 && vm->question()->item.id() != yuu; ++n) {
+        vm->dontKnow();
+        settle();
+        vm->next();
+        settle();
+        ui.settle(50);
+        vm = viewModel<CompositionTestModel>("compositionTestView");
+        ASSERT_TRUE(vm && vm->question());
+    }
+    const auto& q = *vm->question();
+    ASSERT_EQ(q.item.id(), yuu);
+    const auto& parts = *q.compositionParts;
+    ASSERT_EQ(parts.size(), 2u);
+    const std::int64_t hand = parts[0] == mata ? parts[1] : parts[0];
+    EXPECT_TRUE(std::find(parts.begin(), parts.end(), mata) != parts.end());
+    EXPECT_GE(hand, 0xF0000) << "the unnamed strokes are a component row of their own";
+    int handIndex = -1, mataIndex = -1;
+    for (int i = 0; i < static_cast<int>(q.answers.size()); ++i) {
+        if (q.answers[static_cast<size_t>(i)].id() == hand) handIndex = i;
+        if (q.answers[static_cast<size_t>(i)].id() == mata) mataIndex = i;
+    }
+    ASSERT_GE(handIndex, 0);
+    ASSERT_GE(mataIndex, 0);
+    const auto handRow = vm->candidates()[handIndex].value<CandidateRow>();
+    EXPECT_EQ(handRow.strokes.size(), 2) << "drawn from its two strokes";
+    EXPECT_TRUE(vm->candidates()[mataIndex].value<CandidateRow>().strokes.isEmpty()) << "又 is text";
+
+    // Ink in the middle of the cell: the drawn glyph's, not a blank cell's.
+    ui.settle(100);
+    auto inkInCentre = [&](int index) {
+        QQuickItem* cell = ui.findOnTop("candidate_" + QString::number(index));
+        QImage shot = ui.window()->grabWindow();
+        const qreal dpr = shot.devicePixelRatio();
+        const QColor background = cell->property("color").value<QColor>();
+        int n = 0;
+        for (qreal y = cell->height() * 0.25; y < cell->height() * 0.75; y += 1)
+            for (qreal x = cell->width() * 0.3; x < cell->width() * 0.7; x += 1) {
+                QColor c(shot.pixel((cell->mapToScene({x, y}) * dpr).toPoint()));
+                n += std::abs(c.lightness() - background.lightness()) > 60;
+            }
+        return n;
+    };
+    EXPECT_GT(inkInCentre(handIndex), 40);
+    QQuickItem* handCell = ui.findOnTop("candidate_" + QString::number(handIndex));
+    auto* drawnItem = handCell->findChild<QQuickItem*>("strokeGlyph");
+    ASSERT_TRUE(drawnItem);
+    EXPECT_TRUE(drawnItem->isVisible());
+    drawnItem->setVisible(false);  // the same cell blank
+    ui.settle(50);
+    EXPECT_EQ(inkInCentre(handIndex), 0);
+    drawnItem->setVisible(true);
+
+    ui.click("candidate_" + QString::number(handIndex));
+    ui.click("candidate_" + QString::number(mataIndex));
+    ui.click("doneButton");
+    settle();
+    ASSERT_TRUE(vm->validated());
+    EXPECT_EQ(vm->validationStateAt(handIndex), CompositionTestModel::SelectedRight);
+    EXPECT_EQ(vm->validationStateAt(mataIndex), CompositionTestModel::SelectedRight);
+    EXPECT_EQ(count("SELECT certainty FROM session_items WHERE id_item_question = 21451 ORDER BY id DESC LIMIT 1"),
+              2);
 }
 
 TEST_F(QuizScreens, LastAnswerRowSwapsOnTapAndLongDrags) {

@@ -12,6 +12,8 @@
 #include "ui/shell/Palette.h"
 #include "ui/detail/ItemDetailModel.h"
 #include "ui/shell/ItemHandle.h"
+#include "ui/shell/StrokeGlyph.h"
+#include <QPainter>
 #include "ui/stats/StatsScreenModel.h"
 #include "ui/quiz/QuizWidgets.h"
 #include "ui/shell/Services.h"
@@ -382,6 +384,70 @@ TEST(TextAnswers, Normalisation) {
     EXPECT_EQ(TextTestModel::normalised(" Ka \n"), "ka");
     EXPECT_EQ(TextTestModel::normalised("\t SHI"), "shi");
     EXPECT_EQ(TextTestModel::normalised("   "), "");
+}
+
+}  // namespace
+
+namespace {
+
+// Every part of every JLPT kanji, and every such kanji (the composition pool),
+// is shown by a character the fonts have or by its strokes: never as tofu.
+TEST(ComponentGlyphs, NoPartOfAJlptKanjiIsShownAsTofu) {
+    auto path = test::realDictionary();
+    if (!path) {
+        if (std::getenv("SORIMO_REQUIRE_DICTIONARY")) FAIL() << "the built dictionary is missing";
+        GTEST_SKIP() << "no built dictionary (scripts/build-dictionary.sh)";
+    }
+    test::TempDir dir;
+    std::filesystem::copy_file(*path, dir.path() / "sorimo.sqlite");
+    SorimoDatabase db(std::make_unique<SQLiteDatabase>((dir.path() / "sorimo.sqlite").string()));
+    std::vector<std::int64_t> ids;
+    for (auto& r : db.sql.rows("SELECT id FROM kanjis WHERE jlpt_level > 0 AND radical = 0 UNION "
+                               "SELECT c.id_kanji2 FROM kanjis_composition c JOIN kanjis k ON k.id = c.id_kanji1 "
+                               "WHERE k.jlpt_level > 0 AND k.radical = 0"))
+        ids.push_back(r[0].intValue());
+    ASSERT_GT(ids.size(), 2500u);
+    int drawn = 0;
+    std::vector<std::string> tofu;
+    for (const ItemData& item : db.getKanjiDataList(ids, DictLocale::en)) {
+        const bool hasGlyph = jpFontsHaveGlyph(static_cast<char32_t>(item.id()));
+        const QStringList strokes = ItemHandle(item).drawnStrokes();
+        if (!hasGlyph && strokes.isEmpty()) tofu.push_back(item.kanji()->kanji + " " + std::to_string(item.id()));
+        if (hasGlyph) {
+            EXPECT_TRUE(strokes.isEmpty()) << "a character the fonts have is shown as text";
+        }
+        drawn += !strokes.isEmpty();
+    }
+    EXPECT_TRUE(tofu.empty()) << tofu.size() << " parts without a glyph or strokes, first " << tofu.front();
+    // The components made of unnamed strokes (private use ids) are among the drawn ones.
+    EXPECT_GE(drawn, db.sql.scalarInt("SELECT COUNT(DISTINCT c.id_kanji2) FROM kanjis_composition c "
+                                      "JOIN kanjis k ON k.id = c.id_kanji1 WHERE k.jlpt_level > 0 "
+                                      "AND c.id_kanji2 >= 983040").value_or(0));
+    EXPECT_FALSE(jpFontsHaveGlyph(0xF0000));
+    EXPECT_TRUE(jpFontsHaveGlyph(U'友'));
+}
+
+// A drawn glyph fills its square in the given colour; without strokes it draws nothing.
+TEST(ComponentGlyphs, StrokeGlyphPaintsItsStrokesCentred) {
+    auto inked = [](const QStringList& strokes, QRect area) {
+        StrokeGlyph g;
+        g.setSize(QSizeF(120, 80));
+        g.setStrokes(strokes);
+        g.setColor(Qt::black);
+        QImage img(120, 80, QImage::Format_ARGB32_Premultiplied);
+        img.fill(Qt::white);
+        QPainter p(&img);
+        g.paint(&p);
+        int n = 0;
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x) n += qGray(img.pixel(x, y)) < 128;
+        return n;
+    };
+    const QStringList cross{"M10,54.5 L99,54.5", "M54.5,10 L54.5,99"};
+    EXPECT_GT(inked(cross, QRect(20, 38, 80, 4)), 100);  // the bar across the 80 x 80 square centred in 120
+    EXPECT_EQ(inked(cross, QRect(0, 0, 19, 80)), 0);     // nothing left of the square
+    EXPECT_EQ(inked({}, QRect(0, 0, 120, 80)), 0);
+    EXPECT_EQ(inked({"not a path"}, QRect(0, 0, 120, 80)), 0);
 }
 
 }  // namespace

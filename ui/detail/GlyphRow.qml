@@ -39,12 +39,12 @@ Column {
                     id: chipColumn
                     anchors.centerIn: parent
                     spacing: 2
-                    Text {
+                    ItemGlyph {
                         anchors.horizontalCenter: parent.horizontalCenter
                         text: modelData.glyph
-                        font.family: row.fontFamily
-                        font.pixelSize: 32
-                        color: Theme.label
+                        strokes: modelData.drawnStrokes
+                        fontFamily: row.fontFamily
+                        pixelSize: 32
                     }
                     Text {
                         anchors.horizontalCenter: parent.horizontalCenter

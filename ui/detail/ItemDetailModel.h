@@ -52,6 +52,7 @@ class ItemDetailModel : public QObject {
     Q_PROPERTY(QString locale READ locale WRITE setLocale NOTIFY itemChanged)
     Q_PROPERTY(QString title READ title NOTIFY itemChanged)
     Q_PROPERTY(QString glyph READ glyph NOTIFY itemChanged)
+    Q_PROPERTY(QStringList drawnStrokes READ drawnStrokes NOTIFY itemChanged)
     Q_PROPERTY(QString description READ description NOTIFY itemChanged)
     Q_PROPERTY(QString metaLine READ metaLine NOTIFY loadedChanged)
     Q_PROPERTY(bool loaded READ loaded NOTIFY loadedChanged)
@@ -85,6 +86,7 @@ public:
     void setLocale(const QString& l);
     QString title() const;
     QString glyph() const;
+    QStringList drawnStrokes() const { return handle_.drawnStrokes(); }
     QString description() const { return handle_.description(); }
     QString metaLine() const;
     bool loaded() const { return loaded_; }

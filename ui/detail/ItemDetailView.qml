@@ -78,8 +78,18 @@ Item {
                     y: 8
                     width: parent.width
                     spacing: 8
+                    StrokeGlyph {
+                        objectName: "detailDrawnGlyph"
+                        visible: vm.drawnStrokes.length > 0
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        width: 84
+                        height: visible ? 100 : 0
+                        strokes: vm.drawnStrokes
+                        color: Theme.label
+                    }
                     Text {
                         objectName: "detailGlyph"
+                        visible: vm.drawnStrokes.length === 0
                         width: parent.width
                         horizontalAlignment: Text.AlignHCenter
                         text: vm.glyph

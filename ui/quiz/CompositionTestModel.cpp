@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "ui/shell/Palette.h"
+#include "ui/shell/StrokeGlyph.h"
 
 namespace sorimo {
 
@@ -45,7 +46,7 @@ QVariantList CompositionTestModel::candidates() const {
     for (size_t i = 0; i < question_->answers.size(); ++i) {
         const ItemData& a = question_->answers[i];
         out.append(QVariant::fromValue(CandidateRow{answerTextOf(a), backgroundColor(a), selected_.contains(a.id()),
-                                                    i < 9 ? QString::number(i + 1) : QString()}));
+                                                    i < 9 ? QString::number(i + 1) : QString(), drawnStrokesOf(a)}));
     }
     return out;
 }

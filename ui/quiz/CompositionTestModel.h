@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 #include <QVariantList>
 #include <qqmlintegration.h>
 
@@ -17,12 +18,14 @@ struct CandidateRow {
     Q_PROPERTY(QColor color MEMBER color)
     Q_PROPERTY(bool selected MEMBER selected)
     Q_PROPERTY(QString digit MEMBER digit)
+    Q_PROPERTY(QStringList strokes MEMBER strokes)
 
 public:
     QString text;
     QColor color;
     bool selected = false;
     QString digit;
+    QStringList strokes;  // drawn instead of the text when no font has the part's character
 };
 
 // Kanji composition: select the parts, then grade the whole selection.

@@ -57,15 +57,13 @@ FocusScope {
                         height: Math.max(64, glyph.implicitHeight + 12)
                         radius: 10
                         color: modelData.color
-                        Text {
+                        ItemGlyph {
                             id: glyph
                             anchors.fill: parent
-                            horizontalAlignment: Text.AlignHCenter
-                            verticalAlignment: Text.AlignVCenter
                             text: modelData.text
-                            font.family: vm.fontFamily
-                            font.pixelSize: 34
-                            color: Theme.label
+                            strokes: modelData.strokes
+                            fontFamily: vm.fontFamily
+                            pixelSize: 34
                         }
                         Text {
                             anchors.left: parent.left

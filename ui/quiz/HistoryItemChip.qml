@@ -25,6 +25,16 @@ Rectangle {
         fontSizeMode: Text.HorizontalFit
         minimumPixelSize: 9
         color: Theme.label
+        visible: !drawn.visible
+    }
+    StrokeGlyph {
+        id: drawn
+        anchors.centerIn: parent
+        width: 26
+        height: 26
+        visible: strokes.length > 0
+        strokes: chip.item ? chip.item.drawnStrokes : []
+        color: Theme.label
     }
     MouseArea {
         anchors.fill: parent

@@ -1,6 +1,7 @@
 #include "ui/shell/ItemHandle.h"
 
 #include "dictionary/ItemText.h"
+#include "ui/shell/StrokeGlyph.h"
 
 namespace sorimo {
 
@@ -23,6 +24,8 @@ QString ItemHandle::caption() const {
     if (const KanjiData* k = data.kanji()) return k->meanings.empty() ? QString() : q(k->meanings.front());
     return q(data.word()->reading);
 }
+
+QStringList ItemHandle::drawnStrokes() const { return isValid ? drawnStrokesOf(data) : QStringList(); }
 
 QString ItemHandle::key() const {
     if (!isValid) return {};

@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <qqmlintegration.h>
 
@@ -22,6 +23,7 @@ struct ItemHandle {
     Q_PROPERTY(QString description READ description)
     Q_PROPERTY(QString caption READ caption)
     Q_PROPERTY(QString key READ key)
+    Q_PROPERTY(QStringList drawnStrokes READ drawnStrokes)
 
 public:
     ItemHandle() = default;
@@ -36,6 +38,8 @@ public:
     QString description() const;
     // The small text under a chip: romaji, first meaning, or reading.
     QString caption() const;
+    // The strokes to draw the glyph by when no font has its character.
+    QStringList drawnStrokes() const;
     // Identity of a detail sheet: item type code, ":" and id.
     QString key() const;
 
