@@ -142,8 +142,9 @@ TEST_F(RealDictionary, KanjiPartsAreCompleteAndComponentRowsHaveStrokes) {
         EXPECT_EQ(drawn, c.drawn) << static_cast<std::int64_t>(c.kanji);
         EXPECT_EQ(drawnStrokes, c.drawnStrokes) << static_cast<std::int64_t>(c.kanji);
     }
-    // 友 and 右 share no drawn part: their top-left strokes run in another order.
-    EXPECT_NE(db->getKanjiPartIds(U'友').front(), db->getKanjiPartIds(U'右').front());
+    // The top-left of 友 and of 右 is one picture drawn in two orders: one row,
+    // so that neither question shows two cells that look alike.
+    EXPECT_EQ(db->getKanjiPartIds(U'友').front(), db->getKanjiPartIds(U'右').front());
 
     // Component rows of their own: inside the private use plane, parts of some
     // kanji, with strokes; loaded with their strokes, never asked.

@@ -39,6 +39,7 @@ struct WordRow {
     std::int64_t rtk = sorimo::kOutsideBook, rtk6 = sorimo::kOutsideBook;
     // ranking inputs
     std::set<std::string> tags;
+    bool edictCommon = false;  // EDICT marks the (spelling, reading) line common: (P)
 };
 
 struct Dictionary {
@@ -74,7 +75,11 @@ std::vector<JlptListRow> readJlptWords(const fs::path& path);
 // Words: every entry with a priority tag plus the JLPT list words.
 std::vector<WordRow> buildWords(const WordSources& src, const std::vector<JlptListRow>& jlptRows,
                                 std::vector<std::string>& notes);
-void rankWords(std::vector<WordRow>& words);
+// Frequency ranks: common words first (a *1 priority tag or EDICT's (P)),
+// then by newspaper band, the bands of verbs and adjectives corrected by how
+// far theirs run below the nouns' among common words (their inflected forms
+// are counted apart). Returns what it measured, for the count table.
+std::string rankWords(std::vector<WordRow>& words);
 void assignWordIds(std::vector<WordRow>& words);
 void assignSimilarityClasses(std::vector<WordRow>& words);
 void estimateWordLevels(std::vector<WordRow>& words, const std::map<char32_t, KanjiRow>& kanjis);

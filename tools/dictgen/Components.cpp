@@ -70,6 +70,7 @@ struct Shape {
     std::vector<std::string> paths;            // normalised into the box
     std::vector<sorimo::Polyline> lines;       // their first polylines
     std::string types;                         // stroke types, joined
+    std::vector<std::string> typeList;
 };
 
 // Moves and scales strokes cut out of a glyph so that they fill the box as a
@@ -97,7 +98,8 @@ std::optional<Shape> normalise(const std::vector<std::string>& paths, const std:
         if (lines.empty()) return std::nullopt;
         s.paths.push_back(*t);
         s.lines.push_back(lines.front());
-        s.types += (i < types.size() ? types[i] : std::string()) + "|";
+        s.typeList.push_back(i < types.size() ? types[i] : std::string());
+        s.types += s.typeList.back() + "|";
     }
     return s;
 }
@@ -110,6 +112,25 @@ bool sameShape(const Shape& a, const Shape& b,
         if (!sorimo::checkStrokeLine(a.lines[i], b.lines[i], level).accepted ||
             !sorimo::checkStrokeLine(b.lines[i], a.lines[i], level).accepted)
             return false;
+    }
+    return true;
+}
+
+// The same picture whatever the stroke order: each stroke of either passes
+// as a stroke of the other of the same kind. The top-left of 友 (一 first)
+// and of 右 (ノ first) look alike in a composition question: one row.
+bool samePicture(const Shape& a, const Shape& b, sorimo::StrokeStrictness level) {
+    if (a.lines.size() != b.lines.size()) return false;
+    std::vector<bool> used(b.lines.size(), false);
+    for (size_t i = 0; i < a.lines.size(); ++i) {
+        bool found = false;
+        for (size_t j = 0; j < b.lines.size() && !found; ++j) {
+            if (used[j] || a.typeList[i] != b.typeList[j]) continue;
+            if (sorimo::checkStrokeLine(a.lines[i], b.lines[j], level).accepted &&
+                sorimo::checkStrokeLine(b.lines[j], a.lines[i], level).accepted)
+                used[j] = found = true;
+        }
+        if (!found) return false;
     }
     return true;
 }
@@ -244,7 +265,7 @@ void resolveParts(Dictionary& d, std::map<std::int64_t, VgGlyph>& glyphs,
                 size_t found = synthetic.size();
                 for (size_t k = 0; k < synthetic.size(); ++k)
                     if (synthetic[k].key.empty() &&
-                        sameShape(*shape, synthetic[k].members.front().shape, sorimo::StrokeStrictness::lenient)) {
+                        samePicture(*shape, synthetic[k].members.front().shape, sorimo::StrokeStrictness::lenient)) {
                         found = k;
                         break;
                     }

@@ -1,3 +1,4 @@
+#include <cctype>
 #include <algorithm>
 
 #include "tools/dictgen/Words.h"
@@ -71,6 +72,25 @@ bool takeTagGroup(std::string_view& field, std::vector<std::string>& pos, std::v
 
 }  // namespace
 
+// A gloss without its source-language note: "button (por:)", "(ger: Arbeit) part-time job".
+std::string withoutSourceLanguage(std::string_view g) {
+    std::string out;
+    size_t i = 0;
+    while (i < g.size()) {
+        if (g[i] == '(' && i + 4 < g.size() && std::islower(static_cast<unsigned char>(g[i + 1])) &&
+            std::islower(static_cast<unsigned char>(g[i + 2])) && std::islower(static_cast<unsigned char>(g[i + 3])) &&
+            g[i + 4] == ':') {
+            size_t close = g.find(')', i);
+            if (close != std::string_view::npos) {
+                i = close + 1;
+                continue;
+            }
+        }
+        out += g[i++];
+    }
+    return out;
+}
+
 Edict readEdict(const fs::path& path) {
     std::string text = eucJpToUtf8(readFile(path, "edict"), path);
     Edict out;
@@ -128,15 +148,20 @@ Edict readEdict(const fs::path& path) {
                 sense.pos = pos;
             }
             sense.misc.insert(sense.misc.end(), misc.begin(), misc.end());
-            std::string g = trim(f);
+            std::string g = trim(withoutSourceLanguage(f));
             if (!g.empty()) sense.glosses.push_back(g);
         }
         if (!sense.glosses.empty() || !sense.pos.empty()) e.senses.push_back(sense);
         auto key = std::make_pair(e.spelling, e.reading);
         // Homographs share a (spelling, reading): the common one (P) speaks
         // for them, else the first in the file.
-        if (auto it = out.byPair.find(key); it == out.byPair.end()) out.byPair.emplace(key, std::move(e));
-        else if (e.priority && !it->second.priority) it->second = std::move(e);
+        if (auto it = out.byPair.find(key); it == out.byPair.end()) {
+            out.byPair.emplace(key, std::move(e));
+        } else {
+            e.homographs = it->second.homographs + 1;
+            if (e.priority && !it->second.priority) it->second = std::move(e);
+            else it->second.homographs = e.homographs;
+        }
     }
     if (out.byPair.empty()) throw SourceError("no entries in " + path.string() + " (from the edict package)");
     return out;

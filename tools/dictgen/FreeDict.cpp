@@ -110,7 +110,22 @@ bool FdEntry::hasPriority() const {
     return false;
 }
 
-std::vector<std::string> cleanGlossLine(std::string_view line) {
+namespace {
+// A German piece that continues the gloss before it: a relative pronoun, and
+// the verb last (lower case, not an infinitive's "-en": "die etw. zieht").
+bool relativeClause(std::string_view piece) {
+    static const std::set<std::string> pronouns{"der", "die", "das", "dem", "den", "deren", "dessen",
+                                                 "welcher", "welche", "welches", "welchem", "welchen"};
+    auto words = split(trim(piece), " ");
+    if (words.size() < 2 || !pronouns.count(words.front())) return false;
+    std::string last = words.back();
+    while (!last.empty() && (last.back() == ')' || last.back() == '.')) last.pop_back();
+    if (last.empty() || !(last[0] >= 'a' && last[0] <= 'z')) return false;
+    return !(last.size() > 2 && last.compare(last.size() - 2, 2, "en") == 0);
+}
+}  // namespace
+
+std::vector<std::string> cleanGlossLine(std::string_view line, bool german) {
     // Drop sense numbers "(1)", gender markers "(m)", "(f)", "(n)", "(m,f)" and
     // cross-references "{...}".
     std::string t;
@@ -148,6 +163,14 @@ std::vector<std::string> cleanGlossLine(std::string_view line) {
         if (c == '(') ++depth;
         if (c == ')' && depth > 0) --depth;
         if (depth == 0 && c == ',' && k + 1 < t.size() && t[k + 1] == ' ') {
+            if (german && !cur.empty()) {
+                size_t next = t.find(", ", k + 2);
+                if (relativeClause(std::string_view(t).substr(k + 2, next == std::string::npos ? std::string::npos
+                                                                                                  : next - k - 2))) {
+                    cur += c;
+                    continue;
+                }
+            }
             out.push_back(trim(cur));
             cur.clear();
             ++k;
@@ -178,6 +201,9 @@ std::vector<FdEntry> readFreeDict(const fs::path& dir, const std::string& lang, 
     }
     std::sort(ranges.begin(), ranges.end());
     ranges.erase(std::unique(ranges.begin(), ranges.end()), ranges.end());
+    static const std::set<std::string> marginalNotes{
+        "archaism", "derogatory", "manga slang", "obscure term", "obsolete term", "slang", "vulgar expression or word",
+        "rare", "Internet slang", "rude or X-rated term (not displayed in educational software)", "rude or X-rated term"};
     std::vector<FdEntry> entries;
     entries.reserve(ranges.size());
     for (auto [off, len] : ranges) {
@@ -191,6 +217,7 @@ std::vector<FdEntry> readFreeDict(const fs::path& dir, const std::string& lang, 
         std::vector<std::string> current;
         size_t senseIndex = 0;
         bool numbered = false;
+        bool marginal = false;
         for (size_t k = 1; k < lines.size(); ++k) {
             std::string t = trim(lines[k]);
             if (t.empty()) continue;
@@ -200,7 +227,9 @@ std::vector<FdEntry> readFreeDict(const fs::path& dir, const std::string& lang, 
             if (d > 0 && d < t.size() && t[d] == '.' && (d + 1 == t.size() || t[d + 1] == ' ')) {
                 if (numbered || !current.empty()) {
                     e.senses.push_back(current);
+                    e.marginal.push_back(marginal);
                     current.clear();
+                    marginal = false;
                     ++senseIndex;
                 }
                 numbered = true;
@@ -212,6 +241,7 @@ std::vector<FdEntry> readFreeDict(const fs::path& dir, const std::string& lang, 
                 for (const std::string& n : noteTexts()) {
                     if (startsWith(rest, n)) {
                         if (n == "word usually written using kana alone" && senseIndex == 0) e.usuallyKana = true;
+                        if (marginalNotes.count(n)) marginal = true;
                         rest = rest.substr(n.size());
                         break;
                     }
@@ -223,10 +253,13 @@ std::vector<FdEntry> readFreeDict(const fs::path& dir, const std::string& lang, 
                 if (senseIndex == 0) e.posLines.push_back(t);
                 continue;
             }
-            for (auto& g : cleanGlossLine(t))
+            for (auto& g : cleanGlossLine(t, lang == "deu"))
                 if (std::find(current.begin(), current.end(), g) == current.end()) current.push_back(g);
         }
-        if (!current.empty()) e.senses.push_back(current);
+        if (!current.empty()) {
+            e.senses.push_back(current);
+            e.marginal.push_back(marginal);
+        }
         entries.push_back(std::move(e));
     }
     if (entries.empty()) throw SourceError("no entries in " + dictPath.string() + " (from the " + package + " package)");

@@ -118,7 +118,13 @@ void computeSimilarItems(Dictionary& d, const std::map<std::int64_t, VgGlyph>& g
         auto it = glyphs.find(id);
         if (it == glyphs.end() || it->second.paths.empty()) return;
         Features f{id, kind, static_cast<int>(it->second.paths.size()), render(it->second.paths), {}, {}};
-        for (const std::string& e : it->second.elements) f.elements.push_back(intern("e:" + e));
+        // A component and its variant form are one element (攵 is 攴, ⻌ is 辶).
+        static const std::map<std::string, std::string> variants{
+            {"攵", "攴"}, {"⻌", "辶"}, {"⻍", "辶"}, {"⻎", "辶"}, {"⺼", "月"}, {"⺭", "示"}, {"⻖", "阜"}, {"⻏", "邑"}};
+        for (const std::string& e : it->second.elements) {
+            auto v = variants.find(e);
+            f.elements.push_back(intern("e:" + (v == variants.end() ? e : v->second)));
+        }
         std::sort(f.elements.begin(), f.elements.end());
         for (const std::string& t : it->second.types)
             f.types.push_back(intern("t:" + (t.empty() ? std::string("?") : utf8(toCodePoints(t)[0]))));
@@ -129,7 +135,7 @@ void computeSimilarItems(Dictionary& d, const std::map<std::int64_t, VgGlyph>& g
     for (const auto& [cp, k] : d.kanjis)
         if (k.radical == 0) add(cp, 2);
 
-    constexpr size_t kBest = 5;
+    constexpr size_t kBest = 5, kBestKana = 8;  // kana have few strokes: more of them look alike
     std::map<std::int64_t, std::vector<std::pair<double, std::int64_t>>> best;
     for (size_t i = 0; i < items.size(); ++i) {
         const Features& a = items[i];
@@ -149,7 +155,8 @@ void computeSimilarItems(Dictionary& d, const std::map<std::int64_t, VgGlyph>& g
         std::sort(scored.begin(), scored.end(), [](auto& x, auto& y) {
             return x.first != y.first ? x.first > y.first : x.second < y.second;
         });
-        if (scored.size() > kBest) scored.resize(kBest);
+        const size_t keep = a.kind < 2 ? kBestKana : kBest;
+        if (scored.size() > keep) scored.resize(keep);
         best[a.id] = scored;
     }
     // Keep both directions of every pair; a pair found from both sides keeps the higher score.
@@ -176,6 +183,18 @@ void computeSimilarItems(Dictionary& d, const std::map<std::int64_t, VgGlyph>& g
         if (exists(a) && exists(b)) {
             put(a, b, 1.0);
             put(b, a, 1.0);
+        }
+    // Pairs learners are known to confuse that the pictures alone rank lower.
+    const std::pair<char32_t, char32_t> confused[] = {
+        {U'午', U'牛'}, {U'右', U'石'}, {U'田', U'由'}, {U'白', U'百'}, {U'未', U'末'}, {U'土', U'士'},
+        {U'人', U'入'}, {U'大', U'犬'}, {U'太', U'犬'}, {U'己', U'已'}, {U'日', U'目'}, {U'鳥', U'烏'},
+        {U'い', U'り'}, {U'う', U'つ'}, {U'さ', U'ち'}, {U'ぬ', U'め'}, {U'ね', U'れ'}, {U'わ', U'れ'},
+        {U'は', U'ほ'}, {U'る', U'ろ'}, {U'シ', U'ツ'}, {U'ソ', U'ン'}, {U'ル', U'レ'}, {U'マ', U'ム'},
+        {U'ク', U'ケ'}, {U'ワ', U'ウ'}, {U'コ', U'ユ'}, {U'ス', U'ヌ'}, {U'ノ', U'メ'}, {U'フ', U'ヲ'}};
+    for (auto [a, b] : confused)
+        if (exists(a) && exists(b)) {
+            put(a, b, std::max(pairs[{a, b}], 0.95));
+            put(b, a, std::max(pairs[{b, a}], 0.95));
         }
     for (auto& [key, s] : pairs) d.similar.emplace_back(key.first, key.second, s);
 }

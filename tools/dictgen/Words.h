@@ -18,6 +18,7 @@ struct EdictLine {
     std::vector<std::string> formTags;  // iK, oK, ateji, io, ik, ok ...
     std::vector<EdictSense> senses;
     bool priority = false;
+    int homographs = 1;  // lines of this (spelling, reading) in the file
 };
 
 struct Edict {
@@ -39,6 +40,7 @@ struct FdEntry {
     std::vector<std::string> posLines;      // of the first sense
     bool usuallyKana = false;               // first sense noted "usually written using kana alone"
     std::vector<std::vector<std::string>> senses;  // glosses per sense
+    std::vector<bool> marginal;  // per sense: noted vulgar, derogatory, slang, archaic, obsolete, obscure or rare
     bool hasPriority() const;
 };
 
@@ -46,6 +48,7 @@ std::vector<FdEntry> readFreeDict(const fs::path& dir, const std::string& lang, 
 
 // Glosses of one FreeDict body line, cleaned: no sense numbers, gender
 // markers or notes; split at ", " outside parentheses.
-std::vector<std::string> cleanGlossLine(std::string_view line);
+// German: a relative clause ("Kreise, die etw. zieht") stays one gloss.
+std::vector<std::string> cleanGlossLine(std::string_view line, bool german = false);
 
 }  // namespace dictgen

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstring>
 #include <fstream>
 #include <numeric>
 #include <unordered_map>
@@ -67,13 +68,18 @@ bool obsceneGloss(const std::string& gloss) {
     return false;
 }
 
-std::vector<std::string> edictGlosses(const EdictLine& e) {
+bool marginalSense(const EdictSense& s) {
     static const std::set<std::string> marginal{"vulg", "derog", "sl", "arch", "obs", "rare", "X", "obsc"};
+    return std::any_of(s.misc.begin(), s.misc.end(), [](const std::string& m) { return marginal.count(m) > 0; }) ||
+           std::any_of(s.glosses.begin(), s.glosses.end(), obsceneGloss);
+}
+
+// `lead`: a sense to put first (the one a study list gives for the word).
+std::vector<std::string> edictGlosses(const EdictLine& e, std::optional<size_t> lead = std::nullopt) {
     std::vector<const EdictSense*> senses;
-    for (const EdictSense& s : e.senses)
-        if (std::none_of(s.misc.begin(), s.misc.end(), [](const std::string& m) { return marginal.count(m) > 0; }) &&
-            std::none_of(s.glosses.begin(), s.glosses.end(), obsceneGloss))
-            senses.push_back(&s);
+    if (lead && *lead < e.senses.size() && !marginalSense(e.senses[*lead])) senses.push_back(&e.senses[*lead]);
+    for (size_t i = 0; i < e.senses.size(); ++i)
+        if (!marginalSense(e.senses[i]) && !(lead && *lead == i)) senses.push_back(&e.senses[i]);
     if (senses.empty())
         for (const EdictSense& s : e.senses) senses.push_back(&s);
     std::vector<std::string> out;
@@ -91,13 +97,56 @@ std::vector<std::string> edictGlosses(const EdictLine& e) {
     return out;
 }
 
+// The same choice of senses for FreeDict's glosses (German, French, and
+// English where EDICT has no line).
 std::vector<std::string> fdGlosses(const FdEntry& e) {
+    std::vector<const std::vector<std::string>*> senses;
+    for (size_t i = 0; i < e.senses.size(); ++i)
+        if (!(i < e.marginal.size() && e.marginal[i]) && std::none_of(e.senses[i].begin(), e.senses[i].end(), obsceneGloss))
+            senses.push_back(&e.senses[i]);
+    if (senses.empty())
+        for (const auto& s : e.senses) senses.push_back(&s);
     std::vector<std::string> out;
-    for (const auto& s : e.senses)
-        for (const std::string& g : s) {
-            if (out.size() >= 5) return out;
-            if (std::find(out.begin(), out.end(), g) == out.end()) out.push_back(g);
+    for (size_t i = 0; i < senses.size(); ++i) {
+        size_t taken = 0;
+        for (const std::string& g : *senses[i]) {
+            if (out.size() >= 6) return out;
+            if (taken >= (i == 0 ? 3u : 2u)) break;
+            if (std::find(out.begin(), out.end(), g) == out.end()) {
+                out.push_back(g);
+                ++taken;
+            }
         }
+    }
+    return out;
+}
+
+// The content words of a meaning or gloss, lower case: what two glosses
+// share when they mean the same.
+std::set<std::string> meaningWords(const std::string& text) {
+    static const std::set<std::string> stop{"a", "an", "the", "to", "of", "be", "is", "e", "g", "etc",
+                                            "something", "someone", "sth", "sb"};
+    std::set<std::string> out;
+    std::string word;
+    for (size_t i = 0; i <= text.size(); ++i) {
+        const char c = i < text.size() ? text[i] : ' ';
+        if (std::isalpha(static_cast<unsigned char>(c))) {
+            word += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        } else {
+            if (!word.empty() && !stop.count(word)) {
+                // A light stem: "liking", "liked" and "like" are one word here.
+                for (const char* suffix : {"ness", "ing", "ed", "es", "ly", "s", "e"}) {
+                    const size_t n = std::strlen(suffix);
+                    if (word.size() > n + 2 && word.compare(word.size() - n, n, suffix) == 0) {
+                        word.resize(word.size() - n);
+                        break;
+                    }
+                }
+                out.insert(word);
+            }
+            word.clear();
+        }
+    }
     return out;
 }
 
@@ -160,26 +209,35 @@ std::optional<Choice> choose(const FdEntry& e, const Edict& edict, const std::st
 
 // Glosses of another language, by (spelling, reading), then by spelling alone.
 struct GlossIndex {
-    std::map<std::pair<std::string, std::string>, std::vector<std::string>> byPair;
-    std::map<std::string, std::vector<std::string>> bySpelling;
+    // Every entry's glosses per (spelling, reading), in file order: homographs
+    // stay apart (バス is a bus, a bass and a bath).
+    std::map<std::pair<std::string, std::string>, std::vector<std::vector<std::string>>> byPair;
     void add(const std::vector<FdEntry>& entries) {
         for (const FdEntry& e : entries) {
             auto g = fdGlosses(e);
-            if (g.empty()) continue;
             std::vector<const FdForm*> kanji, kana;
             for (const FdForm& f : e.forms) (f.kana ? kana : kanji).push_back(&f);
+            std::set<std::pair<std::string, std::string>> keys;
             for (const FdForm* r : kana) {
-                byPair.emplace(std::make_pair(r->text, r->text), g);
+                keys.insert({r->text, r->text});
                 for (const FdForm* k : kanji)
-                    if (readingAllowed(*r, k->text)) byPair.emplace(std::make_pair(k->text, r->text), g);
+                    if (readingAllowed(*r, k->text)) keys.insert({k->text, r->text});
             }
-            for (const FdForm* k : kanji) bySpelling.emplace(k->text, g);
+            for (const auto& key : keys) byPair[key].push_back(g);
         }
     }
-    std::vector<std::string> find(const std::string& item, const std::string& reading) const {
-        if (auto it = byPair.find({item, reading}); it != byPair.end()) return it->second;
-        if (!isKanaText(item))
-            if (auto it = bySpelling.find(item); it != bySpelling.end()) return it->second;
+    // Only an entry of this very spelling and reading: another reading's
+    // entry is another word (今 いま is not 今 こん). Of homographs, the one at
+    // the English entry's place among its own (both dictionaries keep the
+    // source's order); where the counts differ nothing says which: none, and
+    // the English is shown.
+    std::vector<std::string> find(const std::string& item, const std::string& reading, size_t homograph,
+                                  size_t homographs) const {
+        auto it = byPair.find({item, reading});
+        if (it == byPair.end()) return {};
+        const auto& v = it->second;
+        if (v.size() == 1 && homographs <= 1) return v.front();
+        if (v.size() == homographs && homograph < v.size()) return v[homograph];
         return {};
     }
 };
@@ -293,6 +351,20 @@ std::vector<WordRow> buildWords(const WordSources& src, const std::vector<JlptLi
     de.add(src.deu);
     fr.add(src.fra);
 
+    // Every entry of each (spelling, reading), in file order.
+    std::map<std::pair<std::string, std::string>, std::vector<const FdEntry*>> entriesByPair;
+    for (const FdEntry& e : src.eng) {
+        auto add = [&](std::pair<std::string, std::string> key) {
+            auto& v = entriesByPair[key];
+            if (v.empty() || v.back() != &e) v.push_back(&e);
+        };
+        for (const FdForm& r : e.forms) {
+            if (!r.kana) continue;
+            add({r.text, r.text});
+            for (const FdForm& k : e.forms)
+                if (!k.kana && readingAllowed(r, k.text)) add({k.text, r.text});
+        }
+    }
     std::vector<WordRow> words;
     std::map<std::pair<std::string, std::string>, size_t> byKey;
     auto addWord = [&](const Choice& c, const FdEntry* e, const EdictLine* edictLine) -> size_t {
@@ -309,6 +381,7 @@ std::vector<WordRow> buildWords(const WordSources& src, const std::vector<JlptLi
         if (!line)
             if (auto it = src.edict.byPair.find(key); it != src.edict.byPair.end()) line = &it->second;
         if (line) {
+            w.edictCommon = line->priority;
             w.en = edictGlosses(*line);
             if (!line->senses.empty()) {
                 const EdictSense& first = line->senses.front();
@@ -325,30 +398,83 @@ std::vector<WordRow> buildWords(const WordSources& src, const std::vector<JlptLi
         }
         if (w.expr.empty()) w.expr = "other";
         if (isKanaText(w.item)) w.kanaAlone = true;  // written in kana: its reading is its form
-        w.de = de.find(w.item, w.reading);
-        w.fr = fr.find(w.item, w.reading);
+        size_t homograph = 0, homographs = 0;
+        if (auto it = entriesByPair.find(key); it != entriesByPair.end()) {
+            homographs = it->second.size();
+            auto at = std::find(it->second.begin(), it->second.end(), e);
+            homograph = at == it->second.end() ? 0 : static_cast<size_t>(at - it->second.begin());
+            if (at == it->second.end() && homographs > 1) homographs = 0;  // an EDICT-only word: unknown place
+        }
+        // EDICT keeps homographs apart where FreeDict may merge them (バス).
+        if (line && line->homographs > 1 && homographs <= 1) {
+            homographs = static_cast<size_t>(line->homographs);
+            homograph = SIZE_MAX;  // which of them is not known
+        }
+        w.de = de.find(w.item, w.reading, homograph, homographs);
+        w.fr = fr.find(w.item, w.reading, homograph, homographs);
         words.push_back(std::move(w));
         byKey.emplace(key, words.size() - 1);
         return words.size() - 1;
     };
 
-    // Entries with a priority tag.
-    std::map<std::pair<std::string, std::string>, const FdEntry*> entryByPair;
-    for (const FdEntry& e : src.eng) {
-        for (const FdForm& r : e.forms) {
-            if (!r.kana) continue;
-            entryByPair.emplace(std::make_pair(r.text, r.text), &e);
-            for (const FdForm& k : e.forms)
-                if (!k.kana && readingAllowed(r, k.text)) entryByPair.emplace(std::make_pair(k.text, r.text), &e);
+    // The entry a list row means: one with priority tags first, then the one
+    // whose glosses share the most words with the list's meaning; file order
+    // only among equals. (Kana-only rows name many entries: また is 又 and 股.)
+    auto entryFor = [&](const std::pair<std::string, std::string>& key,
+                        const std::string& meaning) -> const FdEntry* {
+        auto it = entriesByPair.find(key);
+        if (it == entriesByPair.end()) return nullptr;
+        const auto& candidates = it->second;
+        if (candidates.size() == 1) return candidates.front();
+        const std::set<std::string> wanted = meaningWords(meaning);
+        const FdEntry* best = nullptr;
+        std::pair<int, int> bestScore{-1, -1};
+        for (const FdEntry* e : candidates) {
+            int overlap = 0;
+            std::set<std::string> have;
+            for (const auto& sense : e->senses)
+                for (const std::string& g : sense) {
+                    auto w = meaningWords(g);
+                    have.insert(w.begin(), w.end());
+                }
+            for (const std::string& w : wanted) overlap += have.count(w) ? 1 : 0;
+            std::pair<int, int> score{e->hasPriority() ? 1 : 0, overlap};
+            if (score > bestScore) {
+                bestScore = score;
+                best = e;
+            }
         }
-    }
+        return best;
+    };
+    int secondReadings = 0;
     for (const FdEntry& e : src.eng) {
         if (!e.hasPriority()) continue;
-        if (auto c = choose(e, src.edict)) addWord(*c, &e, nullptr);
+        auto c = choose(e, src.edict);
+        if (!c) continue;
+        addWord(*c, &e, nullptr);
+        // A second reading that is common in its own right (四 よん beside し,
+        // 皆 みんな beside みな) is a word of its own: learners meet both.
+        if (isKanaText(c->item)) continue;
+        for (const FdForm& r : e.forms) {
+            if (!r.kana || r.text == c->reading || !readingAllowed(r, c->item)) continue;
+            const bool common = std::any_of(r.tags.begin(), r.tags.end(), [](const std::string& t) {
+                return isPriorityTag(t) && !startsWith(t, "nf") && t.back() == '1';
+            });
+            if (!common || !src.edict.byPair.count({c->item, r.text})) continue;
+            Choice second{c->item, r.text, {}};
+            second.tags.insert(r.tags.begin(), r.tags.end());
+            for (const FdForm& k : e.forms)  // the written form's use is this reading's too
+                if (k.text == c->item) second.tags.insert(k.tags.begin(), k.tags.end());
+            const size_t before = words.size();
+            addWord(second, &e, nullptr);
+            secondReadings += words.size() > before ? 1 : 0;
+        }
     }
+    notes.push_back(std::to_string(secondReadings) + " words for a second common reading of an entry (四 よん)");
 
     // Words of the JLPT lists, N5 first.
-    int unmatched = 0, added = 0, rowsSeen = 0;
+    int unmatched = 0, added = 0, rowsSeen = 0, ledByList = 0;
+    std::set<size_t> led;  // words whose senses a list row has ordered
     std::map<int, int> rowsOfLevel, matchedOfLevel;
     if (!jlptRows.empty()) {
         for (const JlptListRow& row : jlptRows) {
@@ -395,11 +521,11 @@ std::vector<WordRow> buildWords(const WordSources& src, const std::vector<JlptLi
                         const bool byWordOnly = k >= asWritten && isKanaText(e);
                         if (auto it = byKey.find({e, r}); it != byKey.end()) found = it->second;
                         else if (byWordOnly) continue;
-                        else if (auto it2 = entryByPair.find({e, r}); it2 != entryByPair.end()) {
+                        else if (const FdEntry* chosen = entryFor({e, r}, row.meaning)) {
                             size_t before = words.size();
                             // An entry that is already in by its priority keeps its own headword;
                             // others take the list's spelling.
-                            const FdEntry& entry = *it2->second;
+                            const FdEntry& entry = *chosen;
                             auto c = entry.hasPriority() ? choose(entry, src.edict) : choose(entry, src.edict, e, r);
                             if (c) found = addWord(*c, &entry, nullptr);
                             if (words.size() > before) ++added;
@@ -417,8 +543,58 @@ std::vector<WordRow> buildWords(const WordSources& src, const std::vector<JlptLi
                     for (auto& rd : readings)
                         if (auto it = byKey.find({trim(rd), trim(rd)}); it != byKey.end()) found = it->second;
                 }
-                if (found) words[*found].jlpt = std::max(words[*found].jlpt, level);
-                else ++unmatched;
+                if (found) {
+                    words[*found].jlpt = std::max(words[*found].jlpt, level);
+                    // The row's other spellings and readings that are words too (七 しち and なな).
+                    for (size_t k = 0; k < asWritten; ++k)
+                        if (auto it = byKey.find(pairs[k]); it != byKey.end())
+                            words[it->second].jlpt = std::max(words[it->second].jlpt, level);
+                    // The sense the list gives leads, where a later sense is the list's (例: example).
+                    WordRow& w = words[*found];
+                    auto line = src.edict.byPair.find({w.item, w.reading});
+                    if (!row.meaning.empty() && line != src.edict.byPair.end() && led.insert(*found).second) {
+                        // The list's first meaning that a sense has decides: "already; again; more".
+                        auto words = [](const EdictSense& sense) {
+                            std::set<std::string> have;
+                            for (const std::string& g : sense.glosses) {
+                                auto m = meaningWords(g);
+                                have.insert(m.begin(), m.end());
+                            }
+                            return have;
+                        };
+                        const auto& senses = line->second.senses;
+                        size_t best = 0;
+                        std::string meaning = row.meaning;
+                        std::replace(meaning.begin(), meaning.end(), ',', ';');
+                        bool decided = false;
+                        // The first sense stays first when it is among the list's meanings.
+                        if (!senses.empty()) {
+                            const auto first = words(senses[0]);
+                            const auto all = meaningWords(meaning);
+                            decided = std::any_of(all.begin(), all.end(),
+                                                  [&](const std::string& x) { return first.count(x) > 0; });
+                        }
+                        for (const std::string& item : split(meaning, ";")) {
+                            if (decided) break;
+                            const auto wanted = meaningWords(item);
+                            for (size_t k = 0; k < senses.size() && !decided; ++k) {
+                                const auto have = words(senses[k]);
+                                if (std::any_of(wanted.begin(), wanted.end(),
+                                                [&](const std::string& x) { return have.count(x) > 0; })) {
+                                    best = k;
+                                    decided = true;
+                                }
+                            }
+                            if (decided) break;
+                        }
+                        if (best > 0) {
+                            w.en = edictGlosses(line->second, best);
+                            ++ledByList;
+                        }
+                    }
+                } else {
+                    ++unmatched;
+                }
                 ++rowsOfLevel[level];
                 if (found) ++matchedOfLevel[level];
             }
@@ -426,6 +602,7 @@ std::vector<WordRow> buildWords(const WordSources& src, const std::vector<JlptLi
         notes.push_back("JLPT word lists: " + std::to_string(rowsSeen) + " rows, " + std::to_string(added) +
                         " words added beyond the prioritised entries, " + std::to_string(unmatched) +
                         " rows without a dictionary entry");
+        notes.push_back(std::to_string(ledByList) + " words lead with the sense their JLPT list row gives");
         std::string perLevel = "JLPT word list rows matched:";
         for (int level = 5; level >= 1; --level)
             perLevel += " N" + std::to_string(level) + " " + std::to_string(matchedOfLevel[level]) + "/" +
@@ -435,7 +612,7 @@ std::vector<WordRow> buildWords(const WordSources& src, const std::vector<JlptLi
     return words;
 }
 
-void rankWords(std::vector<WordRow>& words) {
+std::string rankWords(std::vector<WordRow>& words) {
     // nfXX band where known; for the others, imputed from their other tags:
     // the median band of the words that carry the same tag, the best over the
     // word's tags.
@@ -448,16 +625,18 @@ void rankWords(std::vector<WordRow>& words) {
             }
         return best;
     };
-    std::map<std::string, std::vector<int>> bandsByTag;
+    auto median = [](std::vector<double> v) {
+        if (v.empty()) return 0.0;
+        std::sort(v.begin(), v.end());
+        return v[v.size() / 2];
+    };
+    std::map<std::string, std::vector<double>> bandsByTag;
     for (const WordRow& w : words)
         if (auto b = band(w))
             for (const std::string& t : w.tags)
                 if (isPriorityTag(t) && !startsWith(t, "nf")) bandsByTag[t].push_back(*b);
     std::map<std::string, double> imputedByTag;
-    for (auto& [tag, v] : bandsByTag) {
-        std::sort(v.begin(), v.end());
-        imputedByTag[tag] = v[v.size() / 2];
-    }
+    for (auto& [tag, v] : bandsByTag) imputedByTag[tag] = median(v);
     auto imputed = [&](const WordRow& w) -> std::optional<double> {
         std::optional<double> best;
         for (const std::string& t : w.tags)
@@ -465,16 +644,59 @@ void rankWords(std::vector<WordRow>& words) {
                 if (!best || it->second < *best) best = it->second;
         return best;
     };
+    auto common = [](const WordRow& w) {
+        return w.edictCommon || std::any_of(w.tags.begin(), w.tags.end(), [](const std::string& t) {
+                   return isPriorityTag(t) && !startsWith(t, "nf") && t.back() == '1';
+               });
+    };
+    // The measured correction: among common words with a band, how far the
+    // median band of each inflecting class lies below the nouns'.
+    static const std::set<std::string> inflecting{"godan verb", "ichidan verb", "irregular verb", "i-adjective"};
+    std::map<std::string, std::vector<double>> commonBands;
+    for (const WordRow& w : words)
+        if (auto b = band(w); b && common(w)) commonBands[w.expr].push_back(*b);
+    const double nounMedian = median(commonBands["noun"]);
+    std::map<std::string, double> correction;
+    std::string measured = "frequency bands of common words, median (nouns " + std::to_string(static_cast<int>(nounMedian)) + "):";
+    for (const std::string& pos : inflecting) {
+        if (commonBands[pos].empty()) continue;
+        double m = median(commonBands[pos]);
+        correction[pos] = std::max(0.0, m - nounMedian);
+        measured += " " + pos + " " + std::to_string(static_cast<int>(m)) + " (-" +
+                    std::to_string(static_cast<int>(correction[pos])) + ")";
+    }
+    std::vector<double> allCommon;
+    for (auto& [pos, v] : commonBands) allCommon.insert(allCommon.end(), v.begin(), v.end());
+    const double commonMedian = median(allCommon);
+
+    auto basic = [](const WordRow& w) { return w.tags.count("ichi1") > 0; };
+    // Words of the JLPT lists the sources leave without any sign of use (no
+    // tag, no (P)): the median band of the tagged words of their level.
+    std::map<int, std::vector<double>> levelBands;
+    for (const WordRow& w : words)
+        if (auto b = band(w); b && w.jlpt > 0) levelBands[w.jlpt].push_back(*b);
+    std::map<int, double> levelMedian;
+    for (auto& [level, v] : levelBands) levelMedian[level] = median(v);
     struct Key {
+        int rare;  // 0 basic vocabulary (ichi1), 1 other common words, 2 the rest
         double band;
         int tier;
         int count;
     };
     std::vector<Key> keys;
     for (const WordRow& w : words) {
-        Key k{99.0, 3, 0};
+        Key k{basic(w) ? 0 : common(w) ? 1 : 2, 99.0, 3, 0};
         if (auto b = band(w)) k.band = *b;
         else if (auto i = imputed(w)) k.band = *i + 0.5;  // after the words known to be in that band
+        else if (k.rare < 2) {
+            k.rare = 0;  // common by EDICT alone: which list made it so is not known
+            k.band = commonMedian + 0.5;
+        } else if (w.tags.empty() && levelMedian.count(w.jlpt)) {
+            k.rare = 0;  // a study list's word: basic vocabulary
+            k.band = levelMedian[w.jlpt] + 0.5;
+        }
+        if (auto c = correction.find(w.expr); c != correction.end() && k.band < 99.0)
+            k.band = std::max(1.0, k.band - c->second);
         for (const std::string& t : w.tags) {
             if (!isPriorityTag(t)) continue;
             ++k.count;
@@ -487,6 +709,7 @@ void rankWords(std::vector<WordRow>& words) {
     std::iota(order.begin(), order.end(), 0);
     std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
         const Key &x = keys[a], &y = keys[b];
+        if (x.rare != y.rare) return x.rare < y.rare;
         if (x.band != y.band) return x.band < y.band;
         if (x.tier != y.tier) return x.tier < y.tier;
         if (x.count != y.count) return x.count > y.count;
@@ -494,6 +717,7 @@ void rankWords(std::vector<WordRow>& words) {
         return words[a].reading < words[b].reading;
     });
     for (size_t r = 0; r < order.size(); ++r) words[order[r]].freq = static_cast<std::int64_t>(r + 1);
+    return measured;
 }
 
 void assignWordIds(std::vector<WordRow>& words) {

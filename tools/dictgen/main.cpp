@@ -46,6 +46,8 @@ std::string sourceVersions(const Sources& src, bool jlptLists) {
 }
 
 bool studyKanji(const KanjidicEntry& e, int jlpt) {
+    // Compatibility ideographs are other encodings of kanji already in the set.
+    if (e.cp >= 0xF900 && e.cp <= 0xFAFF) return false;
     return jlpt > 0 || e.heisig > 0 || e.heisig6 > 0 || (e.grade >= 1 && e.grade <= 9);
 }
 
@@ -116,7 +118,7 @@ int main(int argc, char** argv) {
         else requireFile(src.jlptWords, "sorimo (data/jlpt-words.tsv, part of the project)");
         const bool jlptLists = !jlptRows.empty();
         d.words = buildWords(ws, jlptRows, d.notes);
-        rankWords(d.words);
+        d.notes.push_back(rankWords(d.words));
         assignWordIds(d.words);
 
         // Kanji rows: the study set, every kanji of a word, and the parts they are built from.

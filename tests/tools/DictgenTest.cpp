@@ -1,0 +1,163 @@
+// The dictionary builder's readers and word rules on small fixtures.
+#include <gtest/gtest.h>
+
+#include <iconv.h>
+
+#include <fstream>
+
+#include "tools/dictgen/Build.h"
+
+using namespace dictgen;
+
+namespace {
+
+// EDICT is EUC-JP: the fixture is written as the real file is.
+fs::path writeEdict(const fs::path& dir, const std::string& utf8Lines) {
+    std::string text = "\xE3\x80\x80\xEF\xBC\x9F\xEF\xBC\x9F\xEF\xBC\x9F /EDICT fixture/\n" + utf8Lines;
+    iconv_t cd = iconv_open("EUC-JP", "UTF-8");
+    std::string out(text.size() * 2 + 16, '\0');
+    char* in = text.data();
+    char* o = out.data();
+    size_t inLeft = text.size(), outLeft = out.size();
+    iconv(cd, &in, &inLeft, &o, &outLeft);
+    iconv_close(cd);
+    out.resize(out.size() - outLeft);
+    fs::path p = dir / "edict";
+    std::ofstream(p, std::ios::binary) << out;
+    return p;
+}
+
+FdForm form(const std::string& text, std::vector<std::string> tags = {}) {
+    FdForm f;
+    f.text = text;
+    f.tags = std::move(tags);
+    f.kana = isKanaText(text);
+    return f;
+}
+
+FdEntry entry(std::vector<FdForm> forms, std::vector<std::vector<std::string>> senses, std::vector<bool> marginal = {}) {
+    FdEntry e;
+    e.forms = std::move(forms);
+    e.senses = std::move(senses);
+    e.marginal = std::move(marginal);
+    e.posLines = {"(noun (common) (futsuumeishi))"};
+    return e;
+}
+
+class Words : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() / ("dictgen-test-" + std::to_string(::getpid()) + "-" +
+                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::create_directories(dir);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+    const WordRow* find(const std::vector<WordRow>& words, const std::string& item, const std::string& reading) {
+        for (const WordRow& w : words)
+            if (w.item == item && w.reading == reading) return &w;
+        return nullptr;
+    }
+    fs::path dir;
+};
+
+TEST_F(Words, EntriesSensesAndListRowsAreTheOnesALearnerMeans) {
+    WordSources src;
+    src.edict = readEdict(writeEdict(dir,
+        "妻 [つま] /(n) (1) edge/tip/end/(n) (2) gable wall/\n"
+        "妻 [つま] /(n) (1) (hum) wife/(n) (2) garnish/(P)/\n"
+        "勉強 [べんきょう] /(n,vs) (1) study/(n) (2) diligence/(P)/\n"
+        "枚 [まい] /(ctr) counter for flat things/(P)/\n"
+        "股 [また] /(n) (1) crotch/groin/(n) (2) fork/(P)/\n"
+        "又 [また] /(adv,conj) (1) (uk) again/and/also/(P)/\n"
+        "猫 [ねこ] /(n) (1) cat/(n) (2) (sl) cat burglar/(P)/\n"
+        "四 [し] /(num) four/(P)/\n"
+        "四 [よん] /(num) four/(P)/\n"));
+    src.eng = {entry({form("妻", {"ichi1"}), form("つま", {"ichi1"})}, {{"wife"}}),
+               entry({form("勉強", {"ichi1", "nf02"}), form("べんきょう", {"ichi1", "nf02"})}, {{"study"}}),
+               entry({form("枚", {"ichi1"}), form("まい", {"ichi1"})}, {{"counter for flat things"}}),
+               // File order puts the crotch first: the list's meaning decides.
+               entry({form("股", {"ichi1", "nf25"}), form("また", {"ichi1", "nf25"})}, {{"crotch", "groin"}}),
+               entry({form("又", {"ichi1", "nf19"}), form("また", {"ichi1", "nf19"})}, {{"again", "and", "also"}}),
+               entry({form("猫", {"ichi1"}), form("ねこ", {"ichi1"})}, {{"cat"}}),
+               entry({form("四", {"ichi1"}), form("し", {"ichi1"}), form("よん", {"ichi1"})}, {{"four"}})};
+    src.deu = {entry({form("猫"), form("ねこ")}, {{"Katze", "Kater"}, {"Hure"}, {"Shamisen"}}, {false, true, false}),
+               // 今 こん in German: another reading of 今 has no German of its own here.
+               entry({form("今"), form("こん")}, {{"Kon"}})};
+    src.eng.push_back(entry({form("今", {"ichi1"}), form("いま", {"ichi1"})}, {{"now"}}));
+    std::vector<JlptListRow> rows = {{"勉強 (する)", "べんきょう (する)", 5, "to study"},
+                                     {"～枚", "～まい", 5, "counter for flat things"},
+                                     {"また", "また", 5, "and; again"}};
+    std::vector<std::string> notes;
+    auto words = buildWords(src, rows, notes);
+
+    const WordRow* tsuma = find(words, "妻", "つま");
+    ASSERT_TRUE(tsuma);
+    EXPECT_EQ(tsuma->en.front(), "wife") << "the (P) line of two for one spelling and reading";
+    EXPECT_TRUE(tsuma->edictCommon);
+    for (auto [item, reading] : {std::pair{"勉強", "べんきょう"}, {"枚", "まい"}, {"又", "また"}}) {
+        const WordRow* w = find(words, item, reading);
+        ASSERT_TRUE(w) << item;
+        EXPECT_EQ(w->jlpt, 5) << item << ": the list row matches once its markers are gone";
+    }
+    EXPECT_EQ(find(words, "股", "また")->jlpt, 0) << "a kana-only row takes the entry its meaning names";
+
+    const WordRow* neko = find(words, "猫", "ねこ");
+    ASSERT_TRUE(neko);
+    EXPECT_EQ(neko->en, (std::vector<std::string>{"cat"})) << "a slang sense is left out";
+    EXPECT_EQ(neko->de, (std::vector<std::string>{"Katze", "Kater", "Shamisen"})) << "so is a marginal German one";
+    const WordRow* ima = find(words, "今", "いま");
+    ASSERT_TRUE(ima);
+    EXPECT_TRUE(ima->de.empty()) << "no German from another reading's entry";
+
+    EXPECT_TRUE(find(words, "四", "し"));
+    EXPECT_TRUE(find(words, "四", "よん")) << "a second common reading is a word of its own";
+}
+
+TEST(GermanGlosses, RelativeClausesStayOneGloss) {
+    struct Case {
+        const char* line;
+        std::vector<std::string> glosses;
+    };
+    const Case cases[] = {
+        {"Wasserring, Kreise, die etw. zieht", {"Wasserring", "Kreise, die etw. zieht"}},
+        {"Frost, der die Vegetation verdorren lässt", {"Frost, der die Vegetation verdorren lässt"}},
+        {"die linke Hand, die linke Seite", {"die linke Hand", "die linke Seite"}},  // noun phrases
+        {"Zechprellerei, die Zeche prellen", {"Zechprellerei", "die Zeche prellen"}},  // an infinitive
+    };
+    for (const Case& c : cases) EXPECT_EQ(cleanGlossLine(c.line, true), c.glosses) << c.line;
+    EXPECT_EQ(cleanGlossLine("Kreise, die etw. zieht"), (std::vector<std::string>{"Kreise", "die etw. zieht"}))
+        << "only German keeps them";
+}
+
+// Verbs and adjectives sit low in the newspaper bands (their inflected forms
+// are counted apart): their band is corrected by how far the common ones lie
+// below the common nouns. Common words come first; a word no source marks
+// but a study list names ranks with its level's words.
+TEST(Ranks, CommonWordsFirstAndVerbBandsCorrected) {
+    auto word = [](std::string item, std::string expr, std::set<std::string> tags, int jlpt = 0) {
+        WordRow w;
+        w.item = w.reading = std::move(item);
+        w.expr = std::move(expr);
+        w.tags = std::move(tags);
+        w.jlpt = jlpt;
+        return w;
+    };
+    std::vector<WordRow> words = {
+        word("n1", "noun", {"ichi1", "nf10"}, 5), word("n2", "noun", {"ichi1", "nf12"}),
+        word("n3", "noun", {"ichi1", "nf14"}),    word("n4", "noun", {"ichi1", "nf20"}),
+        word("v1", "godan verb", {"ichi1", "nf25"}), word("v2", "godan verb", {"ichi1", "nf27"}),
+        word("v3", "godan verb", {"ichi1", "nf29"}), word("rare", "noun", {"nf05"}),
+        word("silent", "noun", {}, 5),               word("unknown", "noun", {}),
+    };
+    const std::string measured = rankWords(words);
+    EXPECT_NE(measured.find("godan verb 27 (-13)"), std::string::npos) << measured;
+    std::map<std::string, std::int64_t> rank;
+    for (const WordRow& w : words) rank[w.item] = w.freq;
+    EXPECT_LT(rank["v1"], rank["n3"]);     // band 25 - 13 = 12 (the nouns' median is 14)
+    EXPECT_LT(rank["n3"], rank["v3"]);     // 29 - 13 = 16
+    EXPECT_LT(rank["v3"], rank["rare"]);   // a band of 5, but never marked common
+    EXPECT_LT(rank["silent"], rank["rare"]);
+    EXPECT_EQ(rank["unknown"], 10);
+}
+
+}  // namespace
