@@ -87,31 +87,79 @@ TEST_F(RealDictionary, ListRowsWithStudyMarkersGiveTheirWordsALevel) {
 }
 
 // Common words read as a teacher would gloss them first: the common entry of
-// homographs, the first sense before later ones, no marginal sense while
-// another exists.
-TEST_F(RealDictionary, CommonWordsTakeTheirCommonEntryAndSense) {
+// homographs, the sense the study list gives, no marginal sense while another
+// exists, the level of the lists, and a rank among the words a learner meets
+// early (common words first; verbs and adjectives not held back by their
+// newspaper bands).
+TEST_F(RealDictionary, SentinelWordsReadAsATeacherWouldGlossThem) {
     struct Case {
         const char* item;
         const char* reading;
         const char* firstGloss;  // the first stored meaning starts with it
         const char* alsoHas;     // another stored meaning, or ""
+        int level;
+        int maxRank;
     };
-    const Case cases[] = {{"バス", "バス", "bus", ""},          {"ボタン", "ボタン", "button", ""},
-                          {"妻", "つま", "wife", ""},           {"もう", "もう", "now", "already"},
-                          {"食べる", "たべる", "to eat", ""},   {"学校", "がっこう", "school", ""},
-                          {"嵌める", "はめる", "to insert", ""}};
+    const Case cases[] = {
+        {"バス", "バス", "bus", "", 5, 6000},           {"ボタン", "ボタン", "button", "", 5, 6000},
+        {"妻", "つま", "wife", "", 4, 1000},            {"例", "れい", "instance", "example", 3, 3000},
+        {"もう", "もう", "already", "soon", 5, 8000},   {"又", "また", "and", "again", 5, 9000},
+        {"勉強", "べんきょう", "study", "", 5, 3000},   {"四", "し", "four", "", 5, 1000},
+        {"四", "よん", "four", "", 3, 1000},            {"皆", "みんな", "everyone", "", 5, 5000},
+        {"何", "なん", "what", "", 5, 3000},            {"食べる", "たべる", "to eat", "", 5, 8000},
+        {"飲む", "のむ", "to drink", "", 5, 9000},      {"行く", "いく", "to go", "", 5, 2000},
+        {"来る", "くる", "to come", "", 5, 5000},       {"見る", "みる", "to see", "", 5, 3000},
+        {"話す", "はなす", "to talk", "to speak", 5, 5000}, {"書く", "かく", "to write", "", 5, 2000},
+        {"読む", "よむ", "to read", "", 5, 2000},       {"聞く", "きく", "to hear", "to listen", 5, 2000},
+        {"買う", "かう", "to buy", "", 5, 2000},        {"分かる", "わかる", "to understand", "", 5, 9000},
+        {"大きい", "おおきい", "big", "large", 5, 1000}, {"小さい", "ちいさい", "small", "little", 5, 5000},
+        {"新しい", "あたらしい", "new", "", 5, 1000},   {"高い", "たかい", "high", "expensive", 5, 1000},
+        {"安い", "やすい", "cheap", "", 5, 10000},      {"白い", "しろい", "white", "", 5, 3000},
+        {"赤", "あか", "red", "", 5, 8000},             {"水", "みず", "water", "", 5, 1000},
+        {"山", "やま", "mountain", "", 5, 2000},        {"川", "かわ", "river", "", 5, 2000},
+        {"犬", "いぬ", "dog", "", 5, 3000},             {"猫", "ねこ", "cat", "", 5, 4000},
+        {"学校", "がっこう", "school", "", 5, 1000},    {"先生", "せんせい", "teacher", "", 5, 2000},
+        {"学生", "がくせい", "student", "", 5, 1000},   {"電車", "でんしゃ", "train", "", 5, 3000},
+        {"友達", "ともだち", "friend", "", 5, 3000},    {"本", "ほん", "book", "", 5, 7000},
+        {"車", "くるま", "car", "", 5, 1000},           {"時間", "じかん", "time", "hour", 5, 1000},
+        {"今日", "きょう", "today", "", 5, 2000},       {"明日", "あした", "tomorrow", "", 5, 3000},
+        {"毎日", "まいにち", "every day", "", 5, 1000}, {"朝", "あさ", "morning", "", 5, 4000},
+        {"雨", "あめ", "rain", "", 5, 2000},            {"天気", "てんき", "weather", "", 5, 3000},
+        {"好き", "すき", "liked", "", 5, 7000},         {"口", "くち", "mouth", "", 5, 2000},
+        {"嵌める", "はめる", "to insert", "", 0, 30000}};
     for (const Case& c : cases) {
-        auto rows = db->sql.rows("SELECT meanings_en FROM words WHERE item = ? AND reading = ?",
+        auto rows = db->sql.rows("SELECT meanings_en, jlpt_level, freq FROM words WHERE item = ? AND reading = ?",
                                  {std::string(c.item), std::string(c.reading)});
-        ASSERT_EQ(rows.size(), 1u) << c.item;
+        ASSERT_EQ(rows.size(), 1u) << c.item << " " << c.reading;
         const std::string meanings = rows[0][0].textValue();
         EXPECT_EQ(meanings.rfind(c.firstGloss, 0), 0u) << c.item << ": " << meanings;
         if (*c.alsoHas) {
             EXPECT_NE(meanings.find(c.alsoHas), std::string::npos) << c.item << ": " << meanings;
         }
         EXPECT_EQ(meanings.find("fuck"), std::string::npos) << c.item << ": " << meanings;
+        if (c.level) {
+            EXPECT_EQ(rows[0][1].intValue(), c.level) << c.item << " " << c.reading;
+        }
+        EXPECT_LE(rows[0][2].intValue(), c.maxRank) << c.item << " " << c.reading;
     }
+    // No German from another reading's or another homograph's entry: none, and
+    // the English is shown (今 いま is not "Kon", バス not "Bass", 妻 not "Rand").
+    auto text = [&](const std::string& sql, std::vector<SqlValue> args = {}) -> std::optional<std::string> {
+        auto rows = db->sql.rows(sql, args);
+        if (rows.empty() || !rows[0][0].isText()) return std::nullopt;
+        return rows[0][0].textValue();
+    };
+    for (auto [item, reading] : {std::pair{"今", "いま"}, {"バス", "バス"}, {"妻", "つま"}})
+        EXPECT_EQ(text("SELECT meanings_de FROM words WHERE item = ? AND reading = ?",
+                       {std::string(item), std::string(reading)}),
+                  std::nullopt)
+            << item;
+    auto german = text("SELECT meanings_de FROM words WHERE item = '猫' AND reading = 'ねこ'");
+    ASSERT_TRUE(german);
+    EXPECT_EQ(german->rfind("Katze", 0), 0u) << *german;
+    EXPECT_EQ(german->find("Geschlechtsverkehr"), std::string::npos) << *german;
 }
+
 
 // Parts are every first-level component: named ones are their kanji rows;
 // strokes the stroke data leaves unnamed are component rows of their own, with

@@ -523,10 +523,19 @@ std::vector<WordRow> buildWords(const WordSources& src, const std::vector<JlptLi
                         else if (byWordOnly) continue;
                         else if (const FdEntry* chosen = entryFor({e, r}, row.meaning)) {
                             size_t before = words.size();
-                            // An entry that is already in by its priority keeps its own headword;
-                            // others take the list's spelling.
+                            // The list's reading always; an entry that is already in by its
+                            // priority keeps its own headword unless the list's is as common
+                            // (a kana-only row: みんな is 皆); others take the list's spelling.
                             const FdEntry& entry = *chosen;
-                            auto c = entry.hasPriority() ? choose(entry, src.edict) : choose(entry, src.edict, e, r);
+                            std::string spelling = e;
+                            if (entry.hasPriority()) {
+                                // The list's spelling only where it is itself in common use
+                                // (鶏肉, not the old 終る for 終わる).
+                                auto f = std::find_if(entry.forms.begin(), entry.forms.end(),
+                                                      [&](const FdForm& x) { return !x.kana && x.text == e; });
+                                if (f == entry.forms.end() || !prioritised(*f)) spelling.clear();
+                            }
+                            auto c = choose(entry, src.edict, spelling, r);
                             if (c) found = addWord(*c, &entry, nullptr);
                             if (words.size() > before) ++added;
                         } else if (auto it3 = src.edict.byPair.find({e, r}); it3 != src.edict.byPair.end()) {
