@@ -224,20 +224,29 @@ struct GlossIndex {
                     if (readingAllowed(*r, k->text)) keys.insert({k->text, r->text});
             }
             for (const auto& key : keys) byPair[key].push_back(g);
+            if (!g.empty())
+                for (const FdForm* k : kanji) bySpelling.emplace(k->text, g);
         }
     }
+    // For the count table only: glosses an entry of the spelling alone would give.
+    std::map<std::string, std::vector<std::string>> bySpelling;
+    int otherReading = 0, unclearHomograph = 0;  // words left without rather than with a wrong translation
     // Only an entry of this very spelling and reading: another reading's
     // entry is another word (今 いま is not 今 こん). Of homographs, the one at
     // the English entry's place among its own (both dictionaries keep the
     // source's order); where the counts differ nothing says which: none, and
     // the English is shown.
     std::vector<std::string> find(const std::string& item, const std::string& reading, size_t homograph,
-                                  size_t homographs) const {
+                                  size_t homographs) {
         auto it = byPair.find({item, reading});
-        if (it == byPair.end()) return {};
+        if (it == byPair.end()) {
+            if (!isKanaText(item) && bySpelling.count(item)) ++otherReading;
+            return {};
+        }
         const auto& v = it->second;
         if (v.size() == 1 && homographs <= 1) return v.front();
         if (v.size() == homographs && homograph < v.size()) return v[homograph];
+        if (std::any_of(v.begin(), v.end(), [](const auto& g) { return !g.empty(); })) ++unclearHomograph;
         return {};
     }
 };
@@ -471,6 +480,11 @@ std::vector<WordRow> buildWords(const WordSources& src, const std::vector<JlptLi
         }
     }
     notes.push_back(std::to_string(secondReadings) + " words for a second common reading of an entry (四 よん)");
+    auto leftOut = [&](const char* language, const GlossIndex& index) {
+        notes.push_back(std::string(language) + " left out rather than wrong: " + std::to_string(index.otherReading) +
+                        " words whose spelling has only another reading's entry, " +
+                        std::to_string(index.unclearHomograph) + " whose entry may be another homograph's");
+    };
 
     // Words of the JLPT lists, N5 first.
     int unmatched = 0, added = 0, rowsSeen = 0, ledByList = 0;
@@ -618,6 +632,8 @@ std::vector<WordRow> buildWords(const WordSources& src, const std::vector<JlptLi
                         std::to_string(rowsOfLevel[level]);
         notes.push_back(perLevel);
     }
+    leftOut("German", de);
+    leftOut("French", fr);
     return words;
 }
 
