@@ -68,6 +68,23 @@ bool obsceneGloss(const std::string& gloss) {
     return false;
 }
 
+// Up to three glosses of the first sense, then up to two of each later one, at most six.
+std::vector<std::string> takeGlosses(const std::vector<const std::vector<std::string>*>& senses) {
+    std::vector<std::string> out;
+    for (size_t i = 0; i < senses.size(); ++i) {
+        size_t taken = 0;
+        for (const std::string& g : *senses[i]) {
+            if (out.size() >= 6) return out;
+            if (taken >= (i == 0 ? 3u : 2u)) break;
+            if (std::find(out.begin(), out.end(), g) == out.end()) {
+                out.push_back(g);
+                ++taken;
+            }
+        }
+    }
+    return out;
+}
+
 bool marginalSense(const EdictSense& s) {
     static const std::set<std::string> marginal{"vulg", "derog", "sl", "arch", "obs", "rare", "X", "obsc"};
     return std::any_of(s.misc.begin(), s.misc.end(), [](const std::string& m) { return marginal.count(m) > 0; }) ||
@@ -82,19 +99,9 @@ std::vector<std::string> edictGlosses(const EdictLine& e, std::optional<size_t> 
         if (!marginalSense(e.senses[i]) && !(lead && *lead == i)) senses.push_back(&e.senses[i]);
     if (senses.empty())
         for (const EdictSense& s : e.senses) senses.push_back(&s);
-    std::vector<std::string> out;
-    for (size_t i = 0; i < senses.size(); ++i) {
-        size_t taken = 0;
-        for (const std::string& g : senses[i]->glosses) {
-            if (out.size() >= 6) return out;
-            if (taken >= (i == 0 ? 3u : 2u)) break;
-            if (std::find(out.begin(), out.end(), g) == out.end()) {
-                out.push_back(g);
-                ++taken;
-            }
-        }
-    }
-    return out;
+    std::vector<const std::vector<std::string>*> lists;
+    for (const EdictSense* sense : senses) lists.push_back(&sense->glosses);
+    return takeGlosses(lists);
 }
 
 // The same choice of senses for FreeDict's glosses (German, French, and
@@ -106,19 +113,7 @@ std::vector<std::string> fdGlosses(const FdEntry& e) {
             senses.push_back(&e.senses[i]);
     if (senses.empty())
         for (const auto& s : e.senses) senses.push_back(&s);
-    std::vector<std::string> out;
-    for (size_t i = 0; i < senses.size(); ++i) {
-        size_t taken = 0;
-        for (const std::string& g : *senses[i]) {
-            if (out.size() >= 6) return out;
-            if (taken >= (i == 0 ? 3u : 2u)) break;
-            if (std::find(out.begin(), out.end(), g) == out.end()) {
-                out.push_back(g);
-                ++taken;
-            }
-        }
-    }
-    return out;
+    return takeGlosses(senses);
 }
 
 // The content words of a meaning or gloss, lower case: what two glosses
