@@ -129,6 +129,25 @@ TEST(GermanGlosses, RelativeClausesStayOneGloss) {
         << "only German keeps them";
 }
 
+// What is not a translation goes: English labels, notes alone, a loanword's
+// source word glued to the gender marker, sense numbers and references.
+TEST(GermanGlosses, LabelsNotesAndSourceWordsAreNoGlosses) {
+    struct Case {
+        const char* line;
+        std::vector<std::string> glosses;
+    };
+    const Case cases[] = {
+        {"bier(n) Bier", {"Bier"}},
+        {"botão(m) Knopf, (f) Taste", {"Knopf", "Taste"}},
+        {"[music term] Noten, Notenblatt", {"Noten", "Notenblatt"}},
+        {"(ビール is sometimes written as 麦酒)", {}},
+        {"(1) (m) Bass, (2) (m) Bassist", {"Bass", "Bassist"}},
+        {"{銅・どう・1}Kupfer", {"Kupfer"}},
+        {"(mit Verneinung) nicht ganz", {"(mit Verneinung) nicht ganz"}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(cleanGlossLine(c.line, true), c.glosses) << c.line;
+}
+
 // Verbs and adjectives sit low in the newspaper bands (their inflected forms
 // are counted apart): their band is corrected by how far the common ones lie
 // below the common nouns. Common words come first; a word no source marks

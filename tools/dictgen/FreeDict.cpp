@@ -1,3 +1,4 @@
+#include <cctype>
 #include <algorithm>
 
 #include "tools/dictgen/Words.h"
@@ -131,6 +132,14 @@ std::vector<std::string> cleanGlossLine(std::string_view line, bool german) {
     std::string t;
     size_t i = 0;
     while (i < line.size()) {
+        if (line[i] == '[') {  // labels in English ("[music term]")
+            size_t e = line.find(']', i);
+            if (e != std::string_view::npos) {
+                i = e + 1;
+                while (i < line.size() && line[i] == ' ') ++i;
+                continue;
+            }
+        }
         if (line[i] == '{') {
             size_t e = line.find('}', i);
             if (e != std::string_view::npos) {
@@ -147,6 +156,11 @@ std::vector<std::string> cleanGlossLine(std::string_view line, bool german) {
                     return c == 'm' || c == 'f' || c == 'n' || c == ',' || c == ' ';
                 });
                 if (number || gender) {
+                    // A word glued to a gender marker is the loanword's source ("bier(n) Bier").
+                    if (gender && !t.empty() && std::isalpha(static_cast<unsigned char>(t.back()))) {
+                        size_t start = t.find_last_of(" ,");
+                        t.resize(start == std::string::npos ? 0 : start + 1);
+                    }
                     i = e + 1;
                     while (i < line.size() && line[i] == ' ') ++i;
                     continue;
@@ -183,6 +197,8 @@ std::vector<std::string> cleanGlossLine(std::string_view line, bool german) {
     for (auto& g : out) {
         while (!g.empty() && (g.back() == ',' || g.back() == ';')) g.pop_back();
         g = trim(g);
+        // A note alone, "(ビール is sometimes written as 麦酒)", is no gloss.
+        if (!g.empty() && g.front() == '(' && balancedEnd(g, 0) == g.size() - 1) continue;
         if (!g.empty() && std::find(clean.begin(), clean.end(), g) == clean.end()) clean.push_back(g);
     }
     return clean;
