@@ -22,7 +22,7 @@ CREATE TABLE kanas (
 );
 
 CREATE TABLE kanjis (
-    id           INTEGER PRIMARY KEY,           -- code point
+    id           INTEGER PRIMARY KEY,           -- code point; a component with no character of its own: U+F0000-U+FFFFD
     on_readings  TEXT,
     kun_readings TEXT,
     meanings_en  TEXT,

@@ -79,6 +79,8 @@ std::optional<ItemData> wordFromRow(std::int64_t id, const SqlRow& row) {
 std::string kanaColumns() { return "romaji, unique_romaji FROM kanas"; }
 std::string kanjiColumns(DictLocale l) {
     return "on_readings, kun_readings, " + meaningsExpression(l) +
+           // The strokes of a component row, in order: the inner select walks item_strokes' key
+           // (id_item, ordinal), and "|" is no character of SVG path data.
            " as meanings, jlpt_level, CASE WHEN radical != 0 THEN (SELECT group_concat(path, '|') FROM "
            "(SELECT path FROM item_strokes WHERE id_item = kanjis.id ORDER BY ordinal)) END FROM kanjis";
 }

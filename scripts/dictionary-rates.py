@@ -60,17 +60,19 @@ for (item, reading), (_, _, en, _, _, _, _) in by_pair.items():
     cands = lines.get((item, reading))
     if not cands or not en:
         continue
-    stored = {re.sub(r"\([a-z]{3}:[^)]*\)", "", g).strip() for g in en.split("_")}
+    # Compared without any parenthesised note: "(not) at all" is "at all" on both sides.
+    bare = lambda g: re.sub(r"\s+", " ", re.sub(r"\([^)]*\)", "", g)).strip()
+    stored = {bare(g) for g in en.split("_")}
     common = [c for c in cands if c[0]]
     if len(cands) > 1 and len(common) == 1:
         homograph_words += 1
-        if not any(g in stored for s, _ in common[0][1] for g in s):
+        if not any(bare(g) in stored for s, _ in common[0][1] for g in s):
             wrong_homograph += 1
     line = common[0] if common else cands[0]
     core = next((s for s, marginal in line[1] if not marginal), None)
     if core:
         with_line += 1
-        if not any(g in stored for g in core):
+        if not any(bare(g) in stored for g in core):
             later_sense += 1
 print(f"homographs: {wrong_homograph} of {homograph_words} words with one common line among several take another")
 print(f"first sense: {later_sense} of {with_line} words ({100.0 * later_sense / max(with_line, 1):.1f} %) "

@@ -5,6 +5,7 @@
 
 #include <fstream>
 
+#include "strokes/StrokeGeometry.h"
 #include "tools/dictgen/Build.h"
 
 using namespace dictgen;
@@ -71,7 +72,8 @@ TEST_F(Words, EntriesSensesAndListRowsAreTheOnesALearnerMeans) {
         "又 [また] /(adv,conj) (1) (uk) again/and/also/(P)/\n"
         "猫 [ねこ] /(n) (1) cat/(n) (2) (sl) cat burglar/(P)/\n"
         "四 [し] /(num) four/(P)/\n"
-        "四 [よん] /(num) four/(P)/\n"));
+        "四 [よん] /(num) four/(P)/\n"
+        "ボタン /(n) (uk) button (por:)/(P)/\n"));
     src.eng = {entry({form("妻", {"ichi1"}), form("つま", {"ichi1"})}, {{"wife"}}),
                entry({form("勉強", {"ichi1", "nf02"}), form("べんきょう", {"ichi1", "nf02"})}, {{"study"}}),
                entry({form("枚", {"ichi1"}), form("まい", {"ichi1"})}, {{"counter for flat things"}}),
@@ -109,6 +111,8 @@ TEST_F(Words, EntriesSensesAndListRowsAreTheOnesALearnerMeans) {
     ASSERT_TRUE(ima);
     EXPECT_TRUE(ima->de.empty()) << "no German from another reading's entry";
 
+    EXPECT_EQ(src.edict.byPair.at({"ボタン", "ボタン"}).senses.front().glosses.front(), "button")
+        << "the source language's note is no part of the gloss";
     EXPECT_TRUE(find(words, "四", "し"));
     EXPECT_TRUE(find(words, "四", "よん")) << "a second common reading is a word of its own";
 }
@@ -177,6 +181,37 @@ TEST(Ranks, CommonWordsFirstAndVerbBandsCorrected) {
     EXPECT_LT(rank["v3"], rank["rare"]);   // a band of 5, but never marked common
     EXPECT_LT(rank["silent"], rank["rare"]);
     EXPECT_EQ(rank["unknown"], 10);
+}
+
+// A component's strokes are moved and scaled out of their kanji: every point
+// of the path, absolute or relative, lands where the same move puts it, so
+// the stroke reads the same after as before.
+TEST(ComponentStrokes, MovedPathsParseToTheMovedPoints) {
+    const char* paths[] = {
+        "M52.25,14.5c0.25,2.25-0.5,4.75-1.25,6c-1.5,2.5-5,8-11.5,13.75",  // relative, as the stroke data writes
+        "m10,20 l30,0 30,10",                                              // a relative first moveto, implicit lineto
+        "M10,10 H60 V40 h-20 v10 Z",
+        "M20,80 Q40,60 60,80 T100,80 S90,100 70,95 C60,90 50,90 40,95",
+    };
+    const double scale = 1.5, dx = -7.0, dy = 12.25;
+    for (const char* p : paths) {
+        auto moved = transformPath(p, scale, dx, dy);
+        ASSERT_TRUE(moved) << p;
+        auto before = sorimo::parseSvgPath(p);
+        auto after = sorimo::parseSvgPath(*moved);
+        ASSERT_EQ(before.size(), after.size()) << p;
+        for (size_t l = 0; l < before.size(); ++l) {
+            ASSERT_EQ(before[l].size(), after[l].size()) << p;
+            for (size_t k = 0; k < before[l].size(); ++k) {
+                EXPECT_NEAR(after[l][k].x, before[l][k].x * scale + dx, 0.02) << p << " point " << k;
+                EXPECT_NEAR(after[l][k].y, before[l][k].y * scale + dy, 0.02) << p << " point " << k;
+            }
+        }
+    }
+    EXPECT_FALSE(transformPath("M10,10 A5,5 0 0 1 20,20", 1, 0, 0)) << "arcs are not read";
+    EXPECT_FALSE(transformPath("10,10 L20,20", 1, 0, 0)) << "numbers before a command";
+    EXPECT_FALSE(transformPath("M10", 1, 0, 0)) << "half a point";
+    EXPECT_FALSE(transformPath("", 1, 0, 0));
 }
 
 }  // namespace

@@ -54,6 +54,10 @@ struct Dictionary {
     std::string sources;             // the source packages and their versions, for dictionary_info
 };
 
+// Ids of component rows without a character of their own: Supplementary
+// Private Use Area-A, never a kanji's, a kana's or a word's id.
+inline constexpr std::int64_t kComponentIdFirst = 0xF0000, kComponentIdCount = 0xFFFE;
+
 // The schema's format version, stamped into dictionary_info.
 inline constexpr int kFormatVersion = 1;
 

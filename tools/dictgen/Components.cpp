@@ -149,10 +149,9 @@ bool isIdeograph(char32_t p) { return (isHan(p) || (p >= 0x2E80 && p <= 0x2FDF))
 }  // namespace
 
 std::int64_t componentId(const std::string& key, const std::set<std::int64_t>& used) {
-    constexpr std::int64_t kFirst = 0xF0000, kCount = 0xFFFE;  // Supplementary Private Use Area-A
-    std::int64_t slot = static_cast<std::int64_t>(fnv1a(key) % static_cast<std::uint64_t>(kCount));
-    for (std::int64_t n = 0; n < kCount; ++n) {
-        std::int64_t id = kFirst + (slot + n) % kCount;
+    std::int64_t slot = static_cast<std::int64_t>(fnv1a(key) % static_cast<std::uint64_t>(kComponentIdCount));
+    for (std::int64_t n = 0; n < kComponentIdCount; ++n) {
+        std::int64_t id = kComponentIdFirst + (slot + n) % kComponentIdCount;
         if (!used.count(id)) return id;
     }
     throw std::runtime_error("no free component id");

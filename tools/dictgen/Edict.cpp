@@ -72,6 +72,7 @@ bool takeTagGroup(std::string_view& field, std::vector<std::string>& pos, std::v
 
 }  // namespace
 
+namespace {
 // A gloss without its source-language note: "button (por:)", "(ger: Arbeit) part-time job".
 std::string withoutSourceLanguage(std::string_view g) {
     std::string out;
@@ -90,6 +91,7 @@ std::string withoutSourceLanguage(std::string_view g) {
     }
     return out;
 }
+}  // namespace
 
 Edict readEdict(const fs::path& path) {
     std::string text = eucJpToUtf8(readFile(path, "edict"), path);

@@ -53,18 +53,26 @@ bool readingAllowed(const FdForm& reading, const std::string& spelling) {
 // up to two of each later sense, at most six; senses marked vulgar,
 // derogatory, slang, archaic, obsolete or rare only when nothing else is left.
 // A gloss with an obscene word: some such senses carry only a "colloquial" tag.
-bool obsceneGloss(const std::string& gloss) {
-    static const std::set<std::string> words{"fuck", "fucking", "cunt", "cock", "pussy", "shit", "bitch", "dick"};
+// The words of a text, lower case: runs of ASCII letters.
+std::vector<std::string> lowerWords(std::string_view text) {
+    std::vector<std::string> out;
     std::string word;
-    for (size_t i = 0; i <= gloss.size(); ++i) {
-        const char c = i < gloss.size() ? gloss[i] : ' ';
+    for (size_t i = 0; i <= text.size(); ++i) {
+        const char c = i < text.size() ? text[i] : ' ';
         if (std::isalpha(static_cast<unsigned char>(c))) {
             word += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        } else {
-            if (words.count(word)) return true;
+        } else if (!word.empty()) {
+            out.push_back(std::move(word));
             word.clear();
         }
     }
+    return out;
+}
+
+bool obsceneGloss(const std::string& gloss) {
+    static const std::set<std::string> words{"fuck", "fucking", "cunt", "cock", "pussy", "shit", "bitch", "dick"};
+    for (const std::string& w : lowerWords(gloss))
+        if (words.count(w)) return true;
     return false;
 }
 
@@ -122,25 +130,17 @@ std::set<std::string> meaningWords(const std::string& text) {
     static const std::set<std::string> stop{"a", "an", "the", "to", "of", "be", "is", "e", "g", "etc",
                                             "something", "someone", "sth", "sb"};
     std::set<std::string> out;
-    std::string word;
-    for (size_t i = 0; i <= text.size(); ++i) {
-        const char c = i < text.size() ? text[i] : ' ';
-        if (std::isalpha(static_cast<unsigned char>(c))) {
-            word += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        } else {
-            if (!word.empty() && !stop.count(word)) {
-                // A light stem: "liking", "liked" and "like" are one word here.
-                for (const char* suffix : {"ness", "ing", "ed", "es", "ly", "s", "e"}) {
-                    const size_t n = std::strlen(suffix);
-                    if (word.size() > n + 2 && word.compare(word.size() - n, n, suffix) == 0) {
-                        word.resize(word.size() - n);
-                        break;
-                    }
-                }
-                out.insert(word);
+    for (std::string word : lowerWords(text)) {
+        if (stop.count(word)) continue;
+        // A light stem: "liking", "liked" and "like" are one word here.
+        for (const char* suffix : {"ness", "ing", "ed", "es", "ly", "s", "e"}) {
+            const size_t n = std::strlen(suffix);
+            if (word.size() > n + 2 && word.compare(word.size() - n, n, suffix) == 0) {
+                word.resize(word.size() - n);
+                break;
             }
-            word.clear();
         }
+        out.insert(word);
     }
     return out;
 }

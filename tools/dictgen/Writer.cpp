@@ -89,7 +89,7 @@ void checkDictionary(const Dictionary& d) {
         if (k.enabled && !d.strokes.count(k.cp)) noStrokes.push_back("kana " + label(k.cp));
     // A component without a character of its own is shown only by its strokes.
     for (const auto& [cp, k] : d.kanjis)
-        if (cp >= 0xF0000 && (!k.radical || !d.strokes.count(cp))) noStrokes.push_back("component " + std::to_string(cp));
+        if (cp >= kComponentIdFirst && (!k.radical || !d.strokes.count(cp))) noStrokes.push_back("component " + std::to_string(cp));
     fail("enabled kanji without readings or English meanings", thinKanji);
     fail("enabled kana and kanji, or private use components, without strokes", noStrokes);
 
