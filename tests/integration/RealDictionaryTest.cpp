@@ -111,7 +111,7 @@ TEST_F(RealDictionary, SentinelWordsReadAsATeacherWouldGlossThem) {
         {"来る", "くる", "to come", "", 5, 5000},       {"見る", "みる", "to see", "", 5, 3000},
         {"話す", "はなす", "to talk", "to speak", 5, 5000}, {"書く", "かく", "to write", "", 5, 2000},
         {"読む", "よむ", "to read", "", 5, 2000},       {"聞く", "きく", "to hear", "to listen", 5, 2000},
-        {"買う", "かう", "to buy", "", 5, 2000},        {"分かる", "わかる", "to understand", "", 5, 9000},
+        {"買う", "かう", "to buy", "", 5, 2000},        {"分かる", "わかる", "to understand", "", 5, 10000},
         {"大きい", "おおきい", "big", "large", 5, 1000}, {"小さい", "ちいさい", "small", "little", 5, 5000},
         {"新しい", "あたらしい", "new", "", 5, 1000},   {"高い", "たかい", "high", "expensive", 5, 1000},
         {"安い", "やすい", "cheap", "", 5, 10000},      {"白い", "しろい", "white", "", 5, 3000},
@@ -126,6 +126,12 @@ TEST_F(RealDictionary, SentinelWordsReadAsATeacherWouldGlossThem) {
         {"毎日", "まいにち", "every day", "", 5, 1000}, {"朝", "あさ", "morning", "", 5, 4000},
         {"雨", "あめ", "rain", "", 5, 2000},            {"天気", "てんき", "weather", "", 5, 3000},
         {"好き", "すき", "liked", "", 5, 7000},         {"口", "くち", "mouth", "", 5, 2000},
+        // Written in kana: the newspaper counts miss them, the lists do not; EDICT
+        // files their senses under a kanji form (珈琲, 洋盃: コップ alone is slang).
+        {"其の", "その", "that", "", 5, 5000},         {"彼の", "あの", "that", "", 5, 5000},
+        {"此れ", "これ", "this", "", 5, 7000},         {"良く", "よく", "nicely", "well", 5, 5000},
+        {"コーヒー", "コーヒー", "coffee", "", 5, 7000}, {"コップ", "コップ", "glass", "tumbler", 5, 7000},
+        {"ヨーロッパ", "ヨーロッパ", "Europe", "", 3, 9000},
         {"嵌める", "はめる", "to insert", "", 0, 30000}};
     for (const Case& c : cases) {
         auto rows = db->sql.rows("SELECT meanings_en, jlpt_level, freq FROM words WHERE item = ? AND reading = ?",

@@ -117,6 +117,41 @@ TEST_F(Words, EntriesSensesAndListRowsAreTheOnesALearnerMeans) {
     EXPECT_TRUE(find(words, "四", "よん")) << "a second common reading is a word of its own";
 }
 
+// EDICT files an entry under its kanji forms. A kana list row whose reading
+// the kanji form does not take is the kana word, glossed from the kanji
+// form's line; a kana word whose own line is another word (slang) takes the
+// line, written in kana, that shares its meaning.
+TEST_F(Words, KanaWordsReadTheLineOfTheirEntry) {
+    WordSources src;
+    src.edict = readEdict(writeEdict(dir,
+        "珈琲 [コーヒー] /(ateji) (n) (uk) coffee (eng: coffee, dut: koffie)/(P)/\n"
+        "コップ /(n) (sl) (obsc) cop/police officer/\n"
+        "洋盃 [コップ] /(n) (uk) glass (drinking vessel) (por: copo, dut: Kop)/tumbler/\n"
+        "ジーパン /(n) jeans (wasei: jeans pants)/dungarees/(P)/\n"
+        "ドクターヘリ /(n) air ambulance (wasei: doctor heli(copter))/(P)/\n"));
+    FdForm coffeeKana = form("コーヒー", {"gai1", "ichi1"});
+    coffeeKana.restrictedTo = {""};  // written without kanji
+    src.eng = {entry({form("珈琲", {"ichi1", "nf35"}), coffeeKana, form("こーひー", {"news2", "nf35"})},
+                     {{"coffeekoffiecoffee"}}),  // FreeDict glues the source words on
+               entry({form("コップ", {"gai1", "ichi1"})}, {{"Kopglass (i.e. drinking vessel)", "tumbler"},
+                                                          {"cop (police officer)"}})};
+    std::vector<JlptListRow> rows = {{"コーヒー", "コーヒー", 5, "coffee"}, {"コップ", "コップ", 5, "a tumbler; a glass"}};
+    std::vector<std::string> notes;
+    auto words = buildWords(src, rows, notes);
+
+    const WordRow* coffee = find(words, "コーヒー", "コーヒー");
+    ASSERT_TRUE(coffee) << "the list's katakana word, not 珈琲 read こーひー";
+    EXPECT_EQ(coffee->jlpt, 5);
+    EXPECT_EQ(coffee->en, (std::vector<std::string>{"coffee"}));
+    const WordRow* kanji = find(words, "珈琲", "こーひー");
+    EXPECT_TRUE(!kanji || kanji->jlpt == 0) << "the ateji spelling keeps no level of the list's";
+    const WordRow* cup = find(words, "コップ", "コップ");
+    ASSERT_TRUE(cup);
+    EXPECT_EQ(cup->en, (std::vector<std::string>{"glass (drinking vessel)", "tumbler"}));
+    EXPECT_EQ(src.edict.byPair.at({"ジーパン", "ジーパン"}).senses.front().glosses.front(), "jeans");
+    EXPECT_EQ(src.edict.byPair.at({"ドクターヘリ", "ドクターヘリ"}).senses.front().glosses.front(), "air ambulance");
+}
+
 TEST(GermanGlosses, RelativeClausesStayOneGloss) {
     struct Case {
         const char* line;
@@ -171,6 +206,10 @@ TEST(Ranks, CommonWordsFirstAndVerbBandsCorrected) {
         word("v1", "godan verb", {"ichi1", "nf25"}), word("v2", "godan verb", {"ichi1", "nf27"}),
         word("v3", "godan verb", {"ichi1", "nf29"}), word("rare", "noun", {"nf05"}),
         word("silent", "noun", {}, 5),               word("unknown", "noun", {}),
+        // Common by a tag the newspaper counts miss (その is spec1 only): a list word
+        // ranks with its level's words, another stays after the basic vocabulary.
+        word("spec", "noun", {"spec1", "nf40"}),     word("sono", "pre-noun", {"spec1"}, 5),
+        word("other", "pre-noun", {"spec1"}),
     };
     const std::string measured = rankWords(words);
     EXPECT_NE(measured.find("godan verb 27 (-13)"), std::string::npos) << measured;
@@ -180,7 +219,9 @@ TEST(Ranks, CommonWordsFirstAndVerbBandsCorrected) {
     EXPECT_LT(rank["n3"], rank["v3"]);     // 29 - 13 = 16
     EXPECT_LT(rank["v3"], rank["rare"]);   // a band of 5, but never marked common
     EXPECT_LT(rank["silent"], rank["rare"]);
-    EXPECT_EQ(rank["unknown"], 10);
+    EXPECT_LT(rank["sono"], rank["n2"]);   // the N5 words' median band, 10
+    EXPECT_LT(rank["n4"], rank["other"]);
+    EXPECT_EQ(rank["unknown"], static_cast<std::int64_t>(words.size()));
 }
 
 // A component's strokes are moved and scaled out of their kanji: every point

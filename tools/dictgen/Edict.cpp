@@ -73,17 +73,22 @@ bool takeTagGroup(std::string_view& field, std::vector<std::string>& pos, std::v
 }  // namespace
 
 namespace {
-// A gloss without its source-language note: "button (por:)", "(ger: Arbeit) part-time job".
+// A gloss without its source-language note: "button (por:)", "(ger: Arbeit) part-time job",
+// "jeans (wasei: jeans pants)".
 std::string withoutSourceLanguage(std::string_view g) {
     std::string out;
     size_t i = 0;
     while (i < g.size()) {
-        if (g[i] == '(' && i + 4 < g.size() && std::islower(static_cast<unsigned char>(g[i + 1])) &&
-            std::islower(static_cast<unsigned char>(g[i + 2])) && std::islower(static_cast<unsigned char>(g[i + 3])) &&
-            g[i + 4] == ':') {
-            size_t close = g.find(')', i);
-            if (close != std::string_view::npos) {
-                i = close + 1;
+        const bool language = g[i] == '(' && i + 4 < g.size() && std::islower(static_cast<unsigned char>(g[i + 1])) &&
+                              std::islower(static_cast<unsigned char>(g[i + 2])) &&
+                              std::islower(static_cast<unsigned char>(g[i + 3])) && g[i + 4] == ':';
+        if (language || g.substr(i, 7) == "(wasei:") {
+            // To its own closing parenthesis: "(wasei: doctor heli(copter))".
+            size_t close = i + 1;
+            int depth = 1;
+            for (; close < g.size() && depth > 0; ++close) depth += g[close] == '(' ? 1 : g[close] == ')' ? -1 : 0;
+            if (depth == 0) {
+                i = close;
                 continue;
             }
         }
@@ -166,6 +171,7 @@ Edict readEdict(const fs::path& path) {
         }
     }
     if (out.byPair.empty()) throw SourceError("no entries in " + path.string() + " (from the edict package)");
+    for (const auto& [key, line] : out.byPair) out.byReading.emplace(key.second, key.first);
     return out;
 }
 

@@ -23,6 +23,7 @@ struct EdictLine {
 
 struct Edict {
     std::map<std::pair<std::string, std::string>, EdictLine> byPair;
+    std::multimap<std::string, std::string> byReading;  // reading -> spellings of its lines, in order
 };
 Edict readEdict(const fs::path& path);
 

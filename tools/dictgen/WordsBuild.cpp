@@ -176,6 +176,11 @@ std::optional<Choice> choose(const FdEntry& e, const Edict& edict, const std::st
                     break;
                 }
     }
+    // A kana list row whose reading the kanji form does not take (コーヒー beside the
+    // ateji 珈琲, which goes with こーひー only) is the kana word itself.
+    if (item && !preferReading.empty() && (preferItem.empty() || isKanaText(preferItem)))
+        for (const FdForm* r : kana)
+            if (r->text == preferReading && !readingAllowed(*r, item->text)) item = nullptr;
     Choice c;
     const FdForm* reading = nullptr;
     auto pick = [&](bool needPriority, bool needEdict) {
@@ -200,6 +205,44 @@ std::optional<Choice> choose(const FdEntry& e, const Edict& edict, const std::st
     if (item) c.tags.insert(item->tags.begin(), item->tags.end());
     c.tags.insert(reading->tags.begin(), reading->tags.end());
     return c;
+}
+
+// The EDICT line of a kana word of entry `e`. EDICT files an entry under its
+// kanji forms: a kana form restricted to no kanji (コーヒー of 珈琲) has no line
+// of its own, and the line it has may be another word (コップ alone is the slang
+// "cop"; the cup is 洋盃 [コップ], written in kana). Unless the word's own line
+// shares meaning with the entry's first sense, a line that does is taken: a
+// kanji form's of the entry with this reading, else one of this reading whose
+// first sense is written in kana.
+const EdictLine* kanaWordLine(const FdEntry& e, const std::string& reading, const EdictLine* own, const Edict& edict) {
+    if (e.senses.empty()) return own;
+    std::set<std::string> first;
+    for (const std::string& g : e.senses.front()) {
+        auto m = meaningWords(g);
+        first.insert(m.begin(), m.end());
+    }
+    auto shares = [&](const EdictLine& line) {
+        for (const EdictSense& s : line.senses)
+            for (const std::string& g : s.glosses)
+                for (const std::string& w : meaningWords(g))
+                    if (first.count(w)) return true;
+        return false;
+    };
+    if (own && shares(*own)) return own;
+    for (const FdForm& k : e.forms) {
+        if (k.kana) continue;
+        auto it = edict.byPair.find({k.text, reading});
+        if (it != edict.byPair.end() && (!own || shares(it->second))) return &it->second;
+    }
+    auto [from, to] = edict.byReading.equal_range(reading);
+    for (auto it = from; it != to; ++it) {
+        if (isKanaText(it->second)) continue;
+        const EdictLine& line = edict.byPair.at({it->second, reading});
+        if (line.senses.empty()) continue;
+        const auto& misc = line.senses.front().misc;
+        if (std::find(misc.begin(), misc.end(), "uk") != misc.end() && shares(line)) return &line;
+    }
+    return own;
 }
 
 // Glosses of another language, by (spelling, reading), then by spelling alone.
@@ -384,6 +427,7 @@ std::vector<WordRow> buildWords(const WordSources& src, const std::vector<JlptLi
         const EdictLine* line = edictLine;
         if (!line)
             if (auto it = src.edict.byPair.find(key); it != src.edict.byPair.end()) line = &it->second;
+        if (!edictLine && e && isKanaText(w.item)) line = kanaWordLine(*e, w.reading, line, src.edict);
         if (line) {
             w.edictCommon = line->priority;
             w.en = edictGlosses(*line);
@@ -714,6 +758,12 @@ std::string rankWords(std::vector<WordRow>& words) {
         } else if (w.tags.empty() && levelMedian.count(w.jlpt)) {
             k.rare = 0;  // a study list's word: basic vocabulary
             k.band = levelMedian[w.jlpt] + 0.5;
+        }
+        if (k.rare == 1 && w.jlpt > 0 && !band(w) && levelMedian.count(w.jlpt)) {
+            // A study list's common word that the newspaper counts miss (words written in
+            // kana: その and よく are spec1 only) is as basic as its level's words.
+            k.rare = 0;
+            k.band = std::min(k.band, levelMedian[w.jlpt] + 0.5);
         }
         if (auto c = correction.find(w.expr); c != correction.end() && k.band < 99.0)
             k.band = std::max(1.0, k.band - c->second);
