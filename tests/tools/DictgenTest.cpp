@@ -128,13 +128,21 @@ TEST_F(Words, KanaWordsReadTheLineOfTheirEntry) {
         "コップ /(n) (sl) (obsc) cop/police officer/\n"
         "洋盃 [コップ] /(n) (uk) glass (drinking vessel) (por: copo, dut: Kop)/tumbler/\n"
         "ジーパン /(n) jeans (wasei: jeans pants)/dungarees/(P)/\n"
-        "ドクターヘリ /(n) air ambulance (wasei: doctor heli(copter))/(P)/\n"));
+        "ドクターヘリ /(n) air ambulance (wasei: doctor heli(copter))/(P)/\n"
+        "ロック /(n) (1) rock (music)/(n) (2) rock/boulder/(P)/\n"
+        "ロック /(n,vs) lock/(P)/\n"
+        "キュー /(n) cue (billiards)/(P)/\n"
+        "キュー /(n) queue/\n"));
     FdForm coffeeKana = form("コーヒー", {"gai1", "ichi1"});
     coffeeKana.restrictedTo = {""};  // written without kanji
     src.eng = {entry({form("珈琲", {"ichi1", "nf35"}), coffeeKana, form("こーひー", {"news2", "nf35"})},
                      {{"coffeekoffiecoffee"}}),  // FreeDict glues the source words on
                entry({form("コップ", {"gai1", "ichi1"})}, {{"Kopglass (i.e. drinking vessel)", "tumbler"},
-                                                          {"cop (police officer)"}})};
+                                                          {"cop (police officer)"}}, {false, true}),
+               // One entry for two homographs: the common line stands.
+               entry({form("ロック", {"gai1", "ichi1"})}, {{"lock"}, {"rock"}}),
+               // The entry is the uncommon homograph: its line, not the common one.
+               entry({form("キュー", {"gai1"})}, {{"queue"}})};
     std::vector<JlptListRow> rows = {{"コーヒー", "コーヒー", 5, "coffee"}, {"コップ", "コップ", 5, "a tumbler; a glass"}};
     std::vector<std::string> notes;
     auto words = buildWords(src, rows, notes);
@@ -148,6 +156,12 @@ TEST_F(Words, KanaWordsReadTheLineOfTheirEntry) {
     const WordRow* cup = find(words, "コップ", "コップ");
     ASSERT_TRUE(cup);
     EXPECT_EQ(cup->en, (std::vector<std::string>{"glass (drinking vessel)", "tumbler"}));
+    const WordRow* rock = find(words, "ロック", "ロック");
+    ASSERT_TRUE(rock);
+    EXPECT_EQ(rock->en.front(), "rock (music)");
+    const WordRow* queue = find(words, "キュー", "キュー");
+    ASSERT_TRUE(queue);
+    EXPECT_EQ(queue->en, (std::vector<std::string>{"queue"}));
     EXPECT_EQ(src.edict.byPair.at({"ジーパン", "ジーパン"}).senses.front().glosses.front(), "jeans");
     EXPECT_EQ(src.edict.byPair.at({"ドクターヘリ", "ドクターヘリ"}).senses.front().glosses.front(), "air ambulance");
 }

@@ -166,12 +166,16 @@ Edict readEdict(const fs::path& path) {
             out.byPair.emplace(key, std::move(e));
         } else {
             e.homographs = it->second.homographs + 1;
-            if (e.priority && !it->second.priority) it->second = std::move(e);
+            auto& others = out.otherHomographs[key];
+            if (e.priority && !it->second.priority) std::swap(it->second, e);
             else it->second.homographs = e.homographs;
+            others.push_back(std::move(e));
         }
     }
     if (out.byPair.empty()) throw SourceError("no entries in " + path.string() + " (from the edict package)");
     for (const auto& [key, line] : out.byPair) out.byReading.emplace(key.second, key.first);
+    for (auto& [key, others] : out.otherHomographs)
+        for (EdictLine& line : others) line.homographs = out.byPair.at(key).homographs;
     return out;
 }
 

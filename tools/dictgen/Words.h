@@ -22,7 +22,8 @@ struct EdictLine {
 };
 
 struct Edict {
-    std::map<std::pair<std::string, std::string>, EdictLine> byPair;
+    std::map<std::pair<std::string, std::string>, EdictLine> byPair;  // the common (P) line of homographs, else the first
+    std::map<std::pair<std::string, std::string>, std::vector<EdictLine>> otherHomographs;  // the rest
     std::multimap<std::string, std::string> byReading;  // reading -> spellings of its lines, in order
 };
 Edict readEdict(const fs::path& path);

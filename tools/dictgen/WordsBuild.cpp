@@ -207,28 +207,42 @@ std::optional<Choice> choose(const FdEntry& e, const Edict& edict, const std::st
     return c;
 }
 
-// The EDICT line of a kana word of entry `e`. EDICT files an entry under its
-// kanji forms: a kana form restricted to no kanji (コーヒー of 珈琲) has no line
-// of its own, and the line it has may be another word (コップ alone is the slang
-// "cop"; the cup is 洋盃 [コップ], written in kana). Unless the word's own line
-// shares meaning with the entry's first sense, a line that does is taken: a
-// kanji form's of the entry with this reading, else one of this reading whose
-// first sense is written in kana.
-const EdictLine* kanaWordLine(const FdEntry& e, const std::string& reading, const EdictLine* own, const Edict& edict) {
-    if (e.senses.empty()) return own;
-    std::set<std::string> first;
-    for (const std::string& g : e.senses.front()) {
-        auto m = meaningWords(g);
-        first.insert(m.begin(), m.end());
-    }
-    auto shares = [&](const EdictLine& line) {
+// The EDICT line of the word (item, reading) of FreeDict entry `e`: the one
+// of the same JMdict entry, known by sharing meaning with the entry's first
+// sense. Of homographs (one spelling and reading, several lines) the common
+// one stands unless another is the entry's. EDICT files an entry under its
+// kanji forms: a kana form restricted to no kanji (コーヒー of 珈琲) has no
+// line of its own, and the one it has may be another word (コップ alone is
+// the slang "cop"; the cup is 洋盃 [コップ], written in kana): a kana word
+// takes a kanji form's line of its entry, else one of its reading whose first
+// sense is written in kana. Without one that shares, or when the word is not
+// known to be this entry's alone (`onlyEntry`), `own` stands.
+const EdictLine* lineOfEntry(const FdEntry& e, const std::string& item, const std::string& reading,
+                             const EdictLine* own, const Edict& edict, bool onlyEntry) {
+    if (e.senses.empty() || !onlyEntry) return own;
+    // FreeDict may merge homographs into one entry's senses (ロック: lock, rock):
+    // the own line stands if it shares meaning with any sense not marked
+    // marginal; another must share the first sense's.
+    std::set<std::string> first, any;
+    for (size_t k = 0; k < e.senses.size(); ++k)
+        for (const std::string& g : e.senses[k]) {
+            auto m = meaningWords(g);
+            if (k == 0) first.insert(m.begin(), m.end());
+            if (k == 0 || k >= e.marginal.size() || !e.marginal[k]) any.insert(m.begin(), m.end());
+        }
+    auto sharesWith = [](const EdictLine& line, const std::set<std::string>& words) {
         for (const EdictSense& s : line.senses)
             for (const std::string& g : s.glosses)
                 for (const std::string& w : meaningWords(g))
-                    if (first.count(w)) return true;
+                    if (words.count(w)) return true;
         return false;
     };
-    if (own && shares(*own)) return own;
+    auto shares = [&](const EdictLine& line) { return sharesWith(line, first); };
+    if (own && sharesWith(*own, any)) return own;
+    if (auto it = edict.otherHomographs.find({item, reading}); it != edict.otherHomographs.end())
+        for (const EdictLine& line : it->second)
+            if (shares(line)) return &line;
+    if (!isKanaText(item)) return own;
     for (const FdForm& k : e.forms) {
         if (k.kana) continue;
         auto it = edict.byPair.find({k.text, reading});
@@ -427,7 +441,13 @@ std::vector<WordRow> buildWords(const WordSources& src, const std::vector<JlptLi
         const EdictLine* line = edictLine;
         if (!line)
             if (auto it = src.edict.byPair.find(key); it != src.edict.byPair.end()) line = &it->second;
-        if (!edictLine && e && isKanaText(w.item)) line = kanaWordLine(*e, w.reading, line, src.edict);
+        if (!edictLine && e) {
+            // Where several entries give this pair, which of them the word is stays open:
+            // the common line speaks for it.
+            auto entries = entriesByPair.find(key);
+            const bool onlyEntry = entries == entriesByPair.end() || entries->second.size() <= 1;
+            line = lineOfEntry(*e, w.item, w.reading, line, src.edict, onlyEntry);
+        }
         if (line) {
             w.edictCommon = line->priority;
             w.en = edictGlosses(*line);
