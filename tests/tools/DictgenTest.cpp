@@ -73,7 +73,8 @@ TEST_F(Words, EntriesSensesAndListRowsAreTheOnesALearnerMeans) {
         "猫 [ねこ] /(n) (1) cat/(n) (2) (sl) cat burglar/(P)/\n"
         "四 [し] /(num) four/(P)/\n"
         "四 [よん] /(num) four/(P)/\n"
-        "ボタン /(n) (uk) button (por:)/(P)/\n"));
+        "ボタン /(n) (uk) button (por:)/(P)/\n"
+        "奴 [やつ] /(pn) (1) (uk) (derog) fellow/guy/chap/(pn) (2) (col) thing/object/(P)/\n"));
     src.eng = {entry({form("妻", {"ichi1"}), form("つま", {"ichi1"})}, {{"wife"}}),
                entry({form("勉強", {"ichi1", "nf02"}), form("べんきょう", {"ichi1", "nf02"})}, {{"study"}}),
                entry({form("枚", {"ichi1"}), form("まい", {"ichi1"})}, {{"counter for flat things"}}),
@@ -86,9 +87,11 @@ TEST_F(Words, EntriesSensesAndListRowsAreTheOnesALearnerMeans) {
                // 今 こん in German: another reading of 今 has no German of its own here.
                entry({form("今"), form("こん")}, {{"Kon"}})};
     src.eng.push_back(entry({form("今", {"ichi1"}), form("いま", {"ichi1"})}, {{"now"}}));
+    src.eng.push_back(entry({form("奴", {"ichi1"}), form("やつ", {"ichi1"})}, {{"fellow", "guy"}, {"thing"}}));
     std::vector<JlptListRow> rows = {{"勉強 (する)", "べんきょう (する)", 5, "to study"},
                                      {"～枚", "～まい", 5, "counter for flat things"},
-                                     {"また", "また", 5, "and; again"}};
+                                     {"また", "また", 5, "and; again"},
+                                     {"奴", "やつ", 1, "(vulg.) fellow, guy, chap"}};
     std::vector<std::string> notes;
     auto words = buildWords(src, rows, notes);
 
@@ -107,6 +110,9 @@ TEST_F(Words, EntriesSensesAndListRowsAreTheOnesALearnerMeans) {
     ASSERT_TRUE(neko);
     EXPECT_EQ(neko->en, (std::vector<std::string>{"cat"})) << "a slang sense is left out";
     EXPECT_EQ(neko->de, (std::vector<std::string>{"Katze", "Kater", "Shamisen"})) << "so is a marginal German one";
+    const WordRow* yatsu = find(words, "奴", "やつ");
+    ASSERT_TRUE(yatsu);
+    EXPECT_EQ(yatsu->en.front(), "fellow") << "a derogatory sense leads where the list gives it";
     const WordRow* ima = find(words, "今", "いま");
     ASSERT_TRUE(ima);
     EXPECT_TRUE(ima->de.empty()) << "no German from another reading's entry";

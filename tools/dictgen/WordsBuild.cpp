@@ -100,9 +100,15 @@ bool marginalSense(const EdictSense& s) {
 }
 
 // `lead`: a sense to put first (the one a study list gives for the word).
-std::vector<std::string> edictGlosses(const EdictLine& e, std::optional<size_t> lead = std::nullopt) {
+// `markedLead`: the lead may be a sense marked marginal, though not an obscene one.
+std::vector<std::string> edictGlosses(const EdictLine& e, std::optional<size_t> lead = std::nullopt,
+                                      bool markedLead = false) {
     std::vector<const EdictSense*> senses;
-    if (lead && *lead < e.senses.size() && !marginalSense(e.senses[*lead])) senses.push_back(&e.senses[*lead]);
+    if (lead && *lead < e.senses.size()) {
+        const EdictSense& s = e.senses[*lead];
+        if (markedLead ? std::none_of(s.glosses.begin(), s.glosses.end(), obsceneGloss) : !marginalSense(s))
+            senses.push_back(&s);
+    }
     for (size_t i = 0; i < e.senses.size(); ++i)
         if (!marginalSense(e.senses[i]) && !(lead && *lead == i)) senses.push_back(&e.senses[i]);
     if (senses.empty())
@@ -427,6 +433,7 @@ std::vector<WordRow> buildWords(const WordSources& src, const std::vector<JlptLi
         }
     }
     std::vector<WordRow> words;
+    std::vector<const EdictLine*> lineOfWord;  // the EDICT line each word's English came from, or none
     std::map<std::pair<std::string, std::string>, size_t> byKey;
     auto addWord = [&](const Choice& c, const FdEntry* e, const EdictLine* edictLine) -> size_t {
         auto key = std::make_pair(c.item, c.reading);
@@ -481,6 +488,7 @@ std::vector<WordRow> buildWords(const WordSources& src, const std::vector<JlptLi
         w.de = de.find(w.item, w.reading, homograph, homographs);
         w.fr = fr.find(w.item, w.reading, homograph, homographs);
         words.push_back(std::move(w));
+        lineOfWord.push_back(line);
         byKey.emplace(key, words.size() - 1);
         return words.size() - 1;
     };
@@ -633,8 +641,8 @@ std::vector<WordRow> buildWords(const WordSources& src, const std::vector<JlptLi
                             words[it->second].jlpt = std::max(words[it->second].jlpt, level);
                     // The sense the list gives leads, where a later sense is the list's (例: example).
                     WordRow& w = words[*found];
-                    auto line = src.edict.byPair.find({w.item, w.reading});
-                    if (!row.meaning.empty() && line != src.edict.byPair.end() && led.insert(*found).second) {
+                    const EdictLine* line = lineOfWord[*found];
+                    if (!row.meaning.empty() && line && led.insert(*found).second) {
                         // The list's first meaning that a sense has decides: "already; again; more".
                         auto words = [](const EdictSense& sense) {
                             std::set<std::string> have;
@@ -644,7 +652,7 @@ std::vector<WordRow> buildWords(const WordSources& src, const std::vector<JlptLi
                             }
                             return have;
                         };
-                        const auto& senses = line->second.senses;
+                        const auto& senses = line->senses;
                         size_t best = 0;
                         std::string meaning = row.meaning;
                         std::replace(meaning.begin(), meaning.end(), ',', ';');
@@ -669,8 +677,10 @@ std::vector<WordRow> buildWords(const WordSources& src, const std::vector<JlptLi
                             }
                             if (decided) break;
                         }
-                        if (best > 0) {
-                            w.en = edictGlosses(line->second, best);
+                        // A sense the sources mark (derogatory, slang) leads too when the list
+                        // gives it (奴 やつ: "fellow, guy"); an obscene one never.
+                        if (decided && (best > 0 || marginalSense(senses[best]))) {
+                            w.en = edictGlosses(*line, best, true);
                             ++ledByList;
                         }
                     }
