@@ -51,6 +51,7 @@ struct Dictionary {
     std::map<std::int64_t, std::vector<std::string>> strokes;
     std::map<char32_t, int> coveredStrokes;  // kanji -> its strokes that its parts cover
     std::vector<std::string> notes;  // what the build had to estimate or leave out
+    std::map<int, std::pair<int, int>> listCoverage;  // JLPT level -> (list rows matched, rows)
     std::string sources;             // the source packages and their versions, for dictionary_info
 };
 
@@ -77,8 +78,10 @@ struct JlptListRow {
 std::vector<JlptListRow> readJlptWords(const fs::path& path);
 
 // Words: every entry with a priority tag plus the JLPT list words.
+// `coverage`, when given: per JLPT level, the list rows matched and the rows.
 std::vector<WordRow> buildWords(const WordSources& src, const std::vector<JlptListRow>& jlptRows,
-                                std::vector<std::string>& notes);
+                                std::vector<std::string>& notes,
+                                std::map<int, std::pair<int, int>>* coverage = nullptr);
 // Frequency ranks: common words first (a *1 priority tag or EDICT's (P)),
 // then by newspaper band, the bands of verbs and adjectives corrected by how
 // far theirs run below the nouns' among common words (their inflected forms

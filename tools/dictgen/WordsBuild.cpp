@@ -413,7 +413,7 @@ std::string withoutMarkers(std::string_view cell) {
 }  // namespace
 
 std::vector<WordRow> buildWords(const WordSources& src, const std::vector<JlptListRow>& jlptRows,
-                                std::vector<std::string>& notes) {
+                                std::vector<std::string>& notes, std::map<int, std::pair<int, int>>* coverage) {
     GlossIndex de, fr;
     de.add(src.deu);
     fr.add(src.fra);
@@ -695,11 +695,8 @@ std::vector<WordRow> buildWords(const WordSources& src, const std::vector<JlptLi
                         " words added beyond the prioritised entries, " + std::to_string(unmatched) +
                         " rows without a dictionary entry");
         notes.push_back(std::to_string(ledByList) + " words lead with the sense their JLPT list row gives");
-        std::string perLevel = "JLPT word list rows matched:";
-        for (int level = 5; level >= 1; --level)
-            perLevel += " N" + std::to_string(level) + " " + std::to_string(matchedOfLevel[level]) + "/" +
-                        std::to_string(rowsOfLevel[level]);
-        notes.push_back(perLevel);
+        if (coverage)
+            for (auto& [level, rows] : rowsOfLevel) (*coverage)[level] = {matchedOfLevel[level], rows};
     }
     leftOut("German", de);
     leftOut("French", fr);

@@ -117,7 +117,7 @@ int main(int argc, char** argv) {
         else if (src.jlptWordsGiven) noListsWhy = "JLPT word lists not found at " + src.jlptWords.string();
         else requireFile(src.jlptWords, "sorimo (data/jlpt-words.tsv, part of the project)");
         const bool jlptLists = !jlptRows.empty();
-        d.words = buildWords(ws, jlptRows, d.notes);
+        d.words = buildWords(ws, jlptRows, d.notes, &d.listCoverage);
         d.notes.push_back(rankWords(d.words));
         assignWordIds(d.words);
 
@@ -261,6 +261,14 @@ int main(int argc, char** argv) {
         line("words", static_cast<long>(d.words.size()));
         line("  with a JLPT level", wordsLevel);
         line("  enabled (N5)", count(d.words, [](auto& w) { return w.enabled; }));
+        if (!d.listCoverage.empty()) {
+            std::printf("%-44s\n", "  JLPT list rows matched (rows matched / rows)");
+            for (int level = 5; level >= 1; --level) {
+                auto [matched, rows] = d.listCoverage.count(level) ? d.listCoverage.at(level) : std::pair{0, 0};
+                std::printf("    N%d: %4d / %4d (%.1f %%)\n", level, matched, rows,
+                            rows ? 100.0 * matched / rows : 0.0);
+            }
+        }
         line("  kana alone", count(d.words, [](auto& w) { return w.kanaAlone; }));
         line("  in a similarity class", wordsClass);
         line("  with German meanings", wordsDe);
