@@ -158,7 +158,9 @@ TEST_F(Words, KanaWordsReadTheLineOfTheirEntry) {
     EXPECT_EQ(coffee->jlpt, 5);
     EXPECT_EQ(coffee->en, (std::vector<std::string>{"coffee"}));
     const WordRow* kanji = find(words, "珈琲", "こーひー");
-    EXPECT_TRUE(!kanji || kanji->jlpt == 0) << "the ateji spelling keeps no level of the list's";
+    ASSERT_TRUE(kanji) << "the entry's own word, from its priority";
+    EXPECT_EQ(kanji->jlpt, 0) << "the ateji spelling keeps no level of the list's";
+    EXPECT_EQ(kanji->en, (std::vector<std::string>{"coffee"})) << "the spelling's line with the entry's other reading";
     const WordRow* cup = find(words, "コップ", "コップ");
     ASSERT_TRUE(cup);
     EXPECT_EQ(cup->en, (std::vector<std::string>{"glass (drinking vessel)", "tumbler"}));

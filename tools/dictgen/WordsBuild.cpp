@@ -245,6 +245,12 @@ const EdictLine* lineOfEntry(const FdEntry& e, const std::string& item, const st
     };
     auto shares = [&](const EdictLine& line) { return sharesWith(line, first); };
     if (own && sharesWith(*own, any)) return own;
+    // A spelling without a line for this reading (珈琲 read こーひー, a variant
+    // the line leaves out): its line with another reading of the entry.
+    if (!own && !isKanaText(item))
+        for (const FdForm& r : e.forms)
+            if (r.kana && r.text != reading)
+                if (auto it = edict.byPair.find({item, r.text}); it != edict.byPair.end()) return &it->second;
     if (auto it = edict.otherHomographs.find({item, reading}); it != edict.otherHomographs.end())
         for (const EdictLine& line : it->second)
             if (shares(line)) return &line;
