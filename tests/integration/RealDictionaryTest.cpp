@@ -5,6 +5,7 @@
 #include <set>
 
 #include "tests/support/Fixture.h"
+#include "dictionary/ItemText.h"
 #include "engine/LearningDbView.h"
 #include "engine/Question.h"
 #include "strokes/StrokeGeometry.h"
@@ -166,6 +167,31 @@ TEST_F(RealDictionary, SentinelWordsReadAsATeacherWouldGlossThem) {
     EXPECT_EQ(german->find("Geschlechtsverkehr"), std::string::npos) << *german;
 }
 
+
+// Words are shown as learners write them: the kana of a word usually written
+// in kana (その, not 其の), the list's katakana word where the kanji form does
+// not take its reading (コーヒー, not 珈琲 read こーひー); a kanji spelling
+// everyone writes stays, ateji or not (試合, 頑張る, 素敵).
+TEST_F(RealDictionary, WordsShowTheFormLearnersWrite) {
+    struct Case {
+        const char* reading;
+        int level;
+        const char* shown;
+    };
+    const Case cases[] = {{"その", 5, "その"},         {"これ", 5, "これ"},       {"とても", 5, "とても"},
+                          {"ください", 5, "ください"}, {"たくさん", 5, "たくさん"}, {"できる", 5, "できる"},
+                          {"コーヒー", 5, "コーヒー"}, {"アジア", 4, "アジア"},     {"ちょっと", 5, "ちょっと"},
+                          {"しあい", 4, "試合"},       {"がんばる", 4, "頑張る"},   {"すてき", 3, "素敵"},
+                          {"しはらう", 3, "支払う"},   {"たべる", 5, "食べる"}};
+    for (const Case& c : cases) {
+        auto found = ids("SELECT id FROM words WHERE reading = '" + std::string(c.reading) +
+                         "' AND jlpt_level = " + std::to_string(c.level));
+        ASSERT_EQ(found.size(), 1u) << c.reading;
+        ItemData item = db->getWordData(found.front(), DictLocale::en);
+        ASSERT_TRUE(item.word());
+        EXPECT_EQ(displayedWord(*item.word()), c.shown) << c.reading;
+    }
+}
 
 // Parts are every first-level component: named ones are their kanji rows;
 // strokes the stroke data leaves unnamed are component rows of their own, with
