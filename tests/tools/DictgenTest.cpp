@@ -210,8 +210,8 @@ TEST(GermanGlosses, LabelsNotesAndSourceWordsAreNoGlosses) {
 }
 
 // Verbs and adjectives sit low in the newspaper bands (their inflected forms
-// are counted apart): their band is corrected by how far the common ones lie
-// below the common nouns. Common words come first; a word no source marks
+// are counted apart): their band is scaled by how far the common ones lie
+// below the common nouns (the ratio of the medians). Common words come first; a word no source marks
 // but a study list names ranks with its level's words.
 TEST(Ranks, CommonWordsFirstAndVerbBandsCorrected) {
     auto word = [](std::string item, std::string expr, std::set<std::string> tags, int jlpt = 0) {
@@ -234,11 +234,11 @@ TEST(Ranks, CommonWordsFirstAndVerbBandsCorrected) {
         word("other", "pre-noun", {"spec1"}),
     };
     const std::string measured = rankWords(words);
-    EXPECT_NE(measured.find("godan verb 27 (-13)"), std::string::npos) << measured;
+    EXPECT_NE(measured.find("godan verb 27 (x0.52)"), std::string::npos) << measured;
     std::map<std::string, std::int64_t> rank;
     for (const WordRow& w : words) rank[w.item] = w.freq;
-    EXPECT_LT(rank["v1"], rank["n3"]);     // band 25 - 13 = 12 (the nouns' median is 14)
-    EXPECT_LT(rank["n3"], rank["v3"]);     // 29 - 13 = 16
+    EXPECT_LT(rank["v1"], rank["n3"]);     // band 25 x 14/27 = 13 (the nouns' median is 14)
+    EXPECT_LT(rank["n3"], rank["v3"]);     // 29 x 14/27 = 15
     EXPECT_LT(rank["v3"], rank["rare"]);   // a band of 5, but never marked common
     EXPECT_LT(rank["silent"], rank["rare"]);
     EXPECT_LT(rank["sono"], rank["n2"]);   // the N5 words' median band, 10

@@ -83,9 +83,10 @@ std::vector<WordRow> buildWords(const WordSources& src, const std::vector<JlptLi
                                 std::vector<std::string>& notes,
                                 std::map<int, std::pair<int, int>>* coverage = nullptr);
 // Frequency ranks: common words first (a *1 priority tag or EDICT's (P)),
-// then by newspaper band, the bands of verbs and adjectives corrected by how
-// far theirs run below the nouns' among common words (their inflected forms
-// are counted apart). Returns what it measured, for the count table.
+// then by newspaper band, the bands of verbs and adjectives scaled by the
+// ratio of the nouns' median band to theirs among common words (their
+// inflected forms are counted apart). Returns what it measured, for the
+// count table.
 std::string rankWords(std::vector<WordRow>& words);
 void assignWordIds(std::vector<WordRow>& words);
 void assignSimilarityClasses(std::vector<WordRow>& words);

@@ -746,8 +746,9 @@ std::string rankWords(std::vector<WordRow>& words) {
                    return isPriorityTag(t) && !startsWith(t, "nf") && t.back() == '1';
                });
     };
-    // The measured correction: among common words with a band, how far the
-    // median band of each inflecting class lies below the nouns'.
+    // The measured correction: among common words with a band, the ratio of
+    // the nouns' median band to each inflecting class's. A ratio, not a
+    // difference: the best verbs stay apart instead of tying at the top.
     static const std::set<std::string> inflecting{"godan verb", "ichidan verb", "irregular verb", "i-adjective"};
     std::map<std::string, std::vector<double>> commonBands;
     for (const WordRow& w : words)
@@ -758,9 +759,10 @@ std::string rankWords(std::vector<WordRow>& words) {
     for (const std::string& pos : inflecting) {
         if (commonBands[pos].empty()) continue;
         double m = median(commonBands[pos]);
-        correction[pos] = std::max(0.0, m - nounMedian);
-        measured += " " + pos + " " + std::to_string(static_cast<int>(m)) + " (-" +
-                    std::to_string(static_cast<int>(correction[pos])) + ")";
+        correction[pos] = m > nounMedian ? nounMedian / m : 1.0;
+        char factor[16];
+        std::snprintf(factor, sizeof factor, "%.2f", correction[pos]);
+        measured += " " + pos + " " + std::to_string(static_cast<int>(m)) + " (x" + factor + ")";
     }
     std::vector<double> allCommon;
     for (auto& [pos, v] : commonBands) allCommon.insert(allCommon.end(), v.begin(), v.end());
@@ -799,7 +801,7 @@ std::string rankWords(std::vector<WordRow>& words) {
             k.band = std::min(k.band, levelMedian[w.jlpt] + 0.5);
         }
         if (auto c = correction.find(w.expr); c != correction.end() && k.band < 99.0)
-            k.band = std::max(1.0, k.band - c->second);
+            k.band *= c->second;
         for (const std::string& t : w.tags) {
             if (!isPriorityTag(t)) continue;
             ++k.count;

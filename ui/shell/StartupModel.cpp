@@ -83,14 +83,21 @@ void StartupModel::upgrade() {
             } else if (*outcome.value) {
                 const UpgradeReport& r = **outcome.value;
                 QLocale locale;
-                self.upgradeSummary_ =
-                    QString("Your progress was carried over: %1 answers, %2 scores, %3 sessions.")
-                        .arg(locale.toString(qlonglong(r.carried.answers)), locale.toString(qlonglong(r.carried.scores)),
-                             locale.toString(qlonglong(r.carried.sessions)));
+                auto counted = [&](std::int64_t n, const char* one, const char* many) {
+                    return locale.toString(qlonglong(n)) + " " + (n == 1 ? one : many);
+                };
+                self.upgradeSummary_ = QString("Your progress was carried over: %1, %2, %3.")
+                                           .arg(counted(r.carried.answers, "answer", "answers"),
+                                                counted(r.carried.scores, "score", "scores"),
+                                                counted(r.carried.sessions, "session", "sessions"));
                 if (r.carried.flagsDropped > 0)
-                    self.upgradeSummary_ += QString(" %1 items you had chosen are no longer in the dictionary; their "
-                                                    "answers stay in your history.")
-                                                .arg(locale.toString(qlonglong(r.carried.flagsDropped)));
+                    self.upgradeSummary_ +=
+                        r.carried.flagsDropped == 1
+                            ? QString(" An item you had chosen is no longer in the dictionary; its answers stay in "
+                                      "your history.")
+                            : QString(" %1 items you had chosen are no longer in the dictionary; their answers stay in "
+                                      "your history.")
+                                  .arg(locale.toString(qlonglong(r.carried.flagsDropped)));
                 self.upgradeSummary_ += QString("\n(Build %1 to %2.)")
                                             .arg(QString::fromStdString(r.fromBuild), QString::fromStdString(r.toBuild));
             }
