@@ -74,7 +74,9 @@ TEST_F(Words, EntriesSensesAndListRowsAreTheOnesALearnerMeans) {
         "四 [し] /(num) four/(P)/\n"
         "四 [よん] /(num) four/(P)/\n"
         "ボタン /(n) (uk) button (por:)/(P)/\n"
-        "奴 [やつ] /(pn) (1) (uk) (derog) fellow/guy/chap/(pn) (2) (col) thing/object/(P)/\n"));
+        "奴 [やつ] /(pn) (1) (uk) (derog) fellow/guy/chap/(pn) (2) (col) thing/object/(P)/\n"
+        "これ等 [これら] /(pn) (uk) these/\n"
+        "虎列剌 [コレラ] /(ateji) (n) (uk) cholera/(P)/\n"));
     src.eng = {entry({form("妻", {"ichi1"}), form("つま", {"ichi1"})}, {{"wife"}}),
                entry({form("勉強", {"ichi1", "nf02"}), form("べんきょう", {"ichi1", "nf02"})}, {{"study"}}),
                entry({form("枚", {"ichi1"}), form("まい", {"ichi1"})}, {{"counter for flat things"}}),
@@ -88,10 +90,14 @@ TEST_F(Words, EntriesSensesAndListRowsAreTheOnesALearnerMeans) {
                entry({form("今"), form("こん")}, {{"Kon"}})};
     src.eng.push_back(entry({form("今", {"ichi1"}), form("いま", {"ichi1"})}, {{"now"}}));
     src.eng.push_back(entry({form("奴", {"ichi1"}), form("やつ", {"ichi1"})}, {{"fellow", "guy"}, {"thing"}}));
+    // Only the cholera has priority tags; the list's "these" names the other entry.
+    src.eng.push_back(entry({form("虎列剌"), form("これら"), form("コレラ", {"gai1", "ichi1"})}, {{"cholera"}}));
+    src.eng.push_back(entry({form("これ等"), form("これら")}, {{"these"}}));
     std::vector<JlptListRow> rows = {{"勉強 (する)", "べんきょう (する)", 5, "to study"},
                                      {"～枚", "～まい", 5, "counter for flat things"},
                                      {"また", "また", 5, "and; again"},
-                                     {"奴", "やつ", 1, "(vulg.) fellow, guy, chap"}};
+                                     {"奴", "やつ", 1, "(vulg.) fellow, guy, chap"},
+                                     {"これら", "これら", 3, "these"}};
     std::vector<std::string> notes;
     auto words = buildWords(src, rows, notes);
 
@@ -113,6 +119,10 @@ TEST_F(Words, EntriesSensesAndListRowsAreTheOnesALearnerMeans) {
     const WordRow* yatsu = find(words, "奴", "やつ");
     ASSERT_TRUE(yatsu);
     EXPECT_EQ(yatsu->en.front(), "fellow") << "a derogatory sense leads where the list gives it";
+    const WordRow* these = find(words, "これら", "これら");
+    ASSERT_TRUE(these);
+    EXPECT_EQ(these->jlpt, 3);
+    EXPECT_EQ(these->en, (std::vector<std::string>{"these"})) << "the entry the list's meaning names, over priority";
     const WordRow* ima = find(words, "今", "いま");
     ASSERT_TRUE(ima);
     EXPECT_TRUE(ima->de.empty()) << "no German from another reading's entry";

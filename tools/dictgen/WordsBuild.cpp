@@ -499,9 +499,11 @@ std::vector<WordRow> buildWords(const WordSources& src, const std::vector<JlptLi
         return words.size() - 1;
     };
 
-    // The entry a list row means: one with priority tags first, then the one
-    // whose glosses share the most words with the list's meaning; file order
-    // only among equals. (Kana-only rows name many entries: また is 又 and 股.)
+    // The entry a list row means: one whose glosses share a word with the
+    // list's meaning (これら "these" is not the cholera of 虎列剌, though only
+    // that entry has priority tags), of those one with priority tags, then the
+    // one sharing the most; file order only among equals. (Kana-only rows
+    // name many entries: また is 又 and 股.)
     auto entryFor = [&](const std::pair<std::string, std::string>& key,
                         const std::string& meaning) -> const FdEntry* {
         auto it = entriesByPair.find(key);
@@ -509,8 +511,11 @@ std::vector<WordRow> buildWords(const WordSources& src, const std::vector<JlptLi
         const auto& candidates = it->second;
         if (candidates.size() == 1) return candidates.front();
         const std::set<std::string> wanted = meaningWords(meaning);
+        // A row that describes the word instead ("-- colloquial form of ください --")
+        // shares words with glosses by chance: there, priority comes first.
+        const bool describes = trim(meaning).rfind("--", 0) == 0;
         const FdEntry* best = nullptr;
-        std::pair<int, int> bestScore{-1, -1};
+        std::tuple<int, int, int> bestScore{-1, -1, -1};
         for (const FdEntry* e : candidates) {
             int overlap = 0;
             std::set<std::string> have;
@@ -520,7 +525,7 @@ std::vector<WordRow> buildWords(const WordSources& src, const std::vector<JlptLi
                     have.insert(w.begin(), w.end());
                 }
             for (const std::string& w : wanted) overlap += have.count(w) ? 1 : 0;
-            std::pair<int, int> score{e->hasPriority() ? 1 : 0, overlap};
+            std::tuple<int, int, int> score{overlap > 0 && !describes ? 1 : 0, e->hasPriority() ? 1 : 0, overlap};
             if (score > bestScore) {
                 bestScore = score;
                 best = e;
