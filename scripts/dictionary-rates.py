@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Measures a built dictionary's word content against its sources, for
 before/after comparisons of the builder's rules.
-usage: dictionary-rates.py <sorimo.sqlite> [edict (EUC-JP)] [jlpt-words.tsv]
+usage: dictionary-rates.py [-v] <sorimo.sqlite> [edict (EUC-JP)] [jlpt-words.tsv]
+(-v lists the kana-only list rows counted)
 Prints:
 - homographs: words whose (spelling, reading) has several EDICT lines, one of
   them common (P), stored with glosses not from that line;
@@ -16,6 +17,9 @@ import sqlite3
 import statistics
 import sys
 
+verbose = "-v" in sys.argv
+if verbose:
+    sys.argv.remove("-v")
 db_path = sys.argv[1]
 edict_path = sys.argv[2] if len(sys.argv) > 2 else "/usr/share/edict/edict"
 lists_path = sys.argv[3] if len(sys.argv) > 3 else "data/jlpt-words.tsv"
@@ -90,10 +94,18 @@ with open(lists_path, encoding="utf-8") as f:
         if len(cells) < 4 or cells[0] != cells[1] or re.search(r"[\u4e00-\u9fff]", cells[0]):
             continue
         kana_rows += 1
-        reading, level, meaning = cells[1], int(cells[2]), content(cells[3])
-        matches = [w for w in words if w[1] == reading and w[4] >= level]
+        level, meaning = int(cells[2]), content(cells[3])
+        # Each alternative of the cell ("けれど; けれども"), without study markers
+        # ("～など", "パート (タイム)", "コピーする" as its noun).
+        readings = set()
+        for alt in cells[1].split("; "):
+            alt = re.sub(r"[(（][^)）]*[)）]", "", alt).replace("～", "").replace("〜", "").strip()
+            readings |= {alt, alt[:-2] if alt.endswith("する") and len(alt) > 2 else alt}
+        matches = [w for w in words if w[1] in readings and w[4] >= level]
         if not any(meaning & content(w[2]) for w in matches):
             bad_rows += 1
+            if verbose:
+                print("  ", cells[1], "|", cells[3], "|", [(w[0], w[2][:30]) for w in matches][:2])
 print(f"kana-only list rows: {bad_rows} of {kana_rows} have no word of their reading and level sharing a meaning word")
 
 PRONOUNS = {"der", "die", "das", "dem", "den", "deren", "dessen", "welcher", "welche", "welches", "welchem", "welchen"}

@@ -76,7 +76,9 @@ TEST_F(Words, EntriesSensesAndListRowsAreTheOnesALearnerMeans) {
         "ボタン /(n) (uk) button (por:)/(P)/\n"
         "奴 [やつ] /(pn) (1) (uk) (derog) fellow/guy/chap/(pn) (2) (col) thing/object/(P)/\n"
         "これ等 [これら] /(pn) (uk) these/\n"
-        "虎列剌 [コレラ] /(ateji) (n) (uk) cholera/(P)/\n"));
+        "虎列剌 [コレラ] /(ateji) (n) (uk) cholera/(P)/\n"
+        "怪我 [けが] /(n,vs) injury/hurt/(P)/\n"
+        "死因 [しいん] /(n) cause of death/(P)/\n"));
     src.eng = {entry({form("妻", {"ichi1"}), form("つま", {"ichi1"})}, {{"wife"}}),
                entry({form("勉強", {"ichi1", "nf02"}), form("べんきょう", {"ichi1", "nf02"})}, {{"study"}}),
                entry({form("枚", {"ichi1"}), form("まい", {"ichi1"})}, {{"counter for flat things"}}),
@@ -93,11 +95,16 @@ TEST_F(Words, EntriesSensesAndListRowsAreTheOnesALearnerMeans) {
     // Only the cholera has priority tags; the list's "these" names the other entry.
     src.eng.push_back(entry({form("虎列剌"), form("これら"), form("コレラ", {"gai1", "ichi1"})}, {{"cholera"}}));
     src.eng.push_back(entry({form("これ等"), form("これら")}, {{"these"}}));
+    src.eng.push_back(entry({form("怪我", {"ichi1"}), form("けが", {"ichi1"})}, {{"injury", "hurt"}}));
+    src.eng.push_back(entry({form("死因", {"ichi1"}), form("しいん", {"ichi1"})}, {{"cause of death"}}));
     std::vector<JlptListRow> rows = {{"勉強 (する)", "べんきょう (する)", 5, "to study"},
                                      {"～枚", "～まい", 5, "counter for flat things"},
                                      {"また", "また", 5, "and; again"},
                                      {"奴", "やつ", 1, "(vulg.) fellow, guy, chap"},
-                                     {"これら", "これら", 3, "these"}};
+                                     {"これら", "これら", 3, "these"},
+                                     // kana rows of words written in kanji, as verbs
+                                     {"けがする", "けがする", 4, "injury (to animate object), hurt"},
+                                     {"しいんと (する)", "しいんと (する)", 2, "silent (as the grave), (deathly) quiet"}};
     std::vector<std::string> notes;
     auto words = buildWords(src, rows, notes);
 
@@ -123,6 +130,8 @@ TEST_F(Words, EntriesSensesAndListRowsAreTheOnesALearnerMeans) {
     ASSERT_TRUE(these);
     EXPECT_EQ(these->jlpt, 3);
     EXPECT_EQ(these->en, (std::vector<std::string>{"these"})) << "the entry the list's meaning names, over priority";
+    EXPECT_EQ(find(words, "怪我", "けが")->jlpt, 4) << "the one word of the stem's reading sharing the meaning";
+    EXPECT_EQ(find(words, "死因", "しいん")->jlpt, 0) << "a note's word is no shared meaning";
     const WordRow* ima = find(words, "今", "いま");
     ASSERT_TRUE(ima);
     EXPECT_TRUE(ima->de.empty()) << "no German from another reading's entry";

@@ -418,6 +418,12 @@ std::string withoutMarkers(std::string_view cell) {
 
 }  // namespace
 
+namespace {
+// A list row that describes its word instead of glossing it ("-- honorific
+// expression for する --"): its words match glosses only by chance.
+bool isPlainDescription(const std::string& meaning) { return trim(meaning).rfind("--", 0) == 0; }
+}  // namespace
+
 std::vector<WordRow> buildWords(const WordSources& src, const std::vector<JlptListRow>& jlptRows,
                                 std::vector<std::string>& notes, std::map<int, std::pair<int, int>>* coverage) {
     GlossIndex de, fr;
@@ -513,7 +519,7 @@ std::vector<WordRow> buildWords(const WordSources& src, const std::vector<JlptLi
         const std::set<std::string> wanted = meaningWords(meaning);
         // A row that describes the word instead ("-- colloquial form of ください --")
         // shares words with glosses by chance: there, priority comes first.
-        const bool describes = trim(meaning).rfind("--", 0) == 0;
+        const bool describes = isPlainDescription(meaning);
         const FdEntry* best = nullptr;
         std::tuple<int, int, int> bestScore{-1, -1, -1};
         for (const FdEntry* e : candidates) {
@@ -643,6 +649,40 @@ std::vector<WordRow> buildWords(const WordSources& src, const std::vector<JlptLi
                     // The reading alone, for rows whose written form differs from the dictionary's.
                     for (auto& rd : readings)
                         if (auto it = byKey.find({trim(rd), trim(rd)}); it != byKey.end()) found = it->second;
+                }
+                if (!found && !isPlainDescription(row.meaning)) {
+                    // A kana row of a word written in kanji, as a verb or an adverb
+                    // ("けがする" is 怪我, "ゆっくりと" is ゆっくり): the one word of
+                    // that reading whose glosses share the list's meaning.
+                    // Not the meaning's notes: "(deathly) quiet" is no cause of death.
+                    std::string plain;
+                    int depth = 0;
+                    for (char ch : row.meaning) {
+                        depth += ch == '(' ? 1 : 0;
+                        if (depth == 0) plain += ch;
+                        depth -= ch == ')' && depth > 0 ? 1 : 0;
+                    }
+                    const std::set<std::string> wanted = meaningWords(plain);
+                    std::optional<size_t> only;
+                    int matches = 0;
+                    for (auto& rd : readings) {
+                        std::string r = withoutMarkers(rd);
+                        std::vector<std::string> stems{r};
+                        for (const std::string& tail : {suru, std::string("\xE3\x81\xA8"), std::string("\xE3\x81\xAB")})  // する と に
+                            if (r.size() > tail.size() + 3 && r.compare(r.size() - tail.size(), tail.size(), tail) == 0)
+                                stems.push_back(r.substr(0, r.size() - tail.size()));
+                        for (const std::string& stem : stems)
+                            for (size_t i = 0; i < words.size(); ++i) {
+                                if (words[i].reading != stem || (only && *only == i)) continue;
+                                bool shares = false;
+                                for (const std::string& g : words[i].en)
+                                    for (const std::string& w : meaningWords(g)) shares = shares || wanted.count(w) > 0;
+                                if (!shares) continue;
+                                only = i;
+                                ++matches;
+                            }
+                    }
+                    if (matches == 1) found = only;
                 }
                 if (found) {
                     words[*found].jlpt = std::max(words[*found].jlpt, level);
