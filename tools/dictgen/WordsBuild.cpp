@@ -416,12 +416,10 @@ std::string withoutMarkers(std::string_view cell) {
     return trim(out);
 }
 
-}  // namespace
-
-namespace {
 // A list row that describes its word instead of glossing it ("-- honorific
 // expression for する --"): its words match glosses only by chance.
 bool isPlainDescription(const std::string& meaning) { return trim(meaning).rfind("--", 0) == 0; }
+
 }  // namespace
 
 std::vector<WordRow> buildWords(const WordSources& src, const std::vector<JlptListRow>& jlptRows,
