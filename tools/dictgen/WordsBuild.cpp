@@ -416,6 +416,14 @@ std::string withoutMarkers(std::string_view cell) {
     return trim(out);
 }
 
+// `text` without `ending` ("勉強する" -> "勉強"), where what is left is longer
+// than `minBytes`; else nothing.
+std::optional<std::string> withoutEnding(const std::string& text, const std::string& ending, size_t minBytes = 0) {
+    if (text.size() <= ending.size() + minBytes || text.compare(text.size() - ending.size(), ending.size(), ending) != 0)
+        return std::nullopt;
+    return trim(text.substr(0, text.size() - ending.size()));
+}
+
 // A list row that describes its word instead of glossing it ("-- honorific
 // expression for する --"): its words match glosses only by chance.
 bool isPlainDescription(const std::string& meaning) { return trim(meaning).rfind("--", 0) == 0; }
@@ -599,12 +607,7 @@ std::vector<WordRow> buildWords(const WordSources& src, const std::vector<JlptLi
                 for (auto& ex : exprs)
                     for (auto& rd : readings) {
                         std::string e = withoutMarkers(ex), r = withoutMarkers(rd);
-                        auto stem = [&](const std::string& t) {
-                            return t.size() > suru.size() && t.compare(t.size() - suru.size(), suru.size(), suru) == 0
-                                       ? trim(t.substr(0, t.size() - suru.size()))
-                                       : t;
-                        };
-                        addPair(stem(e), stem(r));
+                        addPair(withoutEnding(e, suru).value_or(e), withoutEnding(r, suru).value_or(r));
                     }
                 std::optional<size_t> found;
                 for (size_t k = 0; k < pairs.size(); ++k) {
@@ -666,9 +669,9 @@ std::vector<WordRow> buildWords(const WordSources& src, const std::vector<JlptLi
                     for (auto& rd : readings) {
                         std::string r = withoutMarkers(rd);
                         std::vector<std::string> stems{r};
+                        // A stem of two kana at least: one names too many words.
                         for (const std::string& tail : {suru, std::string("\xE3\x81\xA8"), std::string("\xE3\x81\xAB")})  // する と に
-                            if (r.size() > tail.size() + 3 && r.compare(r.size() - tail.size(), tail.size(), tail) == 0)
-                                stems.push_back(r.substr(0, r.size() - tail.size()));
+                            if (auto stem = withoutEnding(r, tail, 3)) stems.push_back(*stem);
                         for (const std::string& stem : stems)
                             for (size_t i = 0; i < words.size(); ++i) {
                                 if (words[i].reading != stem || (only && *only == i)) continue;

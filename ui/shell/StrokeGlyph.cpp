@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QRawFont>
+#include <QTransform>
 
 #include "strokes/StrokeGeometry.h"
 #include "ui/shell/Palette.h"
@@ -17,6 +18,14 @@ StrokeGlyph::StrokeGlyph(QQuickItem* parent) : QQuickPaintedItem(parent) { setAn
 void StrokeGlyph::setStrokes(const QStringList& s) {
     if (s == strokes_) return;
     strokes_ = s;
+    // Parsed here, once, in the strokes' own 109-unit box; painting only scales.
+    path_ = QPainterPath();
+    for (const QString& stroke : strokes_) {
+        for (const Polyline& line : parseSvgPath(stroke.toStdString())) {
+            path_.moveTo(line.front().x, line.front().y);
+            for (size_t i = 1; i < line.size(); ++i) path_.lineTo(line[i].x, line[i].y);
+        }
+    }
     emit strokesChanged();
     update();
 }
@@ -30,21 +39,15 @@ void StrokeGlyph::setColor(const QColor& c) {
 
 void StrokeGlyph::paint(QPainter* painter) {
     const double side = std::min(width(), height());
-    if (side <= 0 || strokes_.isEmpty()) return;
-    const double scale = side / kStrokeBox;
-    const QPointF origin((width() - side) / 2, (height() - side) / 2);
-    QPainterPath path;
-    for (const QString& s : strokes_) {
-        for (const Polyline& line : parseSvgPath(s.toStdString())) {
-            path.moveTo(origin + QPointF(line.front().x * scale, line.front().y * scale));
-            for (size_t i = 1; i < line.size(); ++i) path.lineTo(origin + QPointF(line[i].x * scale, line[i].y * scale));
-        }
-    }
+    if (side <= 0 || path_.isEmpty()) return;
+    QTransform toItem;
+    toItem.translate((width() - side) / 2, (height() - side) / 2);
+    toItem.scale(side / kStrokeBox, side / kStrokeBox);
     painter->setRenderHint(QPainter::Antialiasing);
     // About the weight of the fonts' strokes at the same size.
     painter->setPen(QPen(color_, std::max(1.5, side * 0.07), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     painter->setBrush(Qt::NoBrush);
-    painter->drawPath(path);
+    painter->drawPath(toItem.map(path_));
 }
 
 bool jpFontsHaveGlyph(char32_t cp) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QPainterPath>
 #include <QQuickPaintedItem>
 #include <QStringList>
 #include <qqmlintegration.h>
@@ -30,6 +31,7 @@ signals:
 
 private:
     QStringList strokes_;
+    QPainterPath path_;  // the strokes in the 109-unit box
     QColor color_{0, 0, 0};
 };
 
