@@ -12,7 +12,9 @@
 #include <QStandardPaths>
 #include <cstdio>
 #include <ctime>
+#include <chrono>
 #include <filesystem>
+#include <memory>
 
 #include "storage/Memory.h"
 #include "settings/AppModel.h"
@@ -20,7 +22,11 @@
 #include "storage/SorimoDatabase.h"
 #include "ui/shell/WindowPlacement.h"
 #include "ui/shell/StartupModel.h"
-#include "storage/UserData.h"
+#include "engine/Backups.h"
+#include "engine/ProgressExchange.h"
+#include "engine/Upgrade.h"
+#include "storage/FileLock.h"
+#include "app/InstanceChannel.h"
 #include "tasks/Background.h"
 
 Q_IMPORT_QML_PLUGIN(SorimoPlugin)
@@ -38,22 +44,6 @@ void locateData() {
         QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation).toStdString(),
         QDir(programDir + "/../share/sorimo/sorimo.sqlite").absolutePath().toStdString(),
         buildTree ? sorimo::SorimoDatabase::kBuildHint : sorimo::SorimoDatabase::kInstalledHint);
-}
-
-// `sorimo --info`: opens the user's data file (copying the shipped one on the
-// first start), says where it is and what it holds.
-int printInfo() {
-    sorimo::SorimoDatabase& db = sorimo::SorimoDatabase::shared();
-    auto info = db.dictionaryInfo();
-    auto get = [&](const char* k) { return info.count(k) ? info[k] : std::string("unknown"); };
-    std::printf("Sorimo %s\n", SORIMO_VERSION);
-    std::printf("data file: %s\n", sorimo::SorimoDatabase::databasePath().c_str());
-    std::printf("dictionary build: %s, built on %s\n", get("build_id").c_str(), get("built_on").c_str());
-    std::printf("kanji: %lld, words: %lld, answers logged: %lld\n",
-                static_cast<long long>(db.sql.scalarInt("SELECT COUNT(*) FROM kanjis WHERE radical = 0").value_or(0)),
-                static_cast<long long>(db.sql.scalarInt("SELECT COUNT(*) FROM words").value_or(0)),
-                static_cast<long long>(db.sql.scalarInt("SELECT COUNT(*) FROM session_items").value_or(0)));
-    return 0;
 }
 
 // The command-line tasks run without a display.
@@ -81,38 +71,71 @@ const QCommandLineOption exportOption("export", "Write your progress (answers, s
 const QCommandLineOption importOption("import", "Merge the progress in FILE (made by --export) into your data file.",
                                      "FILE");
 
+std::string words(const std::exception& e) { return sorimo::describeFailure(e); }
+
+// How long a command-line task waits for the app or another task to let go
+// of the data file before it refuses.
+constexpr std::chrono::seconds kLockWait{5};
+// Exit status when the data file is in use by another Sorimo process.
+constexpr int kInUse = 3;
+
 // Before a command-line task touches the data file: the same update of the
-// dictionary the app makes on start.
-void upgradeFromCommandLine() {
+// dictionary the app makes on start. False when the data file cannot be read.
+bool upgradeFromCommandLine(const sorimo::DataFileLock& lock) {
+    const auto shipped = sorimo::SorimoDatabase::shippedPath();
+    if (!shipped) return true;
+    bool due = false;
     try {
-        if (auto shipped = sorimo::SorimoDatabase::shippedPath())
-            if (auto r = sorimo::upgradeIfNeeded(sorimo::SorimoDatabase::databasePath(), *shipped))
-                std::printf("dictionary updated from build %s to %s: %lld answers carried over\n", r->fromBuild.c_str(),
-                            r->toBuild.c_str(), static_cast<long long>(r->carried.answers));
+        due = sorimo::upgradeNeeded(lock, *shipped);
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "Dictionary update failed, the data file is unchanged: %s\n", e.what());
+        std::fprintf(stderr, "Could not read your progress file %s: %s\n", lock.dataFile().c_str(), words(e).c_str());
+        return false;
     }
+    if (!due) return true;
+    try {
+        if (auto r = sorimo::upgradeIfNeeded(lock, *shipped))
+            std::printf("dictionary updated from build %s to %s: %lld answers carried over\n", r->fromBuild.c_str(),
+                        r->toBuild.c_str(), static_cast<long long>(r->carried.answers));
+    } catch (const std::exception& e) {
+        std::fprintf(stderr,
+                     "The dictionary update failed; your progress file is unchanged and the update is tried again "
+                     "next time: %s\n",
+                     words(e).c_str());
+    }
+    return true;
 }
 
-int exportTo(const QString& file) {
-    upgradeFromCommandLine();
+// `sorimo --info`: where the data file is and what it holds.
+int printInfo(sorimo::SorimoDatabase& db) {
+    auto info = db.dictionaryInfo();
+    auto get = [&](const char* k) { return info.count(k) ? info[k] : std::string("unknown"); };
+    const long long kanji = db.sql.scalarInt("SELECT COUNT(*) FROM kanjis WHERE radical = 0").value_or(0);
+    const long long wordCount = db.sql.scalarInt("SELECT COUNT(*) FROM words").value_or(0);
+    const long long answers = db.sql.scalarInt("SELECT COUNT(*) FROM session_items").value_or(0);
+    std::printf("Sorimo %s\n", SORIMO_VERSION);
+    std::printf("data file: %s\n", sorimo::SorimoDatabase::databasePath().c_str());
+    std::printf("dictionary build: %s, built on %s\n", get("build_id").c_str(), get("built_on").c_str());
+    std::printf("kanji: %lld, words: %lld, answers logged: %lld\n", kanji, wordCount, answers);
+    return 0;
+}
+
+int exportTo(sorimo::SorimoDatabase& db, const QString& file) {
     try {
-        auto r = sorimo::exportProgress(sorimo::SorimoDatabase::shared().sql, file.toStdString());
+        auto r = sorimo::exportProgress(db.sql, file.toStdString());
         std::printf("exported %lld answers, %lld sessions, %lld scores, %lld snapshots, %lld enabled items, %lld selections to %s\n",
                     static_cast<long long>(r.answers), static_cast<long long>(r.sessions),
                     static_cast<long long>(r.scores), static_cast<long long>(r.snapshots),
                     static_cast<long long>(r.enabledItems), static_cast<long long>(r.selections), qPrintable(file));
         return 0;
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "Export failed: %s\n", sorimo::describeError(e).toUtf8().constData());
+        std::fprintf(stderr, "Export failed, nothing was written: %s\n", words(e).c_str());
         return 1;
     }
 }
 
-int importFrom(const QString& file) {
-    upgradeFromCommandLine();
+int importFrom(sorimo::SorimoDatabase& db, const QString& file) {
     try {
-        auto r = sorimo::importProgress(sorimo::SorimoDatabase::shared().sql, file.toStdString());
+        auto r = sorimo::importProgress(db.sql, file.toStdString());
         std::printf("imported %lld new answers, %lld sessions, %lld scores, %lld snapshots, %lld enabled items, "
                     "%lld selections (%lld members); %lld items of the file are not in this dictionary%s\n",
                     static_cast<long long>(r.answersAdded), static_cast<long long>(r.sessionsAdded),
@@ -122,7 +145,7 @@ int importFrom(const QString& file) {
                     r.otherBuild ? " (exported from another dictionary build)" : "");
         return 0;
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "Import failed, nothing was changed: %s\n", sorimo::describeError(e).toUtf8().constData());
+        std::fprintf(stderr, "Import failed, nothing was changed: %s\n", words(e).c_str());
         return 1;
     }
 }
@@ -142,13 +165,44 @@ int runCommandLine(QCoreApplication& app) {
     QCommandLineParser cli;
     parse(cli, app);
     locateData();
-    if (cli.isSet(exportOption)) return exportTo(cli.value(exportOption));
-    if (cli.isSet(importOption)) return importFrom(cli.value(importOption));
-    if (cli.isSet(infoOption)) {
-        upgradeFromCommandLine();
-        return printInfo();
+    const bool exporting = cli.isSet(exportOption), importing = cli.isSet(importOption);
+    if (!exporting && !importing && !cli.isSet(infoOption)) return 0;
+    const std::string label = exporting ? "--export" : importing ? "--import" : "--info";
+    const std::filesystem::path data = sorimo::SorimoDatabase::databasePath();
+
+    // One writer per data file: wait a little for the app or another task, then refuse.
+    std::unique_ptr<sorimo::DataFileLock> lock;
+    sorimo::FileLock::Holder holder;
+    try {
+        std::filesystem::create_directories(data.parent_path());
+        lock = sorimo::DataFileLock::acquire(data, label, kLockWait, &holder);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "Sorimo cannot use its data folder %s: %s\n", data.parent_path().c_str(), words(e).c_str());
+        return 1;
     }
-    return 0;
+    if (!lock) {
+        std::fprintf(stderr,
+                     "Your progress file is in use by %s. Close the app (or wait for the command to finish), then "
+                     "run sorimo %s again.\n",
+                     sorimo::describeHolder(holder).c_str(), label.c_str());
+        return kInUse;
+    }
+    if (!upgradeFromCommandLine(*lock)) return 1;
+    std::unique_ptr<sorimo::SorimoDatabase> db;
+    try {
+        db = std::make_unique<sorimo::SorimoDatabase>(sorimo::SorimoDatabase::openSqliteDatabase());
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "Could not open your progress file %s: %s\n", data.c_str(), words(e).c_str());
+        return 1;
+    }
+    if (exporting) return exportTo(*db, cli.value(exportOption));
+    if (importing) return importFrom(*db, cli.value(importOption));
+    try {
+        return printInfo(*db);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "Could not read your progress file %s: %s\n", data.c_str(), words(e).c_str());
+        return 1;
+    }
 }
 
 }  // namespace
@@ -170,6 +224,28 @@ int main(int argc, char** argv) {
     QCommandLineParser cli;
     parse(cli, app);
     locateData();
+    const std::filesystem::path data = sorimo::SorimoDatabase::databasePath();
+
+    // One app per data file: a second start hands over to the first and exits.
+    std::unique_ptr<sorimo::FileLock> instance;
+    sorimo::FileLock::Holder first;
+    try {
+        std::filesystem::create_directories(data.parent_path());
+        instance = sorimo::FileLock::acquire(sorimo::instanceLockFileFor(data), "app", std::chrono::milliseconds(0), &first);
+    } catch (const std::exception&) {
+        // A data folder that cannot be used: the start window says so.
+    }
+    if (!instance && std::filesystem::exists(sorimo::instanceLockFileFor(data))) {
+        if (sorimo::InstanceChannel::handOver(data, QCoreApplication::arguments().mid(1), 5000)) {
+            std::printf("Sorimo is already running: its window was brought to the front.\n");
+            return 0;
+        }
+        std::fprintf(stderr, "Sorimo is already running as %s but does not answer. Close it, then start Sorimo again.\n",
+                     sorimo::describeHolder(first).c_str());
+        return 1;
+    }
+    std::unique_ptr<sorimo::InstanceChannel> channel;
+    if (instance) channel = std::make_unique<sorimo::InstanceChannel>(data);
 
     sorimo::AppModel model;
     QQmlApplicationEngine engine;
@@ -193,7 +269,7 @@ int main(int argc, char** argv) {
                 if (std::filesystem::exists(sorimo::SorimoDatabase::databasePath()))
                     sorimo::backupIfDue(sorimo::SorimoDatabase::databasePath(), std::time(nullptr));
             } catch (const std::exception& e) {
-                std::fprintf(stderr, "Backup not written: %s\n", e.what());
+                std::fprintf(stderr, "The day's backup was not written: %s\n", sorimo::describeFailure(e).c_str());
             }
         });
     };
@@ -202,9 +278,21 @@ int main(int argc, char** argv) {
     });
 
     // The data file first, off the GUI thread; a window only when it needs the user or takes a while.
-    sorimo::StartupModel startup(sorimo::SorimoDatabase::databasePath(),
-                                 sorimo::SorimoDatabase::shippedPath().value_or(std::filesystem::path()));
+    sorimo::StartupModel startup(data, sorimo::SorimoDatabase::shippedPath().value_or(std::filesystem::path()));
     QObject* startWindow = nullptr;
+    if (channel) {
+        // Another start asked for Sorimo: the window on show comes to the front.
+        QObject::connect(channel.get(), &sorimo::InstanceChannel::activated, [&](const QStringList& arguments) {
+            QWindow* shown = window ? window : qobject_cast<QWindow*>(startWindow);
+            if (!shown) return;
+            if (shown->windowState() & Qt::WindowMinimized) shown->showNormal();
+            shown->show();
+            shown->raise();
+            shown->requestActivate();
+            std::fprintf(stderr, "Sorimo: another start was handed over%s%s\n", arguments.isEmpty() ? "" : ": ",
+                         qPrintable(arguments.join(' ')));
+        });
+    }
     QObject::connect(&startup, &sorimo::StartupModel::changed, [&] {
         if (startWindow || startup.phase() == "checking" || startup.phase() == "ready") return;
         engine.setInitialProperties({{"startup", QVariant::fromValue(&startup)}});

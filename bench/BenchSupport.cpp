@@ -103,8 +103,8 @@ void addHistory(SQLiteDatabase& sql, int days, int perDay, std::int64_t now) {
                                                   "session_items WHERE test_type = ?)",
                  {k.testType});
         sql.exec("INSERT OR REPLACE INTO item_scores (id, type, short_score, long_score, last_correct) SELECT "
-                 "id_item_question, ?, CASE WHEN AVG(certainty) > 1.2 THEN 1.0 ELSE AVG(certainty) / 2.0 END, AVG(certainty) "
-                 "/ 2.0 - 0.25, MAX(time) FROM session_items "
+                 "id_item_question, ?, CASE WHEN AVG(certainty) > 1.2 THEN 1.0 ELSE AVG(certainty) / 2.0 END, "
+                 "MAX(0.0, AVG(certainty) / 2.0 - 0.25), MAX(time) FROM session_items "
                  "WHERE test_type = ? GROUP BY id_item_question",
                  {k.knowledgeType, k.testType});
         // Learned items per day: a share of every item met so far, growing with practice.

@@ -6,7 +6,9 @@
 #include <filesystem>
 
 #include "bench/BenchSupport.h"
-#include "storage/UserData.h"
+#include "engine/Backups.h"
+#include "engine/Upgrade.h"
+#include "storage/FileLock.h"
 
 using namespace sorimo;
 namespace fs = std::filesystem;
@@ -50,8 +52,9 @@ void BM_UpgradeWith100kAnswers(benchmark::State& state) {
         state.PauseTiming();
         fs::remove_all(dir / "backups");
         const fs::path data = userFile(dir, shippedFile, state.range(0));
+        auto lock = DataFileLock::acquire(data, "bench");
         state.ResumeTiming();
-        auto report = upgradeIfNeeded(data, shippedFile);
+        auto report = upgradeIfNeeded(*lock, shippedFile);
         answers = report ? report->carried.answers : -1;
     }
     state.counters["answers"] = static_cast<double>(answers);

@@ -37,6 +37,9 @@ enum class Certainty : int { dontKnow = 0, maybe, sure };
 enum class DictLocale : int { en = 0, fr, es, de };
 
 inline constexpr int kTestTypeCount = 18;
+// No item id reaches this: kana and kanji ids are code points, word ids lie
+// in 0x110000 + [0, 2^40) (a few collisions step just past it).
+inline constexpr std::int64_t kItemIdLimit = std::int64_t{1} << 41;
 
 // Stored code of each enumeration (item, knowledge and test type: position + 1;
 // certainty: position).

@@ -1,5 +1,8 @@
 #include "engine/Clock.h"
 
+#include <cmath>
+#include <ctime>
+
 #include <atomic>
 #include <chrono>
 #include <memory>
@@ -71,6 +74,17 @@ void setRandomSource(std::function<std::uint64_t()> source) {
     std::lock_guard lock(sourceMutex);
     randomSource = source ? std::make_shared<std::function<std::uint64_t()>>(std::move(source)) : nullptr;
     randomInjected.store(randomSource != nullptr, std::memory_order_release);
+}
+
+std::int64_t localDayOf(double t) {
+    const std::time_t secs = static_cast<std::time_t>(std::floor(t));
+    std::tm local{};
+    localtime_r(&secs, &local);
+    std::tm date{};
+    date.tm_year = local.tm_year;
+    date.tm_mon = local.tm_mon;
+    date.tm_mday = local.tm_mday;
+    return static_cast<std::int64_t>(timegm(&date) / 86400);
 }
 
 }  // namespace sorimo

@@ -9,6 +9,9 @@ namespace sorimo {
 // clock unless a test installed a source of its own.
 double currentTime();
 void setTimeSource(std::function<double()> source);  // empty: back to the system clock
+// Days since 1970-01-01 of the local calendar date of time `t`: the user's
+// own day, in the zone the system is set to.
+std::int64_t localDayOf(double t);
 
 // Random choices: the system's random source unless a test installed one.
 // randomBits gives 64 uniform bits; the helpers are unbiased.

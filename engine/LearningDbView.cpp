@@ -46,16 +46,26 @@ LearningDbView LearningDbView::forPair(SorimoDatabase& db, ItemType itemType, Kn
 
 LearningDbView getViewForTestType(SorimoDatabase& db, TestType t, bool kanaWords) {
     KnowledgeType k = knowledgeTypeOf(t);
+    // A glyph without stroke data can be neither drawn nor given up on: the
+    // drawing quizzes leave it out.
+    const bool drawing = t == TestType::hiraganaDrawing || t == TestType::katakanaDrawing || t == TestType::kanjiDrawing;
     switch (itemTypeOf(t)) {
     case ItemType::hiragana:
-        return LearningDbView::forKanas(db, k, kHiraganaFirst, kHiraganaLast, ItemType::hiragana);
-    case ItemType::katakana:
-        return LearningDbView::forKanas(db, k, kKatakanaFirst, kKatakanaLast, ItemType::katakana);
+    case ItemType::katakana: {
+        const bool hira = itemTypeOf(t) == ItemType::hiragana;
+        LearningDbView v = LearningDbView::forKanas(db, k, hira ? kHiraganaFirst : kKatakanaFirst,
+                                                    hira ? kHiraganaLast : kKatakanaLast, itemTypeOf(t));
+        if (drawing) v.filter += std::string(" AND ") + hasStrokesFilter("kanas");
+        return v;
+    }
     case ItemType::kanji:
         // A kanji of fewer than two parts asks the composition quiz to "select
         // nothing" or one obvious part: it teaches nothing there, so it is only
         // asked in the other kanji quizzes.
-        return {TableName::kanjis, k, t == TestType::kanjiComposition ? std::string(kCompositionFilter) : "radical = 0",
+        return {TableName::kanjis, k,
+                t == TestType::kanjiComposition ? std::string(kCompositionFilter)
+                : drawing                       ? std::string("radical = 0 AND ") + hasStrokesFilter("kanjis")
+                                                : "radical = 0",
                 ItemType::kanji, &db};
     case ItemType::word: {
         bool readingTest = t == TestType::wordToReading || t == TestType::readingToWord;

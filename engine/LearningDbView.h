@@ -62,6 +62,11 @@ inline constexpr std::int64_t kKatakanaLast = 12543;   // U+30FF
 inline constexpr const char* kCompositionFilter =
     "radical = 0 AND kanjis.id IN (SELECT id_kanji1 FROM kanjis_composition GROUP BY id_kanji1 HAVING COUNT(*) >= 2)";
 
+// The drawing quizzes' items: those with stroke data.
+inline std::string hasStrokesFilter(const char* table) {
+    return std::string(table) + ".id IN (SELECT id_item FROM item_strokes)";
+}
+
 // The learning state of one item table under a fixed filter, optionally for one
 // knowledge type. Table names and filters are internal constants; the only
 // variable pieces of the statements are integers.

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "dictionary/ItemText.h"
 #include "engine/Sessions.h"
 #include "engine/ViewCounts.h"
 
@@ -204,8 +205,10 @@ std::vector<std::int64_t> sampleEnabledWordIdsByExpr(SorimoDatabase& db, const s
     std::unordered_set<std::int64_t> excluded;
     for (std::int64_t id : excludeIds)
         if (std::binary_search(ids->begin(), ids->end(), id)) excluded.insert(id);
-    if (count <= 0 || static_cast<std::int64_t>(ids->size() - excluded.size()) < count) return {};
-    return pickRandom(*ids, count, excluded);
+    // Fewer than asked: all there are (the caller tops up with other words).
+    const std::int64_t room = static_cast<std::int64_t>(ids->size() - excluded.size());
+    if (count <= 0 || room <= 0) return {};
+    return pickRandom(*ids, std::min(count, room), excluded);
 }
 
 std::vector<std::int64_t> sampleCompositionAnswers(const std::vector<std::vector<std::int64_t>>& lists,
@@ -242,13 +245,76 @@ std::vector<std::int64_t> pickCompositionAnswers(SorimoDatabase& db, std::int64_
     return sampleCompositionAnswers({similar, other, pool}, parts, 9);
 }
 
+std::int64_t minimumItemsFor(TestType t) {
+    return t == TestType::kanjiComposition ? kMinItemsComposition : kMinItemsOrdinary;
+}
+
+std::string tooFewItemsMessage(TestType t, std::int64_t enabled) {
+    const std::string counts = std::to_string(enabled) + " enabled, need at least " +
+                               std::to_string(minimumItemsFor(t)) + " for this test";
+    // The composition quiz asks only kanji of two parts or more: the count says of what.
+    if (t == TestType::kanjiComposition) return "Too few kanji of two parts or more selected: " + counts;
+    return "Too few items selected: " + counts;
+}
+
+namespace {
+
+// A quiz of several test types asks one that can be asked now, drawn
+// uniformly among those; only when none can is the quiz refused, with the
+// reason of the first drawn.
+TestType drawAskableTestType(SorimoDatabase& db, const std::vector<TestType>& testTypes, bool kanaWords) {
+    TestType drawn = testTypes[static_cast<size_t>(randomBelow(testTypes.size()))];
+    if (testTypes.size() == 1) return drawn;  // the read that follows says why, if it must
+    std::vector<TestType> rest = testTypes;
+    std::optional<std::string> firstRefusal;
+    for (;;) {
+        const std::int64_t enabled = getViewForTestType(db, drawn, kanaWords).getEnabledCount(std::nullopt);
+        if (enabled >= minimumItemsFor(drawn)) return drawn;
+        if (!firstRefusal) firstRefusal = tooFewItemsMessage(drawn, enabled);
+        rest.erase(std::remove(rest.begin(), rest.end(), drawn), rest.end());
+        if (rest.empty()) throw SqlError::stepFailed(*firstRefusal);
+        drawn = rest[static_cast<size_t>(randomBelow(rest.size()))];
+    }
+}
+
+// The choices as shown, none twice: a distractor that reads like the answer
+// (風 and 風邪 both read かぜ) or like another choice gives way to another
+// enabled item. `answers` holds the asked item first.
+void keepDistinctTexts(SorimoDatabase& db, TestType testType, bool kanaWords, DictLocale locale,
+                       std::vector<ItemData>& answers, const std::vector<ScoredItem>& pool) {
+    auto textOf = [&](const ItemData& item) { return answerText(item, testType, kanaWords).value_or(""); };
+    std::unordered_set<std::string> shown;
+    std::unordered_set<std::int64_t> used;
+    std::vector<ItemData> kept;
+    for (ItemData& a : answers) {
+        used.insert(a.id());
+        if (shown.insert(textOf(a)).second) kept.push_back(std::move(a));
+    }
+    const size_t want = static_cast<size_t>(kMinItemsOrdinary);
+    if (kept.size() < want && !pool.empty()) {
+        // Random candidates first (as the distractors were drawn), then every other in order.
+        std::vector<std::int64_t> candidates;
+        for (int i = 0; i < 24; ++i) candidates.push_back(pool[static_cast<size_t>(randomBelow(pool.size()))].id);
+        for (const ScoredItem& it : pool) candidates.push_back(it.id);
+        for (std::int64_t id : candidates) {
+            if (kept.size() >= want) break;
+            if (!used.insert(id).second) continue;
+            ItemData item = loadItem(db, testType, id, locale);
+            if (shown.insert(textOf(item)).second) kept.push_back(std::move(item));
+        }
+    }
+    answers = std::move(kept);
+}
+
+}  // namespace
+
 PreparedQuestion prepareQuestion(SorimoDatabase& db, const std::vector<TestType>& testTypes, bool kanaWords,
                                  DictLocale locale, const std::vector<std::int64_t>& avoidIds,
                                  std::optional<std::int64_t> sessionId) {
     if (testTypes.empty()) throw SqlError::stepFailed("No test types given for this quiz");
 
     PreparedQuestion q;
-    q.testType = testTypes[static_cast<size_t>(randomBelow(testTypes.size()))];
+    q.testType = drawAskableTestType(db, testTypes, kanaWords);
     LearningDbView view = getViewForTestType(db, q.testType, kanaWords);
     q.sessionId = ensureSession(db, itemTypeOf(q.testType), testTypes, sessionId);
 
@@ -259,10 +325,8 @@ PreparedQuestion prepareQuestion(SorimoDatabase& db, const std::vector<TestType>
     ConnectionMark beforeRead{db.sql.totalChanges(), 0};
     std::vector<ScoredItem> items = view.getEnabledItemsAndScores(&beforeRead.dataVersion);
     q.enabledCount = static_cast<std::int64_t>(items.size());
-    std::int64_t minimum = q.testType == TestType::kanjiComposition ? kMinItemsComposition : kMinItemsOrdinary;
-    if (q.enabledCount < minimum)
-        throw SqlError::stepFailed("Too few items selected: " + std::to_string(q.enabledCount) +
-                                   " enabled, need at least " + std::to_string(minimum) + " for this test");
+    if (q.enabledCount < minimumItemsFor(q.testType))
+        throw SqlError::stepFailed(tooFewItemsMessage(q.testType, q.enabledCount));
 
     // The earliest answer and the counts come from the rows just read: every
     // enabled item of the view is among them.
@@ -305,17 +369,8 @@ PreparedQuestion prepareQuestion(SorimoDatabase& db, const std::vector<TestType>
             answers = loadItems(db, q.testType, toLoad, locale, beforeRead.dataVersion);
             q.item = answers.front();
         }
+        keepDistinctTexts(db, q.testType, kanaWords, locale, answers, items);
         shuffleInPlace(answers);
-        if (answers.size() != static_cast<size_t>(kMinItemsOrdinary)) {
-            std::unordered_set<std::int64_t> present;
-            for (const ItemData& a : answers) present.insert(a.id());
-            for (const ScoredItem& it : items) {
-                if (answers.size() >= static_cast<size_t>(kMinItemsOrdinary)) break;
-                if (present.count(it.id)) continue;
-                answers.push_back(loadItem(db, q.testType, it.id, locale));
-                present.insert(it.id);
-            }
-        }
         q.answers = std::move(answers);
     } else {
         q.item = loadItem(db, q.testType, itemId, locale);

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <unordered_set>
 #include <vector>
 
@@ -40,6 +41,10 @@ struct PreparedQuestion {
 inline constexpr std::int64_t kMinItemsOrdinary = 6;
 inline constexpr std::int64_t kMinItemsComposition = 9;
 inline constexpr size_t kAvoidRecent = 5;
+
+std::int64_t minimumItemsFor(TestType t);
+// Why a test cannot be asked with `enabled` items of its kind.
+std::string tooFewItemsMessage(TestType t, std::int64_t enabled);
 
 PreparedQuestion prepareQuestion(SorimoDatabase& db, const std::vector<TestType>& testTypes, bool kanaWords,
                                  DictLocale locale, const std::vector<std::int64_t>& avoidIds,

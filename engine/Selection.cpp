@@ -167,7 +167,8 @@ std::string listingOrder(SelectionTable table) {
     switch (table) {
     case SelectionTable::hiragana:
     case SelectionTable::katakana: return " ORDER BY id";
-    case SelectionTable::kanji: return " ORDER BY jlpt_level, rtk6_index";
+    // N5 first, N1 after N2, the kanji of no level last.
+    case SelectionTable::kanji: return " ORDER BY jlpt_level = 0, jlpt_level DESC, rtk6_index";
     // "+freq": read the table in storage order and sort, rather than walk the
     // frequency index with a row lookup per entry (twice as fast for a whole
     // listing, four times for a search of rare text).
@@ -352,6 +353,16 @@ void deleteSelection(SorimoDatabase& db, SelectionTable table, std::int64_t id) 
     db.sql.exec(std::string("DELETE FROM ") + names->members + " WHERE id_selection = ?", {id});
     db.sql.exec(std::string("DELETE FROM ") + names->selections + " WHERE id_selection = ?", {id});
     transaction.commit();
+}
+
+std::int64_t enabledWithoutStrokes(SorimoDatabase& db, SelectionTable table) {
+    if (table == SelectionTable::word) return 0;
+    const LearningDbView view = selectionViewFor(db, table);
+    const std::string T(text(view.tableName));
+    return db.sql
+        .scalarInt("SELECT COUNT(*) FROM " + T + " WHERE " + view.filter + " AND enabled = 1 AND NOT " +
+                   hasStrokesFilter(T.c_str()))
+        .value_or(0);
 }
 
 }  // namespace sorimo

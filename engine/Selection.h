@@ -58,6 +58,10 @@ void setFoundEnabled(SorimoDatabase& db, SelectionTable table, const std::option
 
 // Saving, loading and deleting a selection each commit whole or not at all:
 // a refused statement never leaves the table half enabled.
+// Chosen items of the table that have no stroke data (the drawing quizzes
+// leave them out); 0 for words, which are not drawn.
+std::int64_t enabledWithoutStrokes(SorimoDatabase& db, SelectionTable table);
+
 std::vector<SavedSelection> listSavedSelections(SorimoDatabase& db, SelectionTable table);
 void saveSelection(SorimoDatabase& db, SelectionTable table, const std::string& name);
 void loadSelection(SorimoDatabase& db, SelectionTable table, std::int64_t id);

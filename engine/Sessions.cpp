@@ -104,7 +104,9 @@ void takeSnapshotsForTestTypes(SorimoDatabase& db, const std::vector<TestType>& 
         std::string list = joinedCodes(itemAndKnowledgeToTestTypes(pair.first, pair.second));
         auto latest = db.sql.scalarDouble("SELECT MAX(time) as t FROM session_items WHERE test_type IN (" + list + ")");
         double when = latest && *latest != 0.0 ? *latest : currentTime();
-        std::int64_t day = static_cast<std::int64_t>(std::floor(when / 86400.0)) * 86400;
+        // The user's own calendar day of the latest answer, as every other
+        // figure of the progress screen counts days (stored as day x 86400).
+        std::int64_t day = localDayOf(when) * 86400;
         std::string partition;
         for (size_t i = 0; i < stats.longPartition.size(); ++i) {
             if (i) partition += ",";

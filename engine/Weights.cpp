@@ -87,6 +87,8 @@ ScoreUpdate getScoreUpdate(double minLastAsked, const ItemScoreState& item, Cert
             // 0/0 (a learned item with no long score answered at the instant of its
             // last answer, or a view without span) would poison the score: no growth.
             if (std::isnan(r)) r = 0.0;
+            // A clock set back makes the spans negative: no growth either, never a loss.
+            if (r < 0.0) r = 0.0;
             if (r > 2.0) r = 2.0;
             double gain = l * r;
             if (gain > 0.1) gain = 0.1;

@@ -2,7 +2,7 @@
 
 #include <ctime>
 
-#include "storage/UserData.h"
+#include "engine/Backups.h"
 
 #include <QCoreApplication>
 #include <QThreadPool>
@@ -93,7 +93,7 @@ void TestRunner::submitAnswer(Certainty certainty, const std::optional<ItemData>
     if (!question_ || ending_) return;
     if (questionAnswered()) return;  // one answer per question, whatever a view asks
     answeredSerial_ = questionSerial_;
-    pending_ = PendingAnswer{*question_, certainty, wrongItem};
+    pending_ = PendingAnswer{*question_, certainty, wrongItem, ++answerSerial_};
     record();
 }
 
@@ -108,16 +108,28 @@ void TestRunner::record() {
     if (p.wrongItem) wrongId = p.wrongItem->id();
     bool kanaWords = settings_.kanaWords;
     SorimoDatabase* db = &db_;
+    const std::uint64_t serial = p.serial;
+    auto recorded = p.recorded;
     runInBackground(
-        queue(), this, [=] { return markAnswer(*db, testType, kanaWords, session, item, certainty, wrongId); },
-        [](TestRunner& self, Outcome<MarkAnswerResult> r) { self.applyAnswer(std::move(r.value), r.error); });
+        queue(), this,
+        [=] {
+            MarkAnswerResult r = markAnswer(*db, testType, kanaWords, session, item, certainty, wrongId);
+            recorded->store(true);
+            return r;
+        },
+        [serial](TestRunner& self, Outcome<MarkAnswerResult> r) {
+            self.applyAnswer(serial, std::move(r.value), r.error);
+        });
 }
 
-void TestRunner::applyAnswer(std::optional<MarkAnswerResult> result, const QString& failure) {
+void TestRunner::applyAnswer(std::uint64_t serial, std::optional<MarkAnswerResult> result, const QString& failure) {
+    // Only the answer this recording was for: after the quiz ended (or a
+    // later answer took its place) a late result changes nothing.
+    if (!pending_ || pending_->serial != serial) return;
     recording_ = false;
     if (!result) {
         // Nothing was written (one transaction); the answer stays pending for "Retry".
-        setError(failure);
+        setError("Your answer was not saved: " + failure);
         return;
     }
     PendingAnswer p = std::move(*pending_);
@@ -139,10 +151,13 @@ void TestRunner::applyAnswer(std::optional<MarkAnswerResult> result, const QStri
                            m.originalCorrectUpdate, m.originalWrongUpdate, m.wrongItemPreScores,
                            m.wrongItemHadScores};
     pushHistory(std::move(e));
+    // A swap that failed on the answer before is no longer the one on show.
+    setSwapError({}, {});
     ++questionCount_;
     if (p.certainty != Certainty::dontKnow) ++correctCount_;
     emit countsChanged();
     clearError();  // a retried recording succeeded
+    exitRefused_ = false;
     if (loadAfterAnswer_ && !ending_) {
         loadAfterAnswer_ = false;
         loadNext();
@@ -157,12 +172,32 @@ void TestRunner::pushHistory(HistoryEntry entry) {
 
 void TestRunner::swapLast() {
     if (history_.empty() || ending_) return;
+    startSwap(history_.back());
+}
+
+void TestRunner::retrySwap() {
+    if (history_.empty() || ending_ || swapErrorEntry_.isNull()) return;
+    // Keyed on the entry whose swap failed, never simply the newest.
+    if (history_.back().id != swapErrorEntry_) {
+        setSwapError({}, {});
+        return;
+    }
+    startSwap(history_.back());
+}
+
+void TestRunner::setSwapError(const QString& message, const QUuid& entry) {
+    swapErrorEntry_ = entry;
+    if (message == swapError_) return;
+    swapError_ = message;
+    emit swapErrorChanged();
+}
+
+void TestRunner::startSwap(const HistoryEntry& e) {
     // One swap at a time: a second request while one runs is refused, so the
     // entry's flag, the count and the stored scores always agree.
     if (swapRunning_) return;
-    // The entry on show. Queued after every earlier write (an answer still
-    // recording included); it rewrites only rows that still hold its own values.
-    const HistoryEntry& e = history_.back();
+    // Queued after every earlier write (an answer still recording included);
+    // it rewrites only rows that still hold its own values.
     QUuid id = e.id;
     bool newState = !e.swapped;
     SwapInput input = e.swapInfo;
@@ -182,11 +217,11 @@ void TestRunner::applySwap(const QUuid& id, bool newState, const Outcome<bool>& 
     swapRunning_ = false;
     // A failed swap rolled back: the entry, the counts and the quiz's error stay
     // as they were; the screen says why, beside the question.
-    if (result.error != swapError_) {
-        swapError_ = result.value ? QString() : result.error;
-        emit swapErrorChanged();
+    if (!result.value) {
+        setSwapError("The answer was not re-graded: " + result.error, id);
+        return;
     }
-    if (!result.value) return;
+    setSwapError({}, {});
     for (HistoryEntry& h : history_) {
         if (h.id != id) continue;
         bool before = h.countsAsCorrect();
@@ -206,37 +241,59 @@ void TestRunner::doExit() {
     emit endingChanged();
     auto types = testTypes_;
     SorimoDatabase* db = &db_;
-    std::optional<PendingAnswer> unrecorded;
-    if (hasUnrecordedAnswer()) unrecorded = pending_;
+    // An answer still recording or whose recording failed: the queue runs
+    // this after that recording, and `recorded` says whether it landed.
+    std::optional<PendingAnswer> unrecorded = pending_;
+    const bool leaveAnyway = exitRefused_;
     bool kanaWords = settings_.kanaWords;
-    // Queued after every answer still recording. The background part runs
-    // whether or not the runner is still there; a failure is not shown and the
-    // quiz closes all the same.
+    struct Closed {
+        QString lostAnswer;  // why the last answer could not be recorded, if it could not
+    };
     runInBackground(
         queue(), this,
         [=] {
-            if (unrecorded) {
+            Closed closed;
+            if (unrecorded && !unrecorded->recorded->load()) {
                 const PendingAnswer& p = *unrecorded;
                 std::optional<std::int64_t> wrongId;
                 if (p.wrongItem) wrongId = p.wrongItem->id();
                 try {
                     markAnswer(*db, p.question.testType, kanaWords, p.question.sessionId, p.question.item.id(),
                                p.certainty, wrongId);
-                } catch (const std::exception&) {
-                    // Still refused: the user chose to leave, and the rest of the close goes on.
+                    p.recorded->store(true);
+                } catch (const std::exception& e) {
+                    closed.lostAnswer = describeError(e);
+                    // The user hears of it first; leaving again leaves without it.
+                    if (!leaveAnyway) return closed;
                 }
             }
-            takeSnapshotsForTestTypes(*db, types);
-            commitAllSessions(*db);
+            // The figures and the sessions' totals; a failure here loses no
+            // answer (the next quiz's end or the progress screen closes them).
+            try {
+                takeSnapshotsForTestTypes(*db, types);
+                commitAllSessions(*db);
+            } catch (const std::exception&) {
+            }
             // The day's backup, if the start did not make one (the app left open overnight).
             try {
                 if (const std::string file = db->sql.fileName(); !file.empty()) backupIfDue(file, std::time(nullptr));
             } catch (const std::exception&) {
                 // A backup that cannot be written now is tried again at the next start or quiz end.
             }
-            return true;
+            return closed;
         },
-        [](TestRunner& self, Outcome<bool>) {
+        [leaveAnyway](TestRunner& self, Outcome<Closed> r) {
+            const QString lost = r.value ? r.value->lostAnswer : r.error;
+            if (!lost.isEmpty() && !leaveAnyway) {
+                self.ending_ = false;
+                self.exitRefused_ = true;
+                self.recording_ = false;
+                self.setError("Your last answer was not saved: " + lost +
+                              " Tap Retry to save it, or end the quiz again to leave without it.");
+                emit self.endingChanged();
+                emit self.exitRefused();
+                return;
+            }
             if (self.onExit_) self.onExit_();
             emit self.exited();
         });

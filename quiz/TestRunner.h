@@ -3,7 +3,9 @@
 #include <QObject>
 #include <QString>
 #include <QUuid>
+#include <atomic>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -21,7 +23,10 @@ namespace sorimo {
 // Order: every database step runs on the one write queue in the order asked;
 // the next question is prepared only after the answer before it is recorded;
 // results arrive on the GUI thread in that order and are dropped when the
-// runner is gone.
+// runner is gone. A recording's result completes only its own answer (each
+// carries a serial); ending the quiz treats an answer still recording like
+// one whose recording failed: it is recorded before the quiz closes, and if
+// that fails the quiz stays open and says so.
 class TestRunner : public QObject {
     Q_OBJECT
     Q_PROPERTY(bool hasQuestion READ hasQuestion NOTIFY questionChanged)
@@ -91,9 +96,14 @@ public:
     Q_INVOKABLE void retry();
     void submitAnswer(Certainty certainty, const std::optional<ItemData>& wrongItem);
     Q_INVOKABLE void swapLast();
-    // Ends the quiz once: records a failed answer one last time, takes the
-    // snapshots, closes the sessions, then calls onExit. From here on the
-    // quiz accepts no input.
+    // The error bar's "Retry" after a failed swap: the same entry again (a
+    // newer answer clears that error, so it is always the one on show).
+    Q_INVOKABLE void retrySwap();
+    // Ends the quiz once: records an answer not yet in the file one last
+    // time, takes the snapshots, closes the sessions, then calls onExit.
+    // From here on the quiz accepts no input. If that answer still cannot be
+    // recorded the quiz stays open with the reason (exitRefused); ending
+    // again leaves without it.
     Q_INVOKABLE void doExit();
 
     // The queue all runners' database work goes through, in order.
@@ -108,20 +118,28 @@ signals:
     void endingChanged();
     void swapErrorChanged();
     void exited();
+    // The quiz did not close: its last answer could not be recorded.
+    void exitRefused();
 
 private:
     struct PendingAnswer {
         PreparedQuestion question;
         Certainty certainty = Certainty::dontKnow;
         std::optional<ItemData> wrongItem;
+        std::uint64_t serial = 0;
+        // Set on the write queue once the answer is in the file: ending the
+        // quiz, queued behind the recording, reads it there.
+        std::shared_ptr<std::atomic<bool>> recorded = std::make_shared<std::atomic<bool>>(false);
     };
 
     void startLoad();
     void record();
     void pushHistory(HistoryEntry entry);
     void applyQuestion(std::optional<PreparedQuestion> prepared, const QString& failure);
-    void applyAnswer(std::optional<MarkAnswerResult> result, const QString& failure);
+    void applyAnswer(std::uint64_t serial, std::optional<MarkAnswerResult> result, const QString& failure);
+    void startSwap(const HistoryEntry& entry);
     void applySwap(const QUuid& id, bool newState, const Outcome<bool>& result);
+    void setSwapError(const QString& message, const QUuid& entry);
     void setError(const QString& message);
     void clearError();
 
@@ -146,9 +164,12 @@ private:
     bool loading_ = false;
     bool recording_ = false;
     bool loadAfterAnswer_ = false;
+    std::uint64_t answerSerial_ = 0;
     bool swapRunning_ = false;
     QString swapError_;
+    QUuid swapErrorEntry_;
     bool ending_ = false;
+    bool exitRefused_ = false;
 };
 
 }  // namespace sorimo

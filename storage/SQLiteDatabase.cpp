@@ -10,17 +10,10 @@
 #include <cstdlib>
 #include <locale.h>
 
+#include "storage/Files.h"
 #include "storage/Utf8.h"
 
 namespace sorimo {
-
-SqlError::SqlError(Kind kind, std::string message) : kind_(kind), message_(std::move(message)) {
-    switch (kind_) {
-    case Kind::OpenFailed: description_ = "SQLite open failed: " + message_; break;
-    case Kind::PrepareFailed: description_ = "SQLite prepare failed: " + message_; break;
-    case Kind::StepFailed: description_ = "SQLite step failed: " + message_; break;
-    }
-}
 
 bool truncateToInt64(double d, std::int64_t& out) {
     if (!std::isfinite(d)) return false;
@@ -54,18 +47,27 @@ double SqlValue::toDouble() const {
 
 namespace {
 std::atomic<std::uint64_t> nextSerial{1};
+std::atomic<int> busyTimeoutMs{SQLiteDatabase::kDefaultBusyTimeoutMs};
 }  // namespace
+
+void SQLiteDatabase::setBusyTimeout(int milliseconds) { busyTimeoutMs = milliseconds; }
+int SQLiteDatabase::busyTimeout() { return busyTimeoutMs; }
 
 SQLiteDatabase::SQLiteDatabase(const std::string& path) : serial_(nextSerial++) {
     sqlite3* h = nullptr;
-    int rc = sqlite3_open_v2(path.c_str(), &h,
+    int rc = sqlite3_open_v2(sqlitePath(path).c_str(), &h,
                              SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, nullptr);
     if (rc != SQLITE_OK || h == nullptr) {
         std::string message = h ? sqlite3_errmsg(h) : "unknown";
+        const int code = h ? sqlite3_extended_errcode(h) : rc;
+        const int sys = h ? sqlite3_system_errno(h) : 0;
         sqlite3_close(h);
-        throw SqlError::openFailed(message);
+        throw SqlError::openFailed(message, code, sys);
     }
     handle_ = h;
+    // Another connection's write (a backup being read, a task of another
+    // process) is waited for a while instead of failing at once.
+    sqlite3_busy_timeout(h, busyTimeoutMs);
     // The page cache holds the whole dictionary (about 13 MB): a question's
     // rows lie scattered over the words table, and the default 2 MB cache
     // would read them from the file again for every question.
@@ -120,8 +122,9 @@ sqlite3_stmt* SQLiteDatabase::acquire(const std::string& sql) {
     int rc = sqlite3_prepare_v2(handle_, sql.c_str(), -1, &stmt, nullptr);
     if (rc != SQLITE_OK || stmt == nullptr) {
         std::string message = errorMessage();
+        const int code = sqlite3_extended_errcode(handle_), sys = sqlite3_system_errno(handle_);
         sqlite3_finalize(stmt);
-        throw SqlError::prepareFailed(message);
+        throw SqlError::prepareFailed(message, code, sys);
     }
     return stmt;
 }
@@ -210,7 +213,7 @@ bool SQLiteDatabase::step(sqlite3_stmt* stmt) {
     int rc = sqlite3_step(stmt);
     if (rc == SQLITE_ROW) return true;
     if (rc == SQLITE_DONE) return false;
-    throw SqlError::stepFailed(errorMessage());
+    throw stepError();
 }
 
 std::vector<SqlRow> SQLiteDatabase::rows(const std::string& sql, const std::vector<SqlValue>& args) {
@@ -229,7 +232,11 @@ void SQLiteDatabase::exec(const std::string& sql, const std::vector<SqlValue>& a
     std::lock_guard lock(writeLock_);
     Statement stmt(*this, sql, args);
     int rc = sqlite3_step(stmt.get());
-    if (rc != SQLITE_ROW && rc != SQLITE_DONE) throw SqlError::stepFailed(errorMessage());
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE) throw stepError();
+}
+
+SqlError SQLiteDatabase::stepError() const {
+    return SqlError::stepFailed(errorMessage(), sqlite3_extended_errcode(handle_), sqlite3_system_errno(handle_));
 }
 
 std::int64_t SQLiteDatabase::lastInsertRowId() { return sqlite3_last_insert_rowid(handle_); }

@@ -44,6 +44,8 @@ private:
 
 class SQLiteDatabase {
 public:
+    // Opens `path` as a plain file name: SQLite's "file:" URIs are never
+    // interpreted (callers pass absolute paths, see openPath).
     explicit SQLiteDatabase(const std::string& path);
     ~SQLiteDatabase();
     SQLiteDatabase(const SQLiteDatabase&) = delete;
@@ -89,6 +91,12 @@ public:
     // thread's write waits instead of landing inside someone's transaction.
     std::recursive_mutex& writeLock() { return writeLock_; }
 
+    // How long a connection opened from now on waits for another one's
+    // lock before a statement fails with "database is locked".
+    static constexpr int kDefaultBusyTimeoutMs = 5000;
+    static void setBusyTimeout(int milliseconds);
+    static int busyTimeout();
+
     // Statements prepared so far and not in use: each text is compiled once per
     // connection and reused (reset, bindings cleared) by the next call.
     size_t cachedStatementCount();
@@ -115,6 +123,8 @@ private:
     // True for a row, false when done; throws stepFailed (message read first).
     bool step(sqlite3_stmt* stmt);
     std::string errorMessage() const;
+    // The error of the statement that just failed, with SQLite's codes.
+    SqlError stepError() const;
     std::atomic<std::int64_t> replacements_{0};
 
     std::mutex cacheMutex_;

@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <mutex>
 
+#include "storage/Files.h"
+
 namespace sorimo {
 
 namespace fs = std::filesystem;
@@ -98,10 +100,15 @@ std::unique_ptr<SQLiteDatabase> SorimoDatabase::openSqliteDatabase() {
                                        (resource ? resource->string() : std::string("(not set)")) + ". " + hint);
         }
         // Copy next to the target and rename, so an interrupted copy never
-        // leaves a truncated database that later starts would open.
+        // leaves a truncated database that later starts would open. The copy
+        // is the user's to write, whatever mode the installed file has; a log
+        // left beside the name (the data file deleted after a crash) would be
+        // replayed onto the fresh copy, so it goes first.
         fs::path partial = folder / "sorimo.sqlite.partial";
-        fs::copy_file(*resource, partial, fs::copy_options::overwrite_existing);
-        fs::rename(partial, db);
+        removeWithLogs(partial);
+        copyWritable(*resource, partial);
+        removeCompanions(db);
+        renameDurably(partial, db);
     }
     return std::make_unique<SQLiteDatabase>(db.string());
 }

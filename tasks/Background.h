@@ -18,10 +18,10 @@ struct Outcome {
     QString error;
 };
 
-inline QString describeError(const std::exception& e) {
-    if (auto* s = dynamic_cast<const SqlError*>(&e)) return QString::fromStdString(s->errorDescription());
-    return QString::fromUtf8(e.what());
-}
+// What a user reads about a failure: the cause in words and what to do, with
+// the raw text after it (see describeFailure); a screen puts what did not
+// happen in front of it.
+inline QString describeError(const std::exception& e) { return QString::fromStdString(describeFailure(e)); }
 
 template <typename F>
 auto attempt(F&& f) -> Outcome<decltype(f())> {

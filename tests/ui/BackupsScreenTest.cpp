@@ -5,7 +5,8 @@
 #include <ctime>
 #include <fstream>
 
-#include "storage/UserData.h"
+#include "engine/Backups.h"
+#include "engine/Upgrade.h"
 #include "tests/ui/UiTestSupport.h"
 #include "ui/shell/BackupsScreenModel.h"
 #include "ui/shell/Router.h"

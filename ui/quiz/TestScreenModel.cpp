@@ -45,6 +45,11 @@ void TestScreenModel::ensureRunner() {
         connect(r, signal, this, &TestScreenModel::runnerStateChanged);
     connect(r, &TestRunner::historyChanged, this, &TestScreenModel::historyChanged);
     connect(r, &TestRunner::exited, this, &TestScreenModel::exited);
+    // The last answer could not be saved: the quiz stays, and can be ended again.
+    connect(r, &TestRunner::exitRefused, this, [this] {
+        exiting_ = false;
+        emit runnerStateChanged();
+    });
     emit runnerStateChanged();
 }
 
@@ -197,7 +202,7 @@ void TestScreenModel::start() {
 void TestScreenModel::retry() {
     if (!runner_) return;
     if (runner_->hasError()) runner_->retry();
-    else if (!runner_->swapError().isEmpty()) runner_->swapLast();  // the swipe again
+    else if (!runner_->swapError().isEmpty()) runner_->retrySwap();  // the failed swipe again
 }
 
 void TestScreenModel::swapLast() {

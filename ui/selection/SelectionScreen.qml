@@ -156,6 +156,16 @@ Item {
             sections: selection.statsSections
             accessibleText: selection.statsAccessibleText
         }
+        Text {
+            objectName: "strokesNote"
+            x: 16
+            width: parent.width - 32
+            visible: text !== ""
+            text: selection.strokesNote
+            wrapMode: Text.Wrap
+            font.pixelSize: 12
+            color: Theme.secondaryLabel
+        }
         Item { width: 1; height: 4 }
     }
 

@@ -31,6 +31,27 @@ void SelectionScreenModel::setError(const QString& message) {
     emit errorChanged();
 }
 
+void SelectionScreenModel::setWriteError(const QString& what, const QString& why) {
+    errorFromWrite_ = true;
+    setError(what + " " + why);
+}
+
+void SelectionScreenModel::setLoadError(const QString& why) {
+    // A write's failure says more than a read's: it stays.
+    if (errorFromWrite_) return;
+    setError("The list could not be read: " + why);
+}
+
+void SelectionScreenModel::clearLoadError() {
+    if (!errorFromWrite_) setError({});
+}
+
+void SelectionScreenModel::beginAction() {
+    // The user's next action replaces what the last one left on show.
+    errorFromWrite_ = false;
+    setError({});
+}
+
 QString SelectionScreenModel::tableText() const { return QString::fromStdString(std::string(text(table_))); }
 
 void SelectionScreenModel::setTableText(const QString& t) {
@@ -71,6 +92,13 @@ std::optional<Classifier> SelectionScreenModel::currentClassifier() const {
     return Classifier::parse(selectedClassifierId_->toStdString());
 }
 
+QString SelectionScreenModel::strokesNote() const {
+    if (withoutStrokes_ <= 0) return {};
+    const char* what = table_ == SelectionTable::kanji ? "kanji" : "kana";
+    if (withoutStrokes_ == 1) return QString("1 chosen %1 has no stroke data: the drawing quiz leaves it out.").arg(what);
+    return QString("%1 chosen %2 have no stroke data: the drawing quiz leaves them out.").arg(withoutStrokes_).arg(what);
+}
+
 QVariantList SelectionScreenModel::statsSections() const { return statsSectionsVariant(stats_); }
 QString SelectionScreenModel::statsAccessibleText() const { return sorimo::statsAccessibleText(stats_); }
 
@@ -95,7 +123,7 @@ void SelectionScreenModel::start() {
 }
 
 void SelectionScreenModel::retry() {
-    setError({});
+    beginAction();
     if (hasClassifiers()) loadClassifiers();
     loadItems();
 }
@@ -129,7 +157,7 @@ void SelectionScreenModel::loadClassifiers() {
         },
         [this, cls](Outcome<std::vector<ClassifierRow>> r) {
             if (!r.value) {
-                setError(r.error);
+                setLoadError(r.error);
                 return;
             }
             if (cls != classification_) return;  // the grouping changed meanwhile: a newer load follows
@@ -153,11 +181,15 @@ void SelectionScreenModel::loadItems(bool withStats) {
     struct Loaded {
         std::vector<SelectionItem> items;
         std::optional<ViewStats> stats;
+        std::int64_t withoutStrokes = 0;
     };
     runDb<Loaded>(
         [=](SorimoDatabase& db) {
-            Loaded out{searchSelectionItems(db, table, classifier, loc, query), std::nullopt};
-            if (withStats) out.stats = selectionViewFor(db, table).getViewStats(classifier);
+            Loaded out{searchSelectionItems(db, table, classifier, loc, query), std::nullopt, 0};
+            if (withStats) {
+                out.stats = selectionViewFor(db, table).getViewStats(classifier);
+                out.withoutStrokes = enabledWithoutStrokes(db, table);
+            }
             return out;
         },
         [this, serial, editsBefore](Outcome<Loaded> r) {
@@ -168,11 +200,13 @@ void SelectionScreenModel::loadItems(bool withStats) {
                 applyItems(std::move(r.value->items), editsBefore);
                 if (r.value->stats) {
                     stats_ = *r.value->stats;
+                    withoutStrokes_ = r.value->withoutStrokes;
                     emit statsChanged();
                 }
-                setError({});
+                // A load clears only a load's error, never one a write queued before it set.
+                clearLoadError();
             } else {
-                setError(r.error);
+                setLoadError(r.error);
             }
             emit loadingChanged();
         });
@@ -207,6 +241,7 @@ void SelectionScreenModel::chooseTab(const QString& id) {
 
 void SelectionScreenModel::toggle(int row) {
     if (row < 0 || row >= items_.rowCount()) return;
+    beginAction();
     SelectionItem item = items_.items()[static_cast<size_t>(row)];
     item.enabled = !item.enabled;
     items_.replaceItem(item);
@@ -223,7 +258,7 @@ void SelectionScreenModel::toggle(int row) {
             const bool newest = e != edits_.end() && e->second.serial == serial;
             if (newest) edits_.erase(e);  // the file holds it now (or never will)
             if (r.value) return;
-            setError(r.error);
+            setWriteError("The change was not saved.", r.error);
             // The box goes back to what the file holds, unless a later toggle is on its way.
             if (newest) {
                 SelectionItem back = item;
@@ -234,6 +269,7 @@ void SelectionScreenModel::toggle(int row) {
 }
 
 void SelectionScreenModel::setAll(bool enabled) {
+    beginAction();
     SelectionTable table = table_;
     auto classifier = currentClassifier();
     DictLocale loc = locale();
@@ -246,7 +282,7 @@ void SelectionScreenModel::setAll(bool enabled) {
             return true;
         },
         [this](Outcome<bool> r) {
-            if (!r.value) setError(r.error);
+            if (!r.value) setWriteError("The items were not changed.", r.error);
         });
     // Queued behind the change: they read it.
     loadItems();
@@ -258,7 +294,7 @@ void SelectionScreenModel::loadSavedSelections() {
     runDb<std::vector<SavedSelection>>([table](SorimoDatabase& db) { return listSavedSelections(db, table); },
                                        [this](Outcome<std::vector<SavedSelection>> r) {
                                            if (!r.value) {
-                                               setError(r.error);
+                                               setLoadError(r.error);
                                                return;
                                            }
                                            saved_ = std::move(*r.value);
@@ -274,6 +310,7 @@ void SelectionScreenModel::setShowSaved(bool v) {
 }
 
 void SelectionScreenModel::loadSaved(qint64 id) {
+    beginAction();
     SelectionTable table = table_;
     runDb<bool>(
         [table, id](SorimoDatabase& db) {
@@ -281,13 +318,14 @@ void SelectionScreenModel::loadSaved(qint64 id) {
             return true;
         },
         [this](Outcome<bool> r) {
-            if (!r.value) setError(r.error);
+            if (!r.value) setWriteError("The saved selection was not loaded.", r.error);
         });
     loadItems();
     if (hasClassifiers()) loadClassifiers();
 }
 
 void SelectionScreenModel::deleteSaved(qint64 id) {
+    beginAction();
     SelectionTable table = table_;
     runDb<bool>(
         [table, id](SorimoDatabase& db) {
@@ -295,7 +333,7 @@ void SelectionScreenModel::deleteSaved(qint64 id) {
             return true;
         },
         [this](Outcome<bool> r) {
-            if (!r.value) setError(r.error);
+            if (!r.value) setWriteError("The saved selection was not deleted.", r.error);
         });
     loadSavedSelections();
 }
@@ -315,6 +353,7 @@ void SelectionScreenModel::setShowSaveDialog(bool v) {
 void SelectionScreenModel::save() {
     QString name = saveName_.trimmed();
     if (!name.isEmpty()) {
+        beginAction();
         SelectionTable table = table_;
         std::string n = name.toStdString();
         runDb<bool>(
@@ -323,7 +362,7 @@ void SelectionScreenModel::save() {
                 return true;
             },
             [this](Outcome<bool> r) {
-                if (!r.value) setError(r.error);
+                if (!r.value) setWriteError("The selection was not saved.", r.error);
             });
         loadSavedSelections();
     }

@@ -48,7 +48,8 @@ public:
 // order the user acted, so a reload always reads every toggle made before it;
 // of the list loads only the newest is applied, with the toggles made after it
 // was asked for laid over it. A failure shows in `errorText` and leaves the
-// rows as the file holds them.
+// rows as the file holds them; a load never clears the error of a write
+// queued before it (the user's next action does).
 class SelectionScreenModel : public QObject, public QQmlParserStatus {
     Q_OBJECT
     Q_INTERFACES(QQmlParserStatus)
@@ -65,6 +66,8 @@ class SelectionScreenModel : public QObject, public QQmlParserStatus {
     Q_PROPERTY(int itemCount READ itemCount NOTIFY itemsChanged)
     Q_PROPERTY(QVariantList statsSections READ statsSections NOTIFY statsChanged)
     Q_PROPERTY(QString statsAccessibleText READ statsAccessibleText NOTIFY statsChanged)
+    // Chosen items the drawing quiz cannot ask (no stroke data), said in words; "" when none.
+    Q_PROPERTY(QString strokesNote READ strokesNote NOTIFY statsChanged)
     Q_PROPERTY(bool loading READ loading NOTIFY loadingChanged)
     Q_PROPERTY(QString searchText READ searchText WRITE setSearchText NOTIFY searchTextChanged)
     Q_PROPERTY(QString selectAllLabel READ selectAllLabel NOTIFY searchTextChanged)
@@ -104,6 +107,7 @@ public:
     int itemCount() const { return items_.rowCount(); }
     QVariantList statsSections() const;
     QString statsAccessibleText() const;
+    QString strokesNote() const;
     const ViewStats& stats() const { return stats_; }
     bool loading() const { return appliedListSerial_ != listSerial_; }
     QString searchText() const { return searchText_; }
@@ -160,6 +164,10 @@ private:
     void loadSavedSelections();
     void applyItems(std::vector<SelectionItem> items, std::uint64_t editsBefore);
     void setError(const QString& message);
+    void setWriteError(const QString& what, const QString& why);
+    void setLoadError(const QString& why);
+    void clearLoadError();
+    void beginAction();
     DictLocale locale() const;
 
     SelectionTable table_ = SelectionTable::hiragana;
@@ -169,6 +177,7 @@ private:
     std::optional<QString> selectedClassifierId_;
     SelectionListModel items_;
     ViewStats stats_;
+    std::int64_t withoutStrokes_ = 0;
     QString searchText_;
     std::vector<SavedSelection> saved_;
     bool showSaved_ = false;
@@ -176,6 +185,7 @@ private:
     bool showSaveDialog_ = false;
     bool started_ = false;
     QString errorText_;
+    bool errorFromWrite_ = false;
     // Each list load takes a number; only the newest is applied.
     std::uint64_t listSerial_ = 0;
     std::uint64_t appliedListSerial_ = 0;

@@ -105,8 +105,7 @@ Item {
                                 Text {
                                     width: parent.width
                                     elide: Text.ElideRight
-                                    text: modelData.answers + " · " + modelData.size +
-                                          (modelData.beforeUpgrade ? " · before a dictionary update" : "")
+                                    text: modelData.details
                                     font.pixelSize: 12
                                     color: Theme.secondaryLabel
                                 }

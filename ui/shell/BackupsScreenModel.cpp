@@ -5,7 +5,9 @@
 #include <QVariantMap>
 #include <ctime>
 
-#include "storage/UserData.h"
+#include "engine/Backups.h"
+#include "engine/ProgressExchange.h"
+#include "storage/Files.h"
 #include "tasks/Background.h"
 #include "ui/shell/Services.h"
 
@@ -27,6 +29,17 @@ QVariantList describe(const std::vector<BackupInfo>& list) {
                        : b.answers == 1 ? QString("1 answer")
                                         : locale.toString(qlonglong(b.answers)) + " answers";
         m["size"] = locale.formattedDataSize(qint64(b.bytes));
+        // How old the progress inside is: the copy's own date can mislead (a clock that was ahead).
+        const QString latest = b.answers < 0        ? QString()
+                               : b.newestAnswer > 0 ? "latest answer " + QString::fromStdString(localTimeStamp(
+                                                                             static_cast<std::time_t>(b.newestAnswer),
+                                                                             "%Y-%m-%d %H:%M"))
+                                                    : QString("no answers yet");
+        QStringList details{m["answers"].toString()};
+        if (!latest.isEmpty()) details << latest;
+        details << m["size"].toString();
+        if (b.beforeUpgrade) details << "before a dictionary update";
+        m["details"] = details.join(" · ");
         m["beforeUpgrade"] = b.beforeUpgrade;
         m["readable"] = b.answers >= 0;
         m["file"] = QString::fromStdString(b.file.string());
@@ -45,7 +58,7 @@ struct Done {
 BackupsScreenModel::BackupsScreenModel(QObject* parent) : QObject(parent) {}
 
 template <typename Work>
-void BackupsScreenModel::act(Work work, bool replacesData) {
+void BackupsScreenModel::act(Work work, bool replacesData, const QString& failure) {
     ++pending_;
     emit changed();
     runInBackground(
@@ -56,7 +69,7 @@ void BackupsScreenModel::act(Work work, bool replacesData) {
             d.list = describe(listBackups(backupsFolder(dataFile())));
             return d;
         },
-        [replacesData](BackupsScreenModel& self, Outcome<Done> outcome) {
+        [replacesData, failure](BackupsScreenModel& self, Outcome<Done> outcome) {
             --self.pending_;
             if (outcome.value) {
                 if (!outcome.value->status.isEmpty()) self.statusText_ = outcome.value->status;
@@ -64,14 +77,14 @@ void BackupsScreenModel::act(Work work, bool replacesData) {
                 self.loaded_ = true;
                 if (replacesData) emit self.dataReplaced();
             } else {
-                self.errorText_ = outcome.error;
+                self.errorText_ = failure.isEmpty() ? outcome.error : failure + " " + outcome.error;
             }
             emit self.changed();
         });
 }
 
 void BackupsScreenModel::reload() {
-    act([] { return QString(); }, false);
+    act([] { return QString(); }, false, "The backups could not be listed.");
 }
 
 void BackupsScreenModel::backUpNow() {
@@ -84,7 +97,7 @@ void BackupsScreenModel::backUpNow() {
             pruneBackups(backupsFolder(data));
             return QString("Backed up.");
         },
-        false);
+        false, "No backup was made.");
 }
 
 void BackupsScreenModel::restore(int index) {
@@ -98,7 +111,7 @@ void BackupsScreenModel::restore(int index) {
             restoreBackup(uiDatabase().sql, dataFile(), file, std::time(nullptr));
             return QString("Restored the backup of %1. What was there before is backed up too.").arg(date);
         },
-        true);
+        true, "The backup was not restored; your progress is as it was.");
 }
 
 void BackupsScreenModel::exportTo(const QUrl& url) {
@@ -114,7 +127,7 @@ void BackupsScreenModel::exportTo(const QUrl& url) {
                 .arg(r.sessions)
                 .arg(QString::fromStdString(file.filename().string()));
         },
-        false);
+        false, "Nothing was exported.");
 }
 
 void BackupsScreenModel::importFrom(const QUrl& url) {
@@ -134,7 +147,7 @@ void BackupsScreenModel::importFrom(const QUrl& url) {
                 s += QString(" %1 items of the file are not in this dictionary.").arg(r.missingItems);
             return s;
         },
-        true);
+        true, "Nothing was imported; your progress is as it was.");
 }
 
 QString BackupsScreenModel::suggestedExportName() const {

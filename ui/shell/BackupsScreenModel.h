@@ -52,8 +52,9 @@ signals:
 
 private:
     // Runs `work` (returning the status text) on the write queue, then reads the list.
+    // A failure shows `failure` (what did not happen) before the cause.
     template <typename Work>
-    void act(Work work, bool replacesData);
+    void act(Work work, bool replacesData, const QString& failure);
 
     QVariantList backups_;
     int pending_ = 0;

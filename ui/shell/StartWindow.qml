@@ -3,14 +3,16 @@ import QtQuick.Controls.Basic
 import Sorimo
 
 // Shown before the app's screens only when the data file needs the user or
-// takes a while: a dictionary update in progress, what it carried over, or a
-// damaged file and the way out of it.
+// takes a while: waiting for a command-line task to finish with the file, a
+// dictionary update in progress, what it carried over, a damaged or missing
+// file and the way out of it.
 Window {
     id: win
     objectName: "startWindow"
     required property StartupModel startup
-    width: 520
-    height: 340
+    readonly property bool choosing: win.startup.phase === "damaged" || win.startup.phase === "missing"
+    width: 560
+    height: 380
     title: "Sorimo"
     visible: true
     color: Theme.groupedBackground
@@ -22,7 +24,7 @@ Window {
 
         BusyIndicator {
             anchors.horizontalCenter: parent.horizontalCenter
-            running: win.startup.phase === "upgrading" || win.startup.busy
+            running: win.startup.phase === "upgrading" || win.startup.phase === "waiting" || win.startup.busy
             visible: running
         }
         Text {
@@ -33,9 +35,7 @@ Window {
             font.pixelSize: 18
             font.weight: Font.DemiBold
             color: Theme.label
-            text: win.startup.phase === "damaged" ? "Your progress file cannot be read"
-                : win.startup.phase === "upgraded" ? (win.startup.updateFailed ? "The dictionary could not be updated" : "Dictionary updated")
-                : "Updating the dictionary. Your progress is kept."
+            text: win.startup.title
         }
         Text {
             objectName: "startMessage"
@@ -44,15 +44,15 @@ Window {
             wrapMode: Text.Wrap
             font.pixelSize: 13
             color: Theme.secondaryLabel
-            text: win.startup.phase === "damaged"
-                  ? win.startup.message + (win.startup.hasBackup ? "" : "\nNo backup was found. Starting fresh keeps the damaged file aside; nothing is deleted.")
+            text: win.startup.phase === "damaged" && !win.startup.hasBackup
+                  ? win.startup.message + "\nNo backup was found. Starting fresh keeps the damaged file aside; nothing is deleted."
                   : win.startup.message
             visible: text !== ""
         }
         Button {
             objectName: "restoreBackupButton"
             anchors.horizontalCenter: parent.horizontalCenter
-            visible: win.startup.phase === "damaged" && win.startup.hasBackup
+            visible: win.choosing && win.startup.hasBackup
             enabled: !win.startup.busy
             text: win.startup.backupText
             onClicked: win.startup.restoreBackup()
@@ -60,15 +60,15 @@ Window {
         Button {
             objectName: "startFreshButton"
             anchors.horizontalCenter: parent.horizontalCenter
-            visible: win.startup.phase === "damaged"
+            visible: win.choosing
             enabled: !win.startup.busy
-            text: "Start fresh (the damaged file is kept aside)"
+            text: win.startup.freshText
             onClicked: win.startup.startFresh()
         }
         Button {
             objectName: "quitButton"
             anchors.horizontalCenter: parent.horizontalCenter
-            visible: win.startup.phase === "damaged"
+            visible: win.choosing || win.startup.phase === "waiting" || win.startup.phase === "failed"
             text: "Quit"
             onClicked: Qt.quit()
         }

@@ -4,7 +4,9 @@
 #include <cstdio>
 #include <ctime>
 
-#include "storage/UserData.h"
+#include "engine/Backups.h"
+#include "engine/Upgrade.h"
+#include "storage/Files.h"
 #include "tasks/Background.h"
 
 namespace fs = std::filesystem;
@@ -15,14 +17,46 @@ namespace {
 
 struct Check {
     std::string damage;
+    bool missing = false;   // no data file, but earlier progress beside it
+    std::vector<fs::path> aside;
     bool upgrade = false;
     std::optional<BackupInfo> backup;
 };
 
+QString answers(std::int64_t n) {
+    return n == 1 ? QString("1 answer") : QLocale().toString(qlonglong(n)) + " answers";
+}
+
+QString backupButtonText(const BackupInfo& b) {
+    QString text = QString("Restore the backup of %1 (%2").arg(QString::fromStdString(b.date), answers(b.answers));
+    // How old the progress inside is, when the copy's name says otherwise.
+    if (b.newestAnswer > 0) {
+        const std::string content = localTimeStamp(static_cast<std::time_t>(b.newestAnswer), "%Y-%m-%d %H:%M");
+        if (content.substr(0, 10) != b.day) text += QString(", latest answer %1").arg(QString::fromStdString(content));
+    }
+    return text + ")";
+}
+
 }  // namespace
 
-StartupModel::StartupModel(fs::path data, fs::path shipped, QObject* parent)
-    : QObject(parent), data_(std::move(data)), shipped_(std::move(shipped)) {}
+StartupModel::StartupModel(fs::path data, fs::path shipped, std::shared_ptr<DataFileLock> lock, QObject* parent)
+    : QObject(parent), data_(std::move(data)), shipped_(std::move(shipped)), lock_(std::move(lock)) {
+    lockPoll_.setInterval(250);
+    connect(&lockPoll_, &QTimer::timeout, this, &StartupModel::tryLock);
+}
+
+QString StartupModel::title() const {
+    if (phase_ == "waiting") return "Waiting for your progress file";
+    if (phase_ == "failed") return "Sorimo cannot start";
+    if (phase_ == "damaged") return "Your progress file cannot be read";
+    if (phase_ == "missing") return "Your progress file is missing";
+    if (phase_ == "upgraded") return updateFailed_ ? "The dictionary could not be updated" : "Dictionary updated";
+    return "Updating the dictionary. Your progress is kept.";
+}
+
+QString StartupModel::freshText() const {
+    return phase_ == "missing" ? "Start fresh (your backups are kept)" : "Start fresh (the damaged file is kept aside)";
+}
 
 void StartupModel::setPhase(const QString& phase) {
     phase_ = phase;
@@ -31,15 +65,60 @@ void StartupModel::setPhase(const QString& phase) {
 }
 
 void StartupModel::start() {
+    if (started_) return;
+    started_ = true;
+    if (lock_) check();
+    else tryLock();
+}
+
+void StartupModel::tryLock() {
+    FileLock::Holder holder;
+    try {
+        fs::create_directories(data_.parent_path());
+        lock_ = DataFileLock::acquire(data_, "app", std::chrono::milliseconds(0), &holder);
+    } catch (const std::exception& e) {
+        lockPoll_.stop();
+        message_ = QString("Sorimo cannot use its data folder %1. %2")
+                       .arg(QString::fromStdString(data_.parent_path().string()), QString::fromStdString(describeFailure(e)));
+        setPhase("failed");
+        return;
+    }
+    if (!lock_) {
+        // A command-line task has the file: the app opens it once the task is done.
+        const QString text = QString("Your progress file is in use by %1. Sorimo opens it as soon as it is free.")
+                                 .arg(QString::fromStdString(describeHolder(holder)));
+        if (phase_ != "waiting" || message_ != text) {
+            message_ = text;
+            setPhase("waiting");
+        }
+        if (!lockPoll_.isActive()) lockPoll_.start();
+        return;
+    }
+    lockPoll_.stop();
+    message_.clear();
+    if (phase_ != "checking") setPhase("checking");
+    check();
+}
+
+void StartupModel::check() {
     busy_ = true;
+    emit changed();
     runInBackground(
         readPool(), this,
-        [data = data_, shipped = shipped_] {
+        [lock = lock_, shipped = shipped_] {
             Check c;
-            if (!fs::exists(data)) return c;  // the first start copies the shipped file
+            const fs::path& data = lock->dataFile();
+            if (!fs::exists(data)) {
+                // A first start, unless progress was here before: then the
+                // user chooses, and nothing starts fresh behind their back.
+                c.aside = filesSetAside(data);
+                c.backup = newestGoodBackup(backupsFolder(data));
+                c.missing = !c.aside.empty() || c.backup.has_value();
+                return c;
+            }
             c.damage = checkDataFile(data);
             if (!c.damage.empty()) c.backup = newestGoodBackup(backupsFolder(data));
-            else c.upgrade = upgradeNeeded(data, shipped);
+            else c.upgrade = upgradeNeeded(*lock, shipped);
             return c;
         },
         [](StartupModel& self, Outcome<Check> outcome) {
@@ -49,20 +128,26 @@ void StartupModel::start() {
                 self.setPhase("ready");
                 return;
             }
-            if (!outcome.value->damage.empty()) {
-                self.message_ = QString::fromStdString(outcome.value->damage);
-                if (outcome.value->backup) {
-                    const BackupInfo& b = *outcome.value->backup;
-                    self.backupFile_ = b.file;
-                    self.backupText_ = QString("Restore the backup of %1 (%2)")
-                                           .arg(QString::fromStdString(b.date),
-                                                b.answers == 1 ? QString("1 answer")
-                                                               : QLocale().toString(qlonglong(b.answers)) + " answers");
-                }
+            const Check& c = *outcome.value;
+            if (c.backup) {
+                self.backupFile_ = c.backup->file;
+                self.backupText_ = backupButtonText(*c.backup);
+            }
+            if (c.missing) {
+                self.message_ = QString("There is no progress file at %1, but earlier progress is here:")
+                                    .arg(QString::fromStdString(self.data_.string()));
+                if (c.backup) self.message_ += "\n" + QString("backups in %1").arg(QString::fromStdString(backupsFolder(self.data_).string()));
+                for (const fs::path& p : c.aside)
+                    self.message_ += "\n" + QString("a file set aside: %1").arg(QString::fromStdString(p.filename().string()));
+                self.setPhase("missing");
+                return;
+            }
+            if (!c.damage.empty()) {
+                self.message_ = QString::fromStdString(c.damage);
                 self.setPhase("damaged");
                 return;
             }
-            if (outcome.value->upgrade) self.upgrade();
+            if (c.upgrade) self.upgrade();
             else self.setPhase("ready");
         });
 }
@@ -72,7 +157,7 @@ void StartupModel::upgrade() {
     setPhase("upgrading");
     runInBackground(
         readPool(), this,
-        [data = data_, shipped = shipped_] { return upgradeIfNeeded(data, shipped); },
+        [lock = lock_, shipped = shipped_] { return upgradeIfNeeded(*lock, shipped); },
         [](StartupModel& self, Outcome<std::optional<UpgradeReport>> outcome) {
             self.busy_ = false;
             if (!outcome.value) {
@@ -98,6 +183,12 @@ void StartupModel::upgrade() {
                             : QString(" %1 items you had chosen are no longer in the dictionary; their answers stay in "
                                       "your history.")
                                   .arg(locale.toString(qlonglong(r.carried.flagsDropped)));
+                if (r.carried.newEnabled > 0)
+                    self.upgradeSummary_ +=
+                        r.carried.newEnabled == 1
+                            ? QString(" One item new in this dictionary is chosen for your quizzes.")
+                            : QString(" %1 items new in this dictionary are chosen for your quizzes.")
+                                  .arg(locale.toString(qlonglong(r.carried.newEnabled)));
                 self.upgradeSummary_ += QString("\n(Build %1 to %2.)")
                                             .arg(QString::fromStdString(r.fromBuild), QString::fromStdString(r.toBuild));
             }
@@ -112,26 +203,31 @@ void StartupModel::upgrade() {
         });
 }
 
-void StartupModel::restoreBackup() {
-    if (busy_ || phase_ != "damaged" || backupFile_.empty()) return;
+void StartupModel::install(const fs::path& source, const QString& failure) {
     busy_ = true;
     emit changed();
     runInBackground(
         readPool(), this,
-        [data = data_, backup = backupFile_] {
-            setAside(data, std::time(nullptr));
-            installBackup(backup, data);
+        [lock = lock_, source] {
+            // The copy is complete before the damaged file moves: a copy that
+            // fails (a full disk) leaves everything where it was.
+            installCopy(*lock, source, std::time(nullptr));
             return true;
         },
-        [](StartupModel& self, Outcome<bool> outcome) {
+        [failure](StartupModel& self, Outcome<bool> outcome) {
             self.busy_ = false;
             if (!outcome.value) {
-                self.message_ = "The backup could not be put in place: " + outcome.error;
+                self.message_ = failure + " " + outcome.error;
                 emit self.changed();
                 return;
             }
-            self.upgrade();  // the backup may come from an older build
+            self.upgrade();  // a backup may come from an older build; a fresh copy needs nothing
         });
+}
+
+void StartupModel::restoreBackup() {
+    if (busy_ || (phase_ != "damaged" && phase_ != "missing") || backupFile_.empty()) return;
+    install(backupFile_, "The backup could not be put in place; nothing was changed.");
 }
 
 void StartupModel::proceed() {
@@ -139,20 +235,8 @@ void StartupModel::proceed() {
 }
 
 void StartupModel::startFresh() {
-    if (busy_ || phase_ != "damaged") return;
-    busy_ = true;
-    emit changed();
-    runInBackground(
-        readPool(), this, [data = data_] { return setAside(data, std::time(nullptr)); },
-        [](StartupModel& self, Outcome<fs::path> outcome) {
-            self.busy_ = false;
-            if (!outcome.value) {
-                self.message_ = "The damaged file could not be moved aside: " + outcome.error;
-                emit self.changed();
-                return;
-            }
-            self.setPhase("ready");
-        });
+    if (busy_ || (phase_ != "damaged" && phase_ != "missing")) return;
+    install(shipped_, "A fresh file could not be put in place; nothing was changed.");
 }
 
 }  // namespace sorimo

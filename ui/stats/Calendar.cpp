@@ -1,5 +1,7 @@
 #include "ui/stats/Calendar.h"
 
+#include "engine/Clock.h"
+
 #include <algorithm>
 #include <cmath>
 #include <ctime>
@@ -20,13 +22,7 @@ std::int64_t daysFromCivil(std::int64_t y, unsigned m, unsigned d) {
 
 }  // namespace
 
-std::int64_t localDayNumber(double t) {
-    const std::time_t secs = static_cast<std::time_t>(std::floor(t));
-    std::tm local{};
-    localtime_r(&secs, &local);
-    return daysFromCivil(local.tm_year + 1900, static_cast<unsigned>(local.tm_mon + 1),
-                         static_cast<unsigned>(local.tm_mday));
-}
+std::int64_t localDayNumber(double t) { return localDayOf(t); }
 
 std::int64_t LocalDays::operator()(double t) {
     if (t >= start_ && t < end_) return day_;

@@ -67,16 +67,11 @@ std::map<std::int64_t, DayCounts> answersByLocalDay(SorimoDatabase& db) {
     // and sorts all answers, several times slower on a year of history.
     std::map<std::int64_t, DayCounts> out;
     LocalDays localDay;
-    struct PairHash {
-        size_t operator()(const std::pair<std::int64_t, std::int64_t>& p) const {
-            return std::hash<std::int64_t>()(p.first * 31 + p.second);
-        }
-    };
-    // An item's first answer of a kind: a new item met that day.
-    std::unordered_map<std::pair<std::int64_t, std::int64_t>, double, PairHash> firstAnswer;
+    // An item's first answer of any kind ("Don't know" too): the day it was met.
+    std::unordered_map<std::int64_t, double> firstAnswer;
     std::int64_t lastDay = 0;
     DayCounts* counts = nullptr;
-    db.sql.eachRow("SELECT time, certainty, id_item_question, test_type FROM session_items", {},
+    db.sql.eachRow("SELECT time, certainty, id_item_question FROM session_items", {},
                    [&](const RowCursor& r) {
                        const double t = r.toDouble(0);
                        const std::int64_t day = localDay(t);
@@ -86,7 +81,7 @@ std::map<std::int64_t, DayCounts> answersByLocalDay(SorimoDatabase& db) {
                        }
                        ++counts->answers;
                        if (r.toInt(1) > 0) ++counts->correct;
-                       auto [it, added] = firstAnswer.try_emplace({r.toInt(2), r.toInt(3)}, t);
+                       auto [it, added] = firstAnswer.try_emplace(r.toInt(2), t);
                        if (!added && t < it->second) it->second = t;
                    });
     // In time order, so that the day look-up reuses its bounds.
@@ -103,6 +98,7 @@ std::vector<LearnedPoint> learnedOverTime(SorimoDatabase& db, ItemType item, Kno
     db.sql.eachRow("SELECT time, good_count FROM stats_snapshots WHERE item_type = ? AND knowledge_type = ? "
                    "ORDER BY time",
                    {code(item), code(knowledge)}, [&](const RowCursor& r) {
+                       // Stored as the local calendar day x 86400 (older rows: their UTC day).
                        out.push_back({static_cast<std::int64_t>(std::floor(r.toDouble(0) / 86400.0)), r.toInt(1)});
                    });
     return out;

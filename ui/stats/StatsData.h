@@ -44,7 +44,8 @@ inline constexpr double kMaxBarSlot = 36.0;
 ChartGeometry chartGeometry(double width, double height, const std::vector<DayBar>& days, double labelHeight = 12);
 
 // Learned items of one item and knowledge type on a day with a snapshot
-// (the snapshot's UTC day: stored rows keep their keys).
+// (the local calendar day of its latest answer; rows written before snapshots
+// were keyed so keep their UTC day).
 struct LearnedPoint {
     std::int64_t day = 0;
     std::int64_t learned = 0;
@@ -96,8 +97,8 @@ struct StatsLoaded {
     std::array<std::vector<HardItem>, 4> hardest;
     qint64 loadMs = 0;  // how long the load took, for the open-time log
 };
-// Every answer counted per local calendar day, with the first answers of an
-// item and test type as the day's new items.
+// Every answer counted per local calendar day, with the items met for the
+// first time that day (once each, whatever the test) as its new items.
 std::map<std::int64_t, DayCounts> answersByLocalDay(SorimoDatabase& db);
 // The whole background load; throws on a database failure.
 StatsLoaded loadStats(SorimoDatabase& db, DictLocale locale = DictLocale::en);

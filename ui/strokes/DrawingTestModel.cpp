@@ -32,14 +32,34 @@ DrawingTestModel::~DrawingTestModel() = default;
 
 void DrawingTestModel::questionBound() {
     if (!question_ || loaded_ || !strokes_.empty()) return;
+    loadStrokes();
+}
+
+void DrawingTestModel::loadStrokes() {
+    if (loading_ || loaded_ || !question_) return;
+    loading_ = true;
     std::int64_t id = question_->item.id();
     SorimoDatabase* db = &uiDatabase();
-    // A failed load leaves no strokes: the view offers only "Next".
     runInBackground(
         readPool(), this, [db, id] { return db->getStrokes(id); },
         [](DrawingTestModel& self, Outcome<std::vector<std::string>> r) {
-            self.setStrokes(r.value ? std::move(*r.value) : std::vector<std::string>{});
+            self.loading_ = false;
+            if (!r.value) {
+                // Nothing can be drawn or skipped unrecorded: the view offers "Retry".
+                self.loadError_ = "The strokes could not be read: " + r.error;
+                emit self.stateChanged();
+                return;
+            }
+            self.loadError_.clear();
+            self.setStrokes(std::move(*r.value));
         });
+}
+
+void DrawingTestModel::retryLoad() {
+    if (loadError_.isEmpty()) return;
+    loadError_.clear();
+    emit stateChanged();
+    loadStrokes();
 }
 
 void DrawingTestModel::setStrokes(std::vector<std::string> strokes) {
@@ -83,7 +103,7 @@ void DrawingTestModel::onStrokeFinished(const Polyline& points) {
 }
 
 void DrawingTestModel::showHint() {
-    if (finished_ || currentStroke_ >= strokeCount()) return;
+    if (finished_ || currentStroke_ >= strokeCount()) return;  // also while loading: no stroke to show
     ++missCount_;
     clearRejection();  // the hint shows the same stroke
     hintOpacity_ = 1.0;
@@ -121,7 +141,8 @@ void DrawingTestModel::clearRejection() {
 }
 
 void DrawingTestModel::giveUp() {
-    if (finished_ || currentStroke_ >= strokeCount()) return;
+    // Not before the strokes are there: the answer needs the glyph to show.
+    if (finished_ || !loaded_ || isFinished()) return;
     gaveUp_ = true;
     finished_ = true;
     clearRejection();
@@ -131,7 +152,8 @@ void DrawingTestModel::giveUp() {
 }
 
 void DrawingTestModel::next() {
-    if (runner_) runner_->loadNext();
+    // Only an answered question moves on: never one skipped while its strokes load.
+    if (runner_ && isFinished()) runner_->loadNext();
 }
 
 bool DrawingTestModel::keyPressed(int key, bool autoRepeat) {

@@ -12,7 +12,9 @@ namespace sorimo {
 
 // The drawing test: strokes drawn one by one and checked against the stroke
 // data; a fading hint of the next stroke; giving up shows the glyph.
-// Order: the strokes are read once per question on the read pool; the answer goes through the runner.
+// Order: the strokes are read once per question on the read pool (again only
+// on "Retry" after a failed read); until they are there nothing can be
+// answered and "Next" stays away; the answer goes through the runner.
 class DrawingTestModel : public TestViewModel {
     Q_OBJECT
     QML_ELEMENT
@@ -24,6 +26,8 @@ class DrawingTestModel : public TestViewModel {
     Q_PROPERTY(bool isFinished READ isFinished NOTIFY stateChanged)
     Q_PROPERTY(bool canvasEnabled READ canvasEnabled NOTIFY stateChanged)
     Q_PROPERTY(bool loaded READ loaded NOTIFY stateChanged)
+    // Why the strokes could not be read ("" when they were, or are on their way).
+    Q_PROPERTY(QString loadError READ loadError NOTIFY stateChanged)
     // The glyph being drawn, for the reference shown once it is done.
     Q_PROPERTY(QString glyphText READ glyphText NOTIFY stateChanged)
     // The last rejected stroke's reason ("wrong direction", ...), fading out
@@ -41,9 +45,11 @@ public:
     int missCount() const { return missCount_; }
     bool gaveUp() const { return gaveUp_; }
     bool finished() const { return finished_; }
-    bool isFinished() const { return finished_ || currentStroke_ >= strokeCount(); }
+    // Answered: drawn to the end or given up. Never while the strokes are still loading.
+    bool isFinished() const { return finished_ || (loaded_ && !strokes_.empty() && currentStroke_ >= strokeCount()); }
     bool canvasEnabled() const { return !isFinished() && !strokes_.empty(); }
     bool loaded() const { return loaded_; }
+    QString loadError() const { return loadError_; }
     // The hint is fading (its timer runs).
     bool hintFading() const { return hintTimer_.isActive(); }
     const std::vector<std::vector<Polyline>>& parsedStrokes() const { return parsed_; }
@@ -63,6 +69,8 @@ public:
     Q_INVOKABLE void showHint();
     Q_INVOKABLE void giveUp();
     Q_INVOKABLE void next();
+    // Reads the strokes again after a failed read.
+    Q_INVOKABLE void retryLoad();
     // Space asks for a hint while drawing; Space or Return moves on once done.
     Q_INVOKABLE bool keyPressed(int key, bool autoRepeat = false);
     // For tests and the loader: set the strokes directly.
@@ -76,6 +84,7 @@ protected:
     void questionBound() override;
 
 private:
+    void loadStrokes();
     void fadeHint();
     void fadeRejection();
     void clearRejection();
@@ -88,6 +97,8 @@ private:
     bool gaveUp_ = false;
     bool finished_ = false;
     bool loaded_ = false;
+    bool loading_ = false;
+    QString loadError_;
     QTimer hintTimer_;
     StrokeFault rejection_ = StrokeFault::none;
     double rejectionOpacity_ = 0.0;

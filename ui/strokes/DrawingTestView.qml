@@ -28,6 +28,21 @@ FocusScope {
         onLongPressed: vm.showDebug()
     }
 
+    Text {
+        objectName: "strokesError"
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: question.bottom
+        anchors.margins: 16
+        visible: vm.loadError !== ""
+        text: vm.loadError
+        wrapMode: Text.Wrap
+        horizontalAlignment: Text.AlignHCenter
+        font.pixelSize: 14
+        color: Theme.label
+        z: 1
+    }
+
     Item {
         id: canvasArea
         anchors.top: question.bottom
@@ -55,8 +70,17 @@ FocusScope {
         anchors.margins: 16
         spacing: 8
         ActionButton {
+            objectName: "retryStrokesButton"
+            visible: vm.loadError !== ""
+            width: parent.width
+            text: "Retry"
+            background: Theme.backgroundDontKnow
+            onClicked: vm.retryLoad()
+        }
+        ActionButton {
             objectName: "hintButton"
-            visible: !vm.isFinished
+            visible: !vm.isFinished && vm.loadError === ""
+            enabled: vm.loaded
             width: (parent.width - 8) / 2
             text: "Hint"
             background: Theme.backgroundMaybe
@@ -65,7 +89,8 @@ FocusScope {
         }
         ActionButton {
             objectName: "giveUpButton"
-            visible: !vm.isFinished
+            visible: !vm.isFinished && vm.loadError === ""
+            enabled: vm.loaded
             width: (parent.width - 8) / 2
             text: "Don't know"
             background: Theme.backgroundDontKnow

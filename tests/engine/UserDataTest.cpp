@@ -10,7 +10,12 @@
 #include <set>
 #include <sstream>
 
-#include "storage/UserData.h"
+#include "engine/Backups.h"
+#include "engine/LearningTables.h"
+#include "engine/ProgressExchange.h"
+#include "engine/Upgrade.h"
+#include "storage/FileLock.h"
+#include "storage/Files.h"
 #include "tests/support/Fixture.h"
 
 using namespace sorimo;
@@ -94,14 +99,23 @@ std::int64_t countIn(const fs::path& file, const std::string& sql) {
     return db.scalarInt(sql).value_or(-1);
 }
 
+// An update's work file left beside the data file.
+bool hasWorkFile(const fs::path& data) {
+    for (const auto& e : fs::directory_iterator(data.parent_path()))
+        if (e.path().filename().string().rfind(data.filename().string() + ".upgrade", 0) == 0) return true;
+    return false;
+}
+
 class UserData : public ::testing::Test {
 protected:
     TempDir dir;
     fs::path data = dir.path() / "Sorimo" / "sorimo.sqlite";
     fs::path shippedA = dir.path() / "a.sqlite";
     fs::path shippedB = dir.path() / "b.sqlite";
+    std::unique_ptr<DataFileLock> lock;
     void SetUp() override {
         fs::create_directories(data.parent_path());
+        lock = DataFileLock::acquire(data, "test");
         makeBuild(shippedA, "build-a", {1114112, 1114113, 1114114, 1114115});
         // Build B drops word 1114113 and adds 1114116.
         makeBuild(shippedB, "build-b", {1114112, 1114114, 1114115, 1114116});
@@ -113,11 +127,11 @@ protected:
 
 TEST_F(UserData, UpgradeCarriesEveryLearningRowAndFlagAndASecondStartDoesNothing) {
     const std::string before = learningDump(data);
-    auto report = upgradeIfNeeded(data, shippedB);
+    auto report = upgradeIfNeeded(*lock, shippedB);
     ASSERT_TRUE(report);
     EXPECT_EQ(report->fromBuild, "build-a");
     EXPECT_EQ(report->toBuild, "build-b");
-    EXPECT_EQ(report->carried, (CarryReport{3, 3, 15, 3, 2, 3, 3, 1}));
+    EXPECT_EQ(report->carried, (CarryReport{3, 3, 15, 3, 2, 3, 3, 1, 0, 0}));
     EXPECT_EQ(learningDump(data), before) << "every answer, score, session, snapshot and selection";
     EXPECT_EQ(buildIdOf(data), "build-b");
     // Flags of items in both builds; the new word keeps the build's default; the
@@ -132,8 +146,8 @@ TEST_F(UserData, UpgradeCarriesEveryLearningRowAndFlagAndASecondStartDoesNothing
     ASSERT_TRUE(fs::exists(report->backup));
     EXPECT_EQ(buildIdOf(report->backup), "build-a");
     EXPECT_EQ(learningDump(report->backup), before);
-    EXPECT_FALSE(upgradeIfNeeded(data, shippedB));
-    EXPECT_FALSE(fs::exists(data.string() + ".upgrade"));
+    EXPECT_FALSE(upgradeIfNeeded(*lock, shippedB));
+    EXPECT_FALSE(hasWorkFile(data));
 }
 
 // Any failure leaves the data file byte for byte as it was, and the next start retries.
@@ -172,12 +186,12 @@ TEST_F(UserData, AFailedUpgradeLeavesTheFileAsItWasAndTheNextStartRetries) {
         // Fold any log in first, so the bytes compared are the whole state.
         (void)buildIdOf(data);
         const std::string bytes = bytesOf(data);
-        EXPECT_ANY_THROW(upgradeIfNeeded(data, shippedB)) << c.name;
+        EXPECT_ANY_THROW(upgradeIfNeeded(*lock, shippedB)) << c.name;
         EXPECT_EQ(bytesOf(data), bytes) << c.name;
-        EXPECT_FALSE(fs::exists(data.string() + ".upgrade")) << c.name;
+        EXPECT_FALSE(hasWorkFile(data)) << c.name;
         c.undo();
     }
-    ASSERT_TRUE(upgradeIfNeeded(data, shippedB));
+    ASSERT_TRUE(upgradeIfNeeded(*lock, shippedB));
     EXPECT_EQ(learningDump(data), dump);
 }
 
@@ -188,7 +202,7 @@ TEST_F(UserData, AMalformedDataFileIsNotUpgradedAndStaysAsItWas) {
         f << "this is not a database at all....";
     }
     const std::string bytes = bytesOf(data);
-    EXPECT_ANY_THROW(upgradeIfNeeded(data, shippedB));
+    EXPECT_ANY_THROW(upgradeIfNeeded(*lock, shippedB));
     EXPECT_EQ(bytesOf(data), bytes);
     EXPECT_FALSE(checkDataFile(data).empty());
 }
@@ -206,7 +220,7 @@ TEST_F(UserData, AKillAtAnyPointOfAnUpgradeOrABackupLosesNothing) {
                 if (s == at) raise(SIGKILL);
             });
             try {
-                upgradeIfNeeded(data, shippedB);
+                upgradeIfNeeded(*lock, shippedB);
             } catch (...) {
             }
             _exit(0);
@@ -220,7 +234,7 @@ TEST_F(UserData, AKillAtAnyPointOfAnUpgradeOrABackupLosesNothing) {
         EXPECT_EQ(build, std::string(at) == "renamed" ? "build-b" : "build-a") << at;
         if (build == "build-b") {
             // Back to build A for the next round, through the same path.
-            ASSERT_TRUE(upgradeIfNeeded(data, shippedA));
+            ASSERT_TRUE(upgradeIfNeeded(*lock, shippedA));
         }
     }
     // Kills at moments inside backups of a file that is being written meanwhile.
@@ -326,9 +340,9 @@ TEST_F(UserData, ADamagedFileIsSetAsideAndTheNewestGoodBackupPutInItsPlace) {
     ASSERT_TRUE(good);
     EXPECT_EQ(good->day, localDay(1'700'000'000));
     const std::string damaged = bytesOf(data);
-    fs::path aside = setAside(data, 1'700'000'500);
+    fs::path aside = setAside(*lock, 1'700'000'500);
     EXPECT_EQ(bytesOf(aside), damaged) << "the damaged file is kept, never deleted";
-    installBackup(good->file, data);
+    installCopy(*lock, good->file, 1'700'000'600);
     EXPECT_EQ(checkDataFile(data), "");
     EXPECT_EQ(learningDump(data), dump);
 

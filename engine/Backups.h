@@ -1,0 +1,69 @@
+#pragma once
+
+#include <cstdint>
+#include <ctime>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "storage/FileLock.h"
+#include "storage/SQLiteDatabase.h"
+
+// Daily copies of the data file and the ways back from a damaged or missing
+// file. A copy is written under a temporary name and renamed, so a kill never
+// leaves half a backup; the data file itself is only ever replaced by a
+// complete copy renamed into place, by the holder of its writer lock.
+namespace sorimo {
+
+std::filesystem::path backupsFolder(const std::filesystem::path& data);
+
+struct BackupInfo {
+    std::filesystem::path file;
+    std::string date;  // local date and time of the copy as its name says, "YYYY-MM-DD HH:MM"
+    std::string day;   // "YYYY-MM-DD"
+    bool beforeUpgrade = false;
+    std::int64_t answers = -1;  // -1 when the copy cannot be read
+    double newestAnswer = 0;    // time of the newest answer inside (0: none, or unreadable)
+    std::uintmax_t bytes = 0;
+};
+
+// A consistent copy of `data` (VACUUM INTO from a read connection of its own:
+// writers go on meanwhile) into `folder`, named by local time `when`.
+std::filesystem::path writeBackup(const std::filesystem::path& data, const std::filesystem::path& folder,
+                                  std::time_t when, bool beforeUpgrade = false);
+// Newest content first: by the newest answer inside, then by the time in the
+// name (a copy made while the clock was ahead is not "newest" for ever).
+// Leftovers of interrupted backups are not listed.
+std::vector<BackupInfo> listBackups(const std::filesystem::path& folder);
+// Keeps every copy of the newest day, the newest copy of each of the last 7
+// days that have one, the newest of each of the last 4 weeks that have one,
+// and the 3 newest pre-upgrade copies. A copy named after `now` (made while
+// the clock was ahead) counts as made when its newest answer was.
+void pruneBackups(const std::filesystem::path& folder, std::time_t now = std::time(nullptr));
+// Writes the day's backup unless one of the local day of `now` exists; prunes.
+std::optional<std::filesystem::path> backupIfDue(const std::filesystem::path& data, std::time_t now);
+
+// Checks `backup` and copies it over the live connection's file (SQLite's
+// backup API, one transaction: the connection stays open and sees the new
+// content). The current content is backed up first; returns that copy.
+std::filesystem::path restoreBackup(SQLiteDatabase& live, const std::filesystem::path& data,
+                                    const std::filesystem::path& backup, std::time_t now);
+
+// An empty string when SQLite opens `file` and finds it sound; else why not.
+std::string checkDataFile(const std::filesystem::path& file);
+// The newest backup (as listBackups orders them) that opens and checks sound.
+std::optional<BackupInfo> newestGoodBackup(const std::filesystem::path& folder);
+
+// Moves the data file (and its log) aside, never deleting it; returns its new name.
+std::filesystem::path setAside(const DataFileLock& lock, std::time_t now);
+// Data files set aside earlier (damaged, or replaced by a restore at start).
+std::vector<std::filesystem::path> filesSetAside(const std::filesystem::path& data);
+// Puts a copy of `source` (a backup, or the shipped dictionary for a fresh
+// start) in place of the data file, which is not open. The copy is complete
+// before anything moves: a failure (a full disk) leaves the data file where
+// it was. A data file already there is set aside first; returns its new name.
+std::optional<std::filesystem::path> installCopy(const DataFileLock& lock, const std::filesystem::path& source,
+                                                 std::time_t now);
+
+}  // namespace sorimo
