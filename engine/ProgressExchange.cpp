@@ -471,8 +471,7 @@ FileContent readFile(Untrusted& file, const ImportLimits& limits) {
         FileSnapshot s;
         s.itemType = r.integer(0, "item_type", 1, 4);
         s.knowledgeType = r.integer(1, "knowledge_type", 1, 3);
-        s.time = r.integer(2, "time", 0, latest + 86400);
-        if (s.time % 86400 != 0) r.bad("time", "not the start of a day");
+        s.time = r.integer(2, "time", 0, latest + 86400);  // a day's start; a local day may run ahead of UTC
         s.good = r.integer(3, "good_count", 0, kCount);
         s.meh = r.integer(4, "meh_count", 0, kCount);
         s.bad = r.integer(5, "bad_count", 0, kCount);

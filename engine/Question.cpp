@@ -283,6 +283,7 @@ TestType drawAskableTestType(SorimoDatabase& db, const std::vector<TestType>& te
 void keepDistinctTexts(SorimoDatabase& db, TestType testType, bool kanaWords, DictLocale locale,
                        std::vector<ItemData>& answers, const std::vector<ScoredItem>& pool) {
     auto textOf = [&](const ItemData& item) { return answerText(item, testType, kanaWords).value_or(""); };
+    if (answers.empty() || !answerText(answers.front(), testType, kanaWords)) return;  // no choices shown (drawing)
     std::unordered_set<std::string> shown;
     std::unordered_set<std::int64_t> used;
     std::vector<ItemData> kept;

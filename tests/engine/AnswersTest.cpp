@@ -178,6 +178,7 @@ TEST_F(AnswersTest, SwapAfterALaterAnswerKeepsThatAnswersScores) {
 TEST(AnswersStress, ConcurrentQuestionsAnswersAndSwapsStayConsistent) {
     FixtureDb f;
     f.basicHiragana(46);
+    f.sql().exec("INSERT INTO item_strokes (id_item, ordinal, path) SELECT id, 1, 'M10,10L90,90' FROM kanas");
     SorimoDatabase& db = f.db();
     std::atomic<bool> failed{false};
     std::atomic<int> answers{0};

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <set>
 #include <random>
 
 #include "engine/Answers.h"
@@ -227,8 +228,11 @@ TEST_F(FastPaths, SameKindSampleIsDrawnAsTheStatementDrewIt) {
     EXPECT_EQ(memory.size(), 19u);
     EXPECT_LT(againstUniform, critical);
     EXPECT_LT(between, critical);
-    // Fewer eligible words than asked: none, as before.
-    EXPECT_TRUE(sampleEnabledWordIdsByExpr(db, "godan verb", {}, 30).empty());
+    // Fewer eligible words than asked: all of them, for the caller to top up.
+    const auto all = sampleEnabledWordIdsByExpr(db, "godan verb", {}, 30);
+    EXPECT_EQ(std::set<std::int64_t>(all.begin(), all.end()).size(), all.size());
+    EXPECT_EQ(static_cast<std::int64_t>(all.size()),
+              db.sql.scalarInt("SELECT COUNT(*) FROM words WHERE expr = 'godan verb' AND enabled = 1"));
 }
 
 }  // namespace

@@ -105,10 +105,13 @@ TEST(LearningDbViewFactory, FiltersPerTestType) {
         KnowledgeType k;
     };
     const Case cases[] = {
-        {TestType::hiraganaDrawing, true, "kanas.id BETWEEN 12352 AND 12447", TableName::kanas, KnowledgeType::strokes},
+        {TestType::hiraganaDrawing, true, "kanas.id BETWEEN 12352 AND 12447 AND kanas.id IN (SELECT id_item FROM item_strokes)",
+         TableName::kanas, KnowledgeType::strokes},
         {TestType::romajiToKatakana, true, "kanas.id BETWEEN 12448 AND 12543", TableName::kanas, KnowledgeType::reading},
         {TestType::kanjiComposition, true, kCompositionFilter, TableName::kanjis, KnowledgeType::strokes},
-        {TestType::kanjiDrawing, true, "radical = 0", TableName::kanjis, KnowledgeType::strokes},
+        {TestType::kanjiDrawing, true, "radical = 0 AND kanjis.id IN (SELECT id_item FROM item_strokes)", TableName::kanjis,
+         KnowledgeType::strokes},
+        {TestType::kanjiToMeaning, true, "radical = 0", TableName::kanjis, KnowledgeType::meaning},
         {TestType::wordToMeaning, true, "1", TableName::words, KnowledgeType::meaning},
         {TestType::readingToWord, true, "kana_alone = 0", TableName::words, KnowledgeType::reading},
         {TestType::readingToWord, false, "1", TableName::words, KnowledgeType::reading},
@@ -121,11 +124,13 @@ TEST(LearningDbViewFactory, FiltersPerTestType) {
     }
 }
 
-// A kanji of fewer than two parts is left out of the composition quiz only.
-TEST(LearningDbViewFactory, CompositionAsksOnlyKanjiOfTwoPartsOrMore) {
+// A kanji of fewer than two parts is left out of the composition quiz only;
+// one without stroke data out of the drawing quiz only.
+TEST(LearningDbViewFactory, CompositionAsksOnlyKanjiOfTwoPartsOrMoreAndDrawingOnlyKanjiWithStrokes) {
     FixtureDb f;
     const std::int64_t none = 0x4E00, one = 0x4E01, two = 0x4E02, three = 0x4E03, part = 0x2F00;
     for (std::int64_t id : {none, one, two, three}) f.kanji(id, "a", "", "x");
+    for (std::int64_t id : {none, one, two}) f.stroke(id, 1, "M10,10L90,90");
     for (int i = 0; i < 3; ++i) f.kanji(part + i, "", "", "p", 0, false, 1);
     f.part(one, part);
     f.part(two, part);
@@ -137,7 +142,7 @@ TEST(LearningDbViewFactory, CompositionAsksOnlyKanjiOfTwoPartsOrMore) {
         return out;
     };
     EXPECT_EQ(enabled(TestType::kanjiComposition), (std::set<std::int64_t>{two, three}));
-    EXPECT_EQ(enabled(TestType::kanjiDrawing), (std::set<std::int64_t>{none, one, two, three}));
+    EXPECT_EQ(enabled(TestType::kanjiDrawing), (std::set<std::int64_t>{none, one, two}));
     EXPECT_EQ(enabled(TestType::kanjiToMeaning), (std::set<std::int64_t>{none, one, two, three}));
     // Its statements run with a score row joined in (min. last asked, counts).
     f.score(two, KnowledgeType::strokes, 0.5, 0.5, 100.0);

@@ -54,7 +54,8 @@ TEST_F(QuestionTest, RefusesTooFewItemsWithTheExactMessage) {
         ask({TestType::kanjiComposition});
         FAIL();
     } catch (const SqlError& e) {
-        EXPECT_EQ(describe(e), "SQLite step failed: Too few items selected: 8 enabled, need at least 9 for this test");
+        EXPECT_EQ(describe(e),
+                  "SQLite step failed: Too few kanji of two parts or more selected: 8 enabled, need at least 9 for this test");
     }
     // The session row was made before the check; it stays until the next commit.
     EXPECT_EQ(f.sql().scalarInt("SELECT COUNT(*) FROM sessions"), 2);

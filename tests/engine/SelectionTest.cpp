@@ -66,13 +66,13 @@ TEST_F(SelectionData, RowsAndDescriptions) {
 
     auto k = loadSelectionItems(db(), SelectionTable::kanji, std::nullopt, DictLocale::en);
     ASSERT_EQ(k.size(), 2u);  // radical rows are not listed
-    EXPECT_EQ(k[0].text, "水");  // ordered by JLPT level (N4 = 4 before N5 = 5)
-    EXPECT_EQ(k[1].description, "ka, ke\nfire, flame");
-    EXPECT_TRUE(k[1].enabled);
-    EXPECT_FALSE(k[1].freq);
+    EXPECT_EQ(k[0].text, "火");  // ordered by JLPT level, as learners meet them: N5 before N4
+    EXPECT_EQ(k[0].description, "ka, ke\nfire, flame");
+    EXPECT_TRUE(k[0].enabled);
+    EXPECT_FALSE(k[0].freq);
     auto fr = loadSelectionItems(db(), SelectionTable::kanji, std::nullopt, DictLocale::fr);
-    EXPECT_EQ(fr[1].description, "ka, ke\nfeu");
-    EXPECT_EQ(fr[0].description, "スイ\nみず\nwater");  // no French: English
+    EXPECT_EQ(fr[0].description, "ka, ke\nfeu");
+    EXPECT_EQ(fr[1].description, "スイ\nみず\nwater");  // no French: English
 
     auto w = loadSelectionItems(db(), SelectionTable::word, std::nullopt, DictLocale::en);
     ASSERT_EQ(w.size(), 2u);  // the word whose freq is NULL is not listed
@@ -201,7 +201,7 @@ TEST_F(SelectionData, KanjiAndKanaSearchesStayInsideTheirRows) {
     basicHiragana(46);
     const Case cases[] = {
         {"meaning, in the tab", SelectionTable::kanji, n5, DictLocale::en, "water", {0x6C34}},
-        {"meaning, whole table", SelectionTable::kanji, std::nullopt, DictLocale::en, "water", {0x6CC9, 0x6C34}},
+        {"meaning, whole table", SelectionTable::kanji, std::nullopt, DictLocale::en, "water", {0x6C34, 0x6CC9}},
         {"the character", SelectionTable::kanji, std::nullopt, DictLocale::en, "火", {0x706B}},
         {"a reading", SelectionTable::kanji, std::nullopt, DictLocale::en, "いずみ", {0x6CC9}},
         {"the shown French meaning", SelectionTable::kanji, std::nullopt, DictLocale::fr, "eau", {0x6C34}},

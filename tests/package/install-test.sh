@@ -28,8 +28,10 @@ done
 desktop-file-validate "$work/root/usr/share/applications/app.sorimo.Sorimo.desktop"
 appstreamcli validate --no-net "$work/root/usr/share/metainfo/app.sorimo.Sorimo.metainfo.xml" >/dev/null
 
-# First start of the installed program on a fresh user folder.
+# First start of the installed program on a fresh user folder, the shipped
+# file installed read-only: the user's copy is still theirs to write.
 export XDG_DATA_HOME="$work/home/data" XDG_CONFIG_HOME="$work/home/config" XDG_RUNTIME_DIR="$work"
+chmod 0444 "$work/root/usr/share/sorimo/sorimo.sqlite"
 info=$("$work/root/usr/bin/sorimo" --info)
 echo "$info"
 copy="$work/home/data/Sorimo/sorimo.sqlite"
@@ -37,13 +39,14 @@ grep -qF "data file: $copy" <<<"$info" || { echo "FAIL: unexpected data file"; e
 [ -f "$copy" ] || { echo "FAIL: the dictionary was not copied on first start"; exit 1; }
 cmp -s "$copy" "$work/root/usr/share/sorimo/sorimo.sqlite" || true  # the copy is opened (WAL) afterwards
 grep -q "kanji: [1-9]" <<<"$info" || { echo "FAIL: the copy holds no kanji"; exit 1; }
+case "$(stat -c %a "$copy")" in 6??) ;; *) echo "FAIL: the copy is not writable by its owner: $(stat -c %a "$copy")"; exit 1 ;; esac
 
 # Progress moves between computers: export, then import the same file twice.
 python3 - "$copy" <<'PY'
 import sqlite3, sys
 db = sqlite3.connect(sys.argv[1])
-db.execute("INSERT INTO sessions (item_type, test_types, start_time, end_time) VALUES (0, '0', 1700000000, 1700000600)")
-db.executemany("INSERT INTO session_items (id_session, test_type, id_item_question, certainty, time) VALUES (1, 0, ?, 2, ?)",
+db.execute("INSERT INTO sessions (item_type, test_types, start_time, end_time) VALUES (1, '1', 1700000000, 1700000600)")
+db.executemany("INSERT INTO session_items (id_session, test_type, id_item_question, certainty, time) VALUES (1, 1, ?, 2, ?)",
                [(12354 + 2 * i, 1700000000 + i) for i in range(7)])
 db.commit()
 PY
@@ -70,6 +73,6 @@ rm "$work/root/usr/share/sorimo/sorimo.sqlite"
 export XDG_DATA_HOME="$work/home2/data"
 if "$work/root/usr/bin/sorimo" --info 2>"$work/err"; then echo "FAIL: started without a dictionary"; exit 1; fi
 cat "$work/err"
-grep -q "^Could not open sorimo.sqlite: .*share/sorimo/sorimo.sqlite.*reinstall" "$work/err" ||
+grep -q "^Could not open your progress file .*share/sorimo/sorimo.sqlite.*reinstall" "$work/err" ||
   { echo "FAIL: the message does not explain the broken installation"; exit 1; }
 echo "ok"

@@ -161,7 +161,7 @@ TEST_F(TestRunnerTest, FailedRecordingKeepsTheAnswerAndTheErrorUntilRetried) {
     r->loadNext();
     settle();
     ASSERT_TRUE(r->error());
-    EXPECT_EQ(r->error()->toStdString(), "SQLite step failed: disk is full");
+    EXPECT_EQ(r->error()->toStdString(), "Your answer was not saved: SQLite step failed: disk is full");
     EXPECT_EQ(r->questionSerial(), serial);  // no next question before the answer is kept
     EXPECT_EQ(r->question()->item, shown);
     EXPECT_TRUE(r->history().empty());

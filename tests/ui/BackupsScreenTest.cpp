@@ -32,12 +32,14 @@ protected:
         u.settle(400);  // the push's transition
         return m;
     }
+    // `n` answers of a hiragana quiz that just ended, as the app writes them.
     void answer(int n) {
-        std::int64_t s = db->sql.insert("INSERT INTO sessions (item_type, test_types, start_time, end_time) VALUES (0, '0', ?, ?)",
-                                        {std::int64_t(std::time(nullptr)), std::int64_t(std::time(nullptr) + 60)});
+        const std::int64_t now = std::time(nullptr);
+        std::int64_t s = db->sql.insert("INSERT INTO sessions (item_type, test_types, start_time, end_time) VALUES (1, '1', ?, ?)",
+                                        {now - 120 - n, now - 60});
         for (int i = 0; i < n; ++i)
-            db->sql.exec("INSERT INTO session_items (id_session, test_type, id_item_question, certainty, time) VALUES (?, 0, 12354, 2, ?)",
-                         {s, std::int64_t(std::time(nullptr) + i)});
+            db->sql.exec("INSERT INTO session_items (id_session, test_type, id_item_question, certainty, time) VALUES (?, 1, 12354, 2, ?)",
+                         {s, now - 120 - n + i});
     }
 };
 
@@ -77,13 +79,14 @@ TEST_F(BackupsScreen, ExportImportAndAFailureThatStaysOnShow) {
     EXPECT_TRUE(m->statusText().startsWith("Exported 3 answers")) << m->statusText().toStdString();
     m->importFrom(QUrl::fromLocalFile(QString::fromStdString(file.string())));
     ASSERT_TRUE(ui->waitFor([&] { return !m->busy(); }));
-    EXPECT_TRUE(m->statusText().startsWith("Imported 0 new answers, 0 sessions")) << m->statusText().toStdString();
+    EXPECT_TRUE(m->statusText().startsWith("Imported 0 new answers, 0 sessions")) << m->errorText().toStdString();
     EXPECT_EQ(count("SELECT COUNT(*) FROM session_items"), 3);
 
     m->importFrom(QUrl::fromLocalFile(QString::fromStdString((dir.path() / "sorimo.sqlite").string())));
     m->reload();  // queued behind the failing import
     ASSERT_TRUE(ui->waitFor([&] { return !m->busy(); }));
-    EXPECT_EQ(m->errorText(), "SQLite step failed: not a Sorimo progress file");
+    EXPECT_EQ(m->errorText(), "Nothing was imported; your progress is as it was. SQLite step failed: the progress file "
+                              "cannot be imported: not a Sorimo progress file");
     ASSERT_TRUE(ui->findOnTop("errorMessage"));
     EXPECT_EQ(count("SELECT COUNT(*) FROM session_items"), 3);
 }
@@ -103,9 +106,9 @@ protected:
         fs::create_directories(data.parent_path());
         fs::copy_file(shipped, data);
         SQLiteDatabase db(data.string());
-        std::int64_t s = db.insert("INSERT INTO sessions (item_type, test_types, start_time) VALUES (0, '0', 1700000000)");
+        std::int64_t s = db.insert("INSERT INTO sessions (item_type, test_types, start_time) VALUES (1, '1', 1700000000)");
         for (int i = 0; i < 4; ++i)
-            db.exec("INSERT INTO session_items (id_session, test_type, id_item_question, certainty, time) VALUES (?, 0, 12354, 2, ?)",
+            db.exec("INSERT INTO session_items (id_session, test_type, id_item_question, certainty, time) VALUES (?, 1, 12354, 2, ?)",
                     {s, std::int64_t(1700000000 + i)});
     }
     void damage() {
@@ -160,7 +163,9 @@ TEST_F(Startup, WithoutABackupStartingFreshKeepsTheDamagedFileAside) {
     EXPECT_FALSE(m.message().isEmpty());
     m.startFresh();
     run(m, "ready");
-    EXPECT_FALSE(fs::exists(data)) << "the shipped file is copied on first use, as on a first start";
+    EXPECT_EQ(checkDataFile(data), "") << "a fresh copy of the shipped dictionary is in place";
+    EXPECT_EQ(readBuildId(data), readBuildId(shipped));
+    EXPECT_EQ(SQLiteDatabase(data.string()).scalarInt("SELECT COUNT(*) FROM session_items"), 0);
     int aside = 0;
     for (const auto& e : fs::directory_iterator(data.parent_path()))
         aside += e.path().filename().string().rfind("sorimo.sqlite.damaged-", 0) == 0;
@@ -174,16 +179,18 @@ TEST_F(Startup, ANewBuildIsMovedInOnceWithEveryAnswer) {
         SQLiteDatabase db(data.string());
         db.exec("UPDATE dictionary_info SET value = 'an-older-build' WHERE key = 'build_id'");
     }
-    StartupModel m(data, shipped);
-    QStringList phases = run(m, "upgraded");
-    EXPECT_EQ(phases, (QStringList{"upgrading", "upgraded"}));
-    EXPECT_TRUE(m.message().startsWith("Your progress was carried over: 4 answers")) << m.message().toStdString();
-    m.proceed();
-    EXPECT_EQ(m.phase(), "ready");
-    EXPECT_EQ(readBuildId(data), readBuildId(shipped));
-    SQLiteDatabase db(data.string());
-    EXPECT_EQ(db.scalarInt("SELECT COUNT(*) FROM session_items"), 4);
-
+    {
+        StartupModel m(data, shipped);
+        QStringList phases = run(m, "upgraded");
+        EXPECT_EQ(phases, (QStringList{"upgrading", "upgraded"}));
+        EXPECT_TRUE(m.message().startsWith("Your progress was carried over: 4 answers")) << m.message().toStdString();
+        m.proceed();
+        EXPECT_EQ(m.phase(), "ready");
+        EXPECT_EQ(readBuildId(data), readBuildId(shipped));
+        SQLiteDatabase db(data.string());
+        EXPECT_EQ(db.scalarInt("SELECT COUNT(*) FROM session_items"), 4);
+    }
+    // The next start (the first app gone, and its lock with it).
     StartupModel again(data, shipped);
     EXPECT_EQ(run(again, "ready"), (QStringList{"ready"}));
 }

@@ -388,7 +388,8 @@ TEST_F(QuizScreens, FailedRecordingShowsTheErrorWithRetryAndRecordsNothing) {
     ui.click(cellButton(ui, correctIndex(vm), "sureButton"));
     settle();
     ASSERT_TRUE(ui.waitForItem("retryButton"));
-    EXPECT_EQ(ui.findOnTop("errorText")->property("text").toString(), "SQLite step failed: disk is full");
+    EXPECT_EQ(ui.findOnTop("errorText")->property("text").toString(),
+              "Your answer was not saved: SQLite step failed: disk is full");
     ui.settle(500);
     settle();
     EXPECT_TRUE(ui.findOnTop("retryButton"));  // the load after the answer did not clear it

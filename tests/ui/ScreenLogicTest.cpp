@@ -354,7 +354,7 @@ TEST_F(ScreenModels, SwapDetailAndProgressFailuresReachTheScreen) {
     screen.swapLast();
     settle();
     EXPECT_EQ(screen.phase(), TestScreenModel::Asking);
-    EXPECT_EQ(screen.errorText(), "SQLite step failed: read-only");
+    EXPECT_EQ(screen.errorText(), "The answer was not re-graded: SQLite step failed: read-only");
     EXPECT_FALSE(screen.runner()->history().back().swapped);
     f.sql().exec("DROP TRIGGER refuse");
     screen.retry();  // the swipe again

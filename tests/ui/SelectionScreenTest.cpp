@@ -205,7 +205,7 @@ TEST_F(SelectionScreens, AFailedToggleShowsWhyAndTheBoxKeepsTheStoredState) {
     EXPECT_NE(rows(m)->items()[0].enabled, before);  // at once, as a tap shows
     wait(m);
     EXPECT_EQ(rows(m)->items()[0].enabled, before);  // back to what the file holds
-    EXPECT_EQ(m->errorText(), "SQLite step failed: read-only file");
+    EXPECT_EQ(m->errorText(), "The change was not saved. SQLite step failed: read-only file");
     EXPECT_TRUE(ui->findOnTop("errorRetryButton"));
     expectRowsAsStored(m, "kanas");
     db->sql.exec("DROP TRIGGER refuse");

@@ -325,15 +325,24 @@ TEST_F(DrawingTest, CanvasClampsPointsAndScalesToTheBox) {
     EXPECT_EQ(model.currentStroke(), 1);
 }
 
-TEST(DrawingWithoutStrokes, OffersOnlyNext) {
+// While the strokes load nothing answers the question and nothing skips it;
+// a glyph whose stroke list came back empty can still be given up on.
+TEST(DrawingBeforeItsStrokes, NothingAnswersOrSkipsUntilTheyAreThere) {
     DrawingTestModel m;
-    m.setStrokes({});
-    EXPECT_TRUE(m.isFinished());
+    EXPECT_FALSE(m.isFinished()) << "loading is not finished: Next stays away";
     EXPECT_FALSE(m.canvasEnabled());
     m.giveUp();
     m.showHint();
     EXPECT_FALSE(m.gaveUp());
     EXPECT_EQ(m.missCount(), 0);
+    EXPECT_FALSE(m.keyPressed(Qt::Key_Return) && m.isFinished());
+
+    m.setStrokes({});
+    EXPECT_FALSE(m.isFinished());
+    EXPECT_FALSE(m.canvasEnabled());
+    m.giveUp();
+    EXPECT_TRUE(m.gaveUp());
+    EXPECT_TRUE(m.isFinished());
 }
 
 // A malformed stroke text never accepts a stroke and says so; the next

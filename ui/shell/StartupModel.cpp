@@ -102,7 +102,6 @@ void StartupModel::tryLock() {
 
 void StartupModel::check() {
     busy_ = true;
-    emit changed();
     runInBackground(
         readPool(), this,
         [lock = lock_, shipped = shipped_] {
