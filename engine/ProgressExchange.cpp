@@ -102,9 +102,8 @@ public:
         }
         folder_ = pattern;
         file_ = folder_ / "progress.sqlite";
-        fs::copy_file(source, file_);
-        if (hasWal) fs::copy_file(wal, file_.string() + "-wal");
-        fs::permissions(file_, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::replace);
+        copyWritable(source, file_);
+        if (hasWal) copyWritable(wal, file_.string() + "-wal");
     }
     ~PrivateCopy() {
         std::error_code ec;
@@ -193,6 +192,7 @@ private:
     }
     [[noreturn]] void failed(const std::string& message) {
         if (std::chrono::steady_clock::now() > deadline_) refuse("reading it takes too long");
+        if (sqlite3_errcode(h_) == SQLITE_TOOBIG) refuse("a value in it is longer than any progress file holds");
         refuse("SQLite cannot read it (" + message + ")");
     }
 

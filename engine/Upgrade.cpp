@@ -1,5 +1,6 @@
 #include "engine/Upgrade.h"
 
+#include <sqlite3.h>
 #include <unistd.h>
 
 #include <ctime>
@@ -229,10 +230,17 @@ std::optional<UpgradeReport> upgradeIfNeeded(const DataFileLock& lock, const fs:
             target.exec("PRAGMA wal_checkpoint(TRUNCATE)");
         }
         step("checked");
-        // The lock keeps other processes out; a log with content beside the
-        // data file would still mean a connection we do not know of.
+        // The lock keeps Sorimo's own processes out. A program of another
+        // kind with the file open for writing (a transaction under way, or
+        // a log with content) must not lose its rows to the rename: then the
+        // update waits for the next start.
+        {
+            SQLiteDatabase guard(data.string());
+            guard.exec("BEGIN IMMEDIATE");
+            guard.exec("ROLLBACK");
+        }
         if (fs::exists(data.string() + "-wal") && fs::file_size(data.string() + "-wal") > 0)
-            throw SqlError::stepFailed("the data file is still in use");
+            throw SqlError::stepFailed("the data file is still in use", SQLITE_BUSY);
         removeCompanions(partial);
         removeCompanions(data);
         renameDurably(partial, data);

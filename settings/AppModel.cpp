@@ -10,9 +10,13 @@ AppModel::AppModel(QObject* parent) : QObject(parent), settings_(AppSettings::lo
 
 void AppModel::setSettings(const AppSettings& s) {
     settings_ = s;
-    settings_.save();
+    const QString why = settings_.save();
+    saveError_ = why.isEmpty() ? QString() : "Your settings were not saved: " + why +
+                                                 " They apply until Sorimo closes; free some space, then tap Retry.";
     emit settingsChanged();
 }
+
+void AppModel::retrySave() { setSettings(settings_); }
 
 QString AppModel::locale() const { return q(text(settings_.locale)); }
 QString AppModel::fontType() const { return q(text(settings_.fontType)); }

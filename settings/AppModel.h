@@ -18,6 +18,9 @@ class AppModel : public QObject {
     Q_PROPERTY(QString classification READ classification WRITE setClassification NOTIFY settingsChanged)
     // "lenient", "standard" or "strict"
     Q_PROPERTY(QString strokeChecking READ strokeChecking WRITE setStrokeChecking NOTIFY settingsChanged)
+    // Why the last change could not be saved ("" once a save succeeds): the
+    // settings still apply until Sorimo closes, and the next change saves them all.
+    Q_PROPERTY(QString saveError READ saveError NOTIFY settingsChanged)
 
 public:
     explicit AppModel(QObject* parent = nullptr);
@@ -33,6 +36,9 @@ public:
     QString fontType() const;
     QString classification() const;
     QString strokeChecking() const;
+    QString saveError() const { return saveError_; }
+    // Saves the settings again (the error bar's "Retry").
+    Q_INVOKABLE void retrySave();
 
     // Unknown texts are ignored: the record only ever holds valid values.
     void setLocale(const QString& value);
@@ -48,6 +54,7 @@ signals:
 
 private:
     AppSettings settings_;
+    QString saveError_;
 };
 
 }  // namespace sorimo

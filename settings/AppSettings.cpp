@@ -73,10 +73,13 @@ AppSettings AppSettings::load() {
     return fromJson(stored.toByteArray()).value_or(AppSettings{});
 }
 
-void AppSettings::save() const {
+QString AppSettings::save() const {
     QSettings s = store();
     s.setValue(kSettingsKey, toJson());
     s.sync();
+    if (s.status() == QSettings::NoError) return {};
+    return QString("the settings file %1 could not be written (the disk may be full, or its folder read-only).")
+        .arg(s.fileName());
 }
 
 }  // namespace sorimo

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QString>
 #include <optional>
 #include <string_view>
 
@@ -29,7 +30,9 @@ struct AppSettings {
     // The stored record, or the defaults when it is missing or not exactly
     // valid (the stored bytes are then left as they are).
     static AppSettings load();
-    void save() const;
+    // Writes the record (an atomic replace: a failure keeps the record as it
+    // was). Returns why it could not be written, or "" when it was.
+    QString save() const;
 
     QByteArray toJson() const;
     static std::optional<AppSettings> fromJson(const QByteArray& bytes);

@@ -3,7 +3,10 @@
 #include <fcntl.h>
 #include <cerrno>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <vector>
 
 #include "storage/SQLiteDatabase.h"
 
@@ -43,8 +46,46 @@ void removeWithLogs(const fs::path& file) {
 }
 
 void copyWritable(const fs::path& from, const fs::path& to) {
-    fs::copy_file(from, to, fs::copy_options::overwrite_existing);
-    fs::permissions(to, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::add);
+    // A plain read and write loop: the library's copy reports a full disk as
+    // an I/O error, and the user must hear which it was.
+    auto fail = [&](const char* what) {
+        throw fs::filesystem_error(what, from, to, std::error_code(errno, std::generic_category()));
+    };
+    const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0) fail("cannot read");
+    const int out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (out < 0) {
+        const int err = errno;
+        ::close(in);
+        errno = err;
+        fail("cannot write");
+    }
+    std::vector<char> buffer(1 << 20);
+    for (;;) {
+        const ssize_t n = ::read(in, buffer.data(), buffer.size());
+        if (n == 0) break;
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            const int err = errno;
+            ::close(in), ::close(out);
+            errno = err;
+            fail("cannot read");
+        }
+        for (ssize_t done = 0; done < n;) {
+            const ssize_t w = ::write(out, buffer.data() + done, static_cast<size_t>(n - done));
+            if (w < 0) {
+                if (errno == EINTR) continue;
+                const int err = errno;
+                ::close(in), ::close(out);
+                errno = err;
+                fail("cannot write");
+            }
+            done += w;
+        }
+    }
+    ::close(in);
+    // The copy is its owner's to write, whatever mode the source has (a read-only install).
+    if (::fchmod(out, 0644) != 0 || ::close(out) != 0) fail("cannot finish");
 }
 
 std::string localTimeStamp(std::time_t t, const char* format) {

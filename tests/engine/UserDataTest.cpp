@@ -2,6 +2,7 @@
 // moves between computers: real files, real SQLite, real child processes.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -16,6 +17,7 @@
 #include "engine/Upgrade.h"
 #include "storage/FileLock.h"
 #include "storage/Files.h"
+#include "tests/engine/DataFileFixture.h"
 #include "tests/support/Fixture.h"
 
 using namespace sorimo;
@@ -24,106 +26,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// A dictionary build: two kana, two kanji, words with the given ids.
-void makeBuild(const fs::path& file, const std::string& buildId, const std::vector<std::int64_t>& words) {
-    SQLiteDatabase db(file.string());
-    test::execScript(db, test::schemaText());
-    db.exec("INSERT INTO dictionary_info VALUES ('format_version', '1'), ('build_id', ?)", {buildId});
-    db.exec("INSERT INTO kanas (id, romaji, unique_romaji, enabled) VALUES (12354, 'a', 'a', 1), (12356, 'i', 'i', 0)");
-    db.exec("INSERT INTO kanjis (id, on_readings, kun_readings, meanings_en, jlpt_level, enabled, radical) VALUES "
-            "(26085, 'nichi', 'hi', 'day', 5, 0, 0), (26376, 'getsu', 'tsuki', 'moon', 5, 0, 0)");
-    for (std::int64_t id : words)
-        db.exec("INSERT INTO words (id, item, reading, meanings_en, freq, enabled, expr, kana_alone, jlpt_level) "
-                "VALUES (?, 'w', 'r', 'm', 1, 0, 'noun', 0, 5)",
-                {id});
-}
-
-// Answers, scores, sessions, snapshots, flags and selections, as months of use leave them.
-void study(const fs::path& file, int sessions = 3, int answersPerSession = 5) {
-    SQLiteDatabase db(file.string());
-    db.exec("UPDATE words SET enabled = 1 WHERE id IN (1114112, 1114113, 1114114)");
-    db.exec("UPDATE kanjis SET enabled = 1 WHERE id = 26085");
-    db.exec("UPDATE kanas SET enabled = 0 WHERE id = 12354");
-    for (int s = 0; s < sessions; ++s) {
-        std::int64_t start = 1'700'000'000 + s * 86'400;
-        std::int64_t id = db.insert("INSERT INTO sessions (item_type, test_types, start_time, end_time, item_count, "
-                                    "correct_count, unique_item_count, unique_correct_count) VALUES (3, '9', ?, ?, ?, 2, 3, 1)",
-                                    {start, start + 600, std::int64_t(answersPerSession)});
-        for (int a = 0; a < answersPerSession; ++a)
-            db.exec("INSERT INTO session_items (id_session, test_type, id_item_question, id_item_wrong, certainty, time) "
-                    "VALUES (?, 9, ?, ?, ?, ?)",
-                    {id, std::int64_t(1114112 + a % 3), a % 2 ? SqlValue(std::int64_t(1114114)) : SqlValue::null(),
-                     std::int64_t(a % 3), start + a * 10});
-        db.exec("INSERT INTO stats_snapshots VALUES (3, 2, ?, 1, 2, 3, '0,1,2', 1.5)", {start});
-    }
-    db.exec("INSERT INTO item_scores VALUES (1114112, 2, 0.5, 0.25, 1700000100.5), (1114114, 2, 1.0, 0.5, 1700000200.0), "
-            "(26085, 2, 0.3, 0.1, NULL)");
-    db.exec("INSERT INTO word_selection (id_selection, name) VALUES (1, 'food')");
-    db.exec("INSERT INTO word_item_selection VALUES (1, 1114112), (1, 1114114)");
-    db.exec("INSERT INTO kanjis_selection (id_selection, name) VALUES (1, 'days')");
-    db.exec("INSERT INTO kanjis_item_selection VALUES (1, 26085)");
-}
-
-// Every learning row of a file, as text, table by table.
-std::string learningDump(const fs::path& file) {
-    SQLiteDatabase db(file.string());
-    std::ostringstream out;
-    for (std::string_view table : kLearningTables) {
-        out << table << ":";
-        std::vector<std::string> lines;
-        for (const SqlRow& r : db.rows("SELECT * FROM " + std::string(table))) {
-            std::ostringstream line;
-            for (const SqlValue& v : r) {
-                if (v.isNull()) line << "null";
-                else if (v.isText()) line << v.textValue();
-                else if (v.isInt()) line << v.intValue();
-                else line << std::to_string(v.realValue());
-                line << ",";
-            }
-            lines.push_back(line.str());
-        }
-        std::sort(lines.begin(), lines.end());
-        for (const std::string& l : lines) out << l << ";";
-        out << "\n";
-    }
-    return out.str();
-}
-
-std::string bytesOf(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-std::int64_t countIn(const fs::path& file, const std::string& sql) {
-    SQLiteDatabase db(file.string());
-    return db.scalarInt(sql).value_or(-1);
-}
-
-// An update's work file left beside the data file.
-bool hasWorkFile(const fs::path& data) {
-    for (const auto& e : fs::directory_iterator(data.parent_path()))
-        if (e.path().filename().string().rfind(data.filename().string() + ".upgrade", 0) == 0) return true;
-    return false;
-}
-
-class UserData : public ::testing::Test {
-protected:
-    TempDir dir;
-    fs::path data = dir.path() / "Sorimo" / "sorimo.sqlite";
-    fs::path shippedA = dir.path() / "a.sqlite";
-    fs::path shippedB = dir.path() / "b.sqlite";
-    std::unique_ptr<DataFileLock> lock;
-    void SetUp() override {
-        fs::create_directories(data.parent_path());
-        lock = DataFileLock::acquire(data, "test");
-        makeBuild(shippedA, "build-a", {1114112, 1114113, 1114114, 1114115});
-        // Build B drops word 1114113 and adds 1114116.
-        makeBuild(shippedB, "build-b", {1114112, 1114114, 1114115, 1114116});
-        fs::copy_file(shippedA, data);
-        study(data);
-    }
-    void TearDown() override { setUpgradeStepHook(nullptr); }
-};
+using namespace sorimo::test;
 
 TEST_F(UserData, UpgradeCarriesEveryLearningRowAndFlagAndASecondStartDoesNothing) {
     const std::string before = learningDump(data);
@@ -411,6 +314,188 @@ TEST_F(UserData, ExportThenImportTwiceAddsOnceAndTakesTheNewerScores) {
         EXPECT_ANY_THROW(importProgress(db, shippedA));
         EXPECT_EQ(learningDump(other), afterFirst);
     }
+}
+
+// Two processes that start at once with a new build shipped (a second app
+// start, two command-line tasks): one updates, the other waits for the lock
+// and finds nothing to do. Every answer survives, once.
+TEST_F(UserData, TwoProcessesStartingAnUpdateAtOnceLoseNothing) {
+    const std::string dump = learningDump(data);
+    lock.reset();  // this test's own hold on the file
+    std::vector<pid_t> children;
+    for (int i = 0; i < 2; ++i) {
+        pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            int status = 1;
+            try {
+                if (auto mine = DataFileLock::acquire(data, "--info", std::chrono::seconds(20))) {
+                    upgradeIfNeeded(*mine, shippedB);
+                    status = 0;
+                }
+            } catch (...) {
+            }
+            _exit(status);
+        }
+        children.push_back(child);
+    }
+    for (pid_t c : children) {
+        int status = 0;
+        waitpid(c, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    EXPECT_EQ(checkDataFile(data), "");
+    EXPECT_EQ(buildIdOf(data), "build-b");
+    EXPECT_EQ(learningDump(data), dump);
+    EXPECT_FALSE(hasWorkFile(data));
+    int preUpdate = 0;
+    for (const BackupInfo& b : listBackups(backupsFolder(data))) preUpdate += b.beforeUpgrade;
+    EXPECT_EQ(preUpdate, 1) << "one update, not two";
+}
+
+// A start that fails to update every time keeps three pre-update copies, not
+// one per start; work files a kill left behind are removed.
+TEST_F(UserData, FailingUpdatesKeepThreePreUpdateCopiesAndLeaveNoWorkFiles) {
+    std::ofstream(data.string() + ".upgrade") << "left by an older version";
+    std::ofstream(data.string() + ".upgrade-99999") << "left by a kill";
+    setUpgradeStepHook([](std::string_view s) {
+        if (s == "carried") throw std::runtime_error("no space left on device");
+    });
+    for (int start = 0; start < 6; ++start) EXPECT_ANY_THROW(upgradeIfNeeded(*lock, shippedB));
+    setUpgradeStepHook(nullptr);
+    int preUpdate = 0;
+    for (const BackupInfo& b : listBackups(backupsFolder(data))) preUpdate += b.beforeUpgrade;
+    EXPECT_EQ(preUpdate, 3);
+    EXPECT_FALSE(hasWorkFile(data));
+    EXPECT_TRUE(upgradeIfNeeded(*lock, shippedB));
+}
+
+// A program of another kind writing to the file: the update waits for a later
+// start rather than rename the file under it.
+TEST_F(UserData, AnUpdateWaitsWhileAnotherProgramWrites) {
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    pid_t holder = fork();
+    if (holder == 0) {
+        SQLiteDatabase other(data.string());
+        other.exec("BEGIN IMMEDIATE");
+        other.exec("INSERT INTO word_selection (name) VALUES ('being written')");
+        char c = 'r';
+        if (write(ready[1], &c, 1) != 1) _exit(2);
+        for (;;) pause();
+    }
+    char c;
+    ASSERT_EQ(read(ready[0], &c, 1), 1);
+    SQLiteDatabase::setBusyTimeout(200);
+    try {
+        upgradeIfNeeded(*lock, shippedB);
+        ADD_FAILURE() << "renamed the file under a writer";
+    } catch (const std::exception& e) {
+        EXPECT_EQ(failureCause(e), FailureCause::inUse) << e.what();
+    }
+    SQLiteDatabase::setBusyTimeout(SQLiteDatabase::kDefaultBusyTimeoutMs);
+    kill(holder, SIGKILL);
+    waitpid(holder, nullptr, 0);
+    EXPECT_EQ(buildIdOf(data), "build-a");
+    EXPECT_FALSE(hasWorkFile(data));
+    EXPECT_TRUE(upgradeIfNeeded(*lock, shippedB)) << "the next start updates";
+}
+
+// A choice is carried only where the item was a study item and still is one;
+// items new in the build keep its choice, and the update says how many.
+TEST_F(UserData, ChoicesCarryOnlyForStudyItemsAndNewChosenItemsAreCounted) {
+    {
+        SQLiteDatabase db(data.string());
+        // A component (never a check box) that the new build makes a study kanji.
+        db.exec("UPDATE kanjis SET radical = 1, enabled = 1 WHERE id = 26376");
+    }
+    {
+        SQLiteDatabase b(shippedB.string());
+        b.exec("UPDATE words SET enabled = 1 WHERE id = 1114116");  // new, chosen by the build
+        b.exec("UPDATE kanjis SET radical = 1 WHERE id = 26085");   // a chosen study kanji becomes a part
+    }
+    auto report = upgradeIfNeeded(*lock, shippedB);
+    ASSERT_TRUE(report);
+    EXPECT_EQ(countIn(data, "SELECT enabled FROM kanjis WHERE id = 26376"), 0) << "no choice it never had";
+    EXPECT_EQ(countIn(data, "SELECT enabled FROM kanjis WHERE id = 26085"), 0) << "a part has no check box";
+    EXPECT_EQ(countIn(data, "SELECT enabled FROM words WHERE id = 1114116"), 1);
+    EXPECT_EQ(report->carried.newEnabled, 1);
+    EXPECT_EQ(report->carried.flagsKept, 2) << "the two chosen words in both builds";
+    EXPECT_EQ(report->carried.flagsDropped, 2) << "the word B dropped and the kanji that became a part";
+}
+
+// Score rows an older version stamped at time 0 are repaired by the update.
+TEST_F(UserData, AnUpdateGivesScoresStampedAtTimeZeroTheirAnswerTime) {
+    {
+        SQLiteDatabase db(data.string());
+        db.exec("INSERT INTO item_scores VALUES (1114113, 1, 0.0, 0.0, 0), (1114115, 1, 0.0, 0.0, 0)");
+    }
+    auto report = upgradeIfNeeded(*lock, shippedB);
+    ASSERT_TRUE(report);
+    EXPECT_EQ(report->carried.scoresRepaired, 2);
+    EXPECT_EQ(countIn(data, "SELECT last_correct FROM item_scores WHERE id = 1114113 AND type = 1"),
+              countIn(data, "SELECT MAX(time) FROM session_items WHERE id_item_question = 1114113"));
+    EXPECT_EQ(countIn(data, "SELECT COUNT(*) FROM item_scores WHERE id = 1114115"), 0);
+}
+
+// A copy made while the clock was ahead is not "newest" for ever: the list,
+// recovery and pruning go by the answers inside.
+TEST_F(UserData, ACopyMadeWhileTheClockWasAheadIsNotTheNewestForEver) {
+    const fs::path folder = backupsFolder(data);
+    const fs::path ahead = writeBackup(data, folder, 1'900'000'000);  // 2030: the clock was ahead
+    {
+        SQLiteDatabase db(data.string());
+        db.exec("INSERT INTO session_items (id_session, test_type, id_item_question, certainty, time) "
+                "VALUES (1, 9, 1114112, 2, 1700300000)");
+    }
+    const std::time_t now = 1'700'400'000;
+    const fs::path today = writeBackup(data, folder, now);
+    auto list = listBackups(folder);
+    ASSERT_EQ(list.size(), 2u);
+    EXPECT_EQ(list[0].file, today) << "the newer answers first";
+    EXPECT_EQ(list[0].newestAnswer, 1700300000.0);
+    EXPECT_EQ(newestGoodBackup(folder)->file, today);
+    // Forty days of copies later, the copy from the future has aged out like any other.
+    for (int d = 1; d <= 40; ++d) writeBackup(data, folder, now + d * 86'400);
+    {
+        SQLiteDatabase db(data.string());
+        db.exec("INSERT INTO session_items (id_session, test_type, id_item_question, certainty, time) "
+                "VALUES (1, 9, 1114112, 2, ?)", {std::int64_t(now + 40 * 86'400)});
+    }
+    writeBackup(data, folder, now + 40 * 86'400 + 60);
+    pruneBackups(folder, now + 40 * 86'400 + 120);
+    EXPECT_FALSE(fs::exists(ahead));
+}
+
+// Restoring at start with a full disk: the copy fails before anything moves,
+// so the data file is where it was and both choices still work after.
+TEST_F(UserData, AnInstallThatCannotWriteItsCopyLeavesTheDataFileInPlace) {
+    const fs::path backup = writeBackup(data, backupsFolder(data), 1'700'000'000);
+    const std::string bytes = bytesOf(data);
+    pid_t child = fork();
+    if (child == 0) {
+        signal(SIGXFSZ, SIG_IGN);
+        rlimit limit{4096, 4096};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        try {
+            installCopy(*lock, backup, 1'700'000'100);
+        } catch (const std::exception& e) {
+            _exit(failureCause(e) == FailureCause::diskFull ? 0 : 3);
+        }
+        _exit(1);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "refused, as a full disk: " << status;
+    EXPECT_EQ(bytesOf(data), bytes);
+    EXPECT_TRUE(filesSetAside(data).empty()) << "nothing set aside before the copy was whole";
+    EXPECT_FALSE(fs::exists(data.string() + ".partial"));
+    // Once the disk has room the same choice works, and the file it replaced is kept.
+    const auto aside = installCopy(*lock, backup, 1'700'000'200);
+    ASSERT_TRUE(aside);
+    EXPECT_EQ(bytesOf(*aside), bytes);
+    EXPECT_EQ(filesSetAside(data), std::vector<fs::path>{*aside});
+    EXPECT_EQ(checkDataFile(data), "");
 }
 
 }  // namespace

@@ -21,8 +21,18 @@ Item {
         onBack: page.router.pop()
     }
 
-    Flickable {
+    ErrorBar {
+        id: errorBar
+        objectName: "settingsError"
         anchors.top: bar.bottom
+        anchors.left: parent.left
+        anchors.right: parent.right
+        text: page.app.saveError
+        onRetry: page.app.retrySave()
+    }
+
+    Flickable {
+        anchors.top: errorBar.bottom
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.bottom: parent.bottom
