@@ -5,7 +5,9 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "bench/BenchSupport.h"
 #include "bench/Simulation.h"
+#include "engine/ProgressExchange.h"
 #include "tests/support/Fixture.h"
 
 using namespace sorimo;
@@ -58,6 +60,20 @@ TEST_F(Simulation, AMonthOfStudyKeepsEveryInvariantAndRepeatsForTheSameSeed) {
     }
     EXPECT_EQ(digests[0], digests[1]) << "same seed, same run";
     EXPECT_NE(digests[0], digests[2]) << "the schedulers differ";
+}
+
+// The generated history the benchmarks and the progress screen are measured
+// on is valid data: an export of it passes every check of an import.
+TEST_F(Simulation, TheGeneratedHistoryIsValidData) {
+    auto studied = copyOfTheDictionary("history.sqlite");
+    auto fresh = copyOfTheDictionary("fresh.sqlite");
+    bench::addHistory(studied->sql, 40, 60, 1'765'000'000);
+    EXPECT_EQ(studied->sql.scalarInt("SELECT COUNT(*) FROM item_scores WHERE short_score NOT BETWEEN 0 AND 1 OR "
+                                     "long_score NOT BETWEEN 0 AND 1"),
+              0);
+    exportProgress(studied->sql, dir.path() / "history.sorimo");
+    const ImportReport r = importProgress(fresh->sql, dir.path() / "history.sorimo");
+    EXPECT_EQ(r.answersAdded, studied->sql.scalarInt("SELECT COUNT(*) FROM session_items"));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <set>
 
 #include "tests/engine/EngineTestSupport.h"
+#include "dictionary/ItemText.h"
 #include "engine/Question.h"
 
 using namespace sorimo;
@@ -211,12 +212,13 @@ TEST_F(QuestionTest, WordWithDisabledSimilarWordsTakesSameExpressionWordsFirst) 
     for (int round = 0; round < 20; ++round) {
         auto d = pickNormalAnswers(view, TestType::wordToMeaning, item, pool);
         ASSERT_EQ(d.size(), 5u);
-        // Three same-expression verbs (1..3) do not fill five places: they are not used
-        // unless they cover the need; here need is 5 and only 3 exist, so all random.
+        // Three same-expression verbs (1..3) do not fill five places: all three
+        // are taken, and random enabled words fill the other two.
         std::set<std::int64_t> distinct(d.begin(), d.end());
         EXPECT_EQ(distinct.size(), 5u);
         EXPECT_EQ(distinct.count(0x110000), 0u);
         EXPECT_EQ(distinct.count(0x110100), 0u);
+        for (std::int64_t verb : {0x110001, 0x110002, 0x110003}) EXPECT_EQ(distinct.count(verb), 1u) << verb;
     }
     // With enough same-expression words they fill the choices.
     for (int i = 20; i < 26; ++i) f.word(0x110000 + i, "歩" + std::to_string(i), "r", "m", i, true, "godan verb");
@@ -311,6 +313,50 @@ TEST(Shuffle, EveryOrderOfThreeAppears) {
     }
     EXPECT_EQ(orders.size(), 6u);
     for (auto& [order, n] : orders) EXPECT_NEAR(n, 1000, 150);
+}
+
+// A quiz of several tests asks one that can be asked now: a beginner's few
+// simple kanji make a mixed kanji quiz of meaning questions, not an error; the
+// composition quiz alone says what it lacks.
+TEST_F(QuestionTest, AMixedQuizAsksTheTestsThatCanBeAskedNow) {
+    for (int i = 0; i < 7; ++i) f.kanji(0x4E00 + i, "a", "", "x" + std::to_string(i));  // no parts
+    for (int round = 0; round < 40; ++round)
+        EXPECT_EQ(ask({TestType::kanjiComposition, TestType::kanjiToMeaning}).testType, TestType::kanjiToMeaning);
+    try {
+        ask({TestType::kanjiComposition});
+        FAIL();
+    } catch (const SqlError& e) {
+        EXPECT_EQ(describe(e), "SQLite step failed: Too few kanji of two parts or more selected: 0 enabled, need at "
+                               "least 9 for this test");
+    }
+    // Neither can be asked: the reason of the test drawn first.
+    f.sql().exec("UPDATE kanjis SET enabled = 0 WHERE id > 0x4E02");
+    try {
+        ask({TestType::kanjiToMeaning, TestType::kanjiComposition});
+        FAIL();
+    } catch (const SqlError& e) {
+        EXPECT_NE(describe(e).find("Too few"), std::string::npos);
+    }
+}
+
+// No two choices show the same text: 風 and 風邪 both read かぜ, small ぁ
+// reads "a" like あ. A distractor that reads like another choice gives way.
+TEST_F(QuestionTest, NoTwoChoicesReadAlike) {
+    f.word(0x110000, "風", "かぜ", "wind", 1);
+    f.word(0x110001, "風邪", "かぜ", "a cold", 2);
+    for (int i = 2; i < 9; ++i) f.word(0x110000 + i, "語" + std::to_string(i), "よみ" + std::to_string(i), "m", i);
+    f.basicHiragana(8);
+    f.kana(0x3041, "a");  // small a
+    for (int round = 0; round < 40; ++round) {
+        for (TestType t : {TestType::wordToReading, TestType::hiraganaToRomaji}) {
+            PreparedQuestion q = ask({t});
+            std::set<std::string> texts;
+            for (const ItemData& a : q.answers) texts.insert(answerText(a, t, true).value_or(""));
+            EXPECT_EQ(texts.size(), q.answers.size()) << name(t);
+            EXPECT_EQ(q.answers.size(), 6u);
+            EXPECT_EQ(q.answers[static_cast<size_t>(q.correctAnswerIndex)].id(), q.item.id());
+        }
+    }
 }
 
 }  // namespace

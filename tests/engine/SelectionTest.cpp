@@ -246,4 +246,21 @@ TEST_F(SelectionData, KanaTablesHaveNoSavedSelectionsAndTouchNoTable) {
     EXPECT_THROW(listSavedSelections(db(), SelectionTable::kanji), SqlError);
 }
 
+// The kanji list goes as learners meet the levels: N5 first, N1 last of
+// the levels, the kanji of no level after them all.
+TEST_F(SelectionData, KanjiAreListedFromN5ToN1ThenThoseOfNoLevel) {
+    kanji(0x4E00, "a", "", "n1", 1);
+    kanji(0x4E01, "a", "", "none", 0);
+    kanji(0x4E02, "a", "", "n5", 5);
+    kanji(0x4E03, "a", "", "n3", 3);
+    std::vector<std::int64_t> order;
+    for (const SelectionItem& it : loadSelectionItems(db(), SelectionTable::kanji, std::nullopt, DictLocale::en))
+        order.push_back(it.id);
+    EXPECT_EQ(order, (std::vector<std::int64_t>{0x4E02, 0x4E03, 0x4E00, 0x4E01}));
+    // The drawing quiz's count: chosen kanji without stroke data.
+    stroke(0x4E02, 1, "M10,10L90,90");
+    EXPECT_EQ(enabledWithoutStrokes(db(), SelectionTable::kanji), 3);
+    EXPECT_EQ(enabledWithoutStrokes(db(), SelectionTable::word), 0);
+}
+
 }  // namespace

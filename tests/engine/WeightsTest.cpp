@@ -122,3 +122,14 @@ TEST(FillProbabilities, ManyOrMostlyUnlearnedItemsCapTheShare) {
     EXPECT_DOUBLE_EQ(stage2(4, 12).minProbaShort, 0.9);               // ratio 1/3
     EXPECT_DOUBLE_EQ(stage2(1, 10).minProbaShort, 0.2);               // ratio below 1/4
 }
+
+// A clock set back (the last answer "in the future") neither grows nor cuts
+// a learned item's long score.
+TEST(ScoreUpdate, AClockSetBackChangesNoLongScore) {
+    FixedTime clock(kNow);
+    for (double ahead : {kDay, 30 * kDay, 3650 * kDay}) {
+        ScoreUpdate u = getScoreUpdate(kNow - 10 * kDay, ItemScoreState{1, 1.0, 0.49, kNow + ahead}, Certainty::sure);
+        EXPECT_NEAR(u.longScore, 0.49, 1e-12) << ahead;
+        EXPECT_EQ(u.shortScore, 1.0);
+    }
+}

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QSignalSpy>
 #include <QThreadPool>
 
 #include "tests/support/Fixture.h"
@@ -356,6 +357,92 @@ TEST_F(TestRunnerTest, RunnerGoneWhileWorkRunsChangesNothingVisible) {
     EXPECT_EQ(exits, 0);
     // The exit's background part still ran: the empty session is gone.
     EXPECT_EQ(f.sql().scalarInt("SELECT COUNT(*) FROM sessions"), 0);
+}
+
+// A swap that failed is retried on its own entry only: a newer answer clears
+// that error, and "Retry" never re-grades the newer answer instead.
+TEST_F(TestRunnerTest, AFailedSwapIsRetriedOnItsOwnAnswerOnly) {
+    auto r = make();
+    r->start();
+    settle();
+    answer(*r, Certainty::sure);
+    f.sql().exec("CREATE TRIGGER refuse BEFORE UPDATE ON session_items BEGIN SELECT RAISE(ABORT, 'no'); END");
+    r->swapLast();
+    settle();
+    ASSERT_FALSE(r->swapError().isEmpty());
+    answer(*r, Certainty::sure);  // a newer answer: the old swap's error goes
+    EXPECT_TRUE(r->swapError().isEmpty());
+    f.sql().exec("DROP TRIGGER refuse");
+    r->retrySwap();
+    settle();
+    ASSERT_EQ(r->history().size(), 2u);
+    EXPECT_FALSE(r->history()[0].swapped);
+    EXPECT_FALSE(r->history()[1].swapped) << "the newer answer was re-graded by the old swap's retry";
+    EXPECT_EQ(f.sql().scalarInt("SELECT COUNT(*) FROM session_items WHERE certainty = 2"), 2);
+
+    // The swap of the answer on show, failed and retried: that answer.
+    f.sql().exec("CREATE TRIGGER refuse BEFORE UPDATE ON session_items BEGIN SELECT RAISE(ABORT, 'no'); END");
+    r->swapLast();
+    settle();
+    ASSERT_FALSE(r->swapError().isEmpty());
+    f.sql().exec("DROP TRIGGER refuse");
+    r->retrySwap();
+    settle();
+    EXPECT_TRUE(r->swapError().isEmpty());
+    EXPECT_TRUE(r->history()[1].swapped);
+    EXPECT_FALSE(r->history()[0].swapped);
+}
+
+// Leaving while the last answer is still recording: it lands once if it can;
+// if it cannot, the quiz stays open and says so, and leaving again leaves.
+TEST_F(TestRunnerTest, LeavingWhileAnAnswerRecordsKeepsItOrStaysToSayWhy) {
+    {
+        auto r = make();
+        r->start();
+        settle();
+        r->submitAnswer(Certainty::sure, std::nullopt);
+        r->doExit();  // before the recording's result is back
+        settle();
+        EXPECT_EQ(exits, 1);
+        EXPECT_EQ(f.sql().scalarInt("SELECT COUNT(*) FROM session_items"), 1) << "recorded once, not twice";
+    }
+    f.sql().exec("CREATE TRIGGER refuse BEFORE INSERT ON session_items BEGIN SELECT RAISE(ABORT, 'no room'); END");
+    auto r = make();
+    QSignalSpy refused(r.get(), &TestRunner::exitRefused);
+    r->start();
+    settle();
+    r->submitAnswer(Certainty::sure, std::nullopt);
+    r->doExit();
+    settle();
+    EXPECT_EQ(exits, 1) << "the quiz closed over an answer it could not save";
+    EXPECT_EQ(refused.count(), 1);
+    EXPECT_FALSE(r->ending());
+    ASSERT_TRUE(r->error());
+    EXPECT_TRUE(r->error()->startsWith("Your last answer was not saved: ")) << r->error()->toStdString();
+    EXPECT_TRUE(r->hasUnrecordedAnswer());
+    // The cause gone, "Retry" saves it and the quiz ends as usual.
+    f.sql().exec("DROP TRIGGER refuse");
+    r->retry();
+    settle();
+    EXPECT_FALSE(r->error());
+    r->doExit();
+    settle();
+    EXPECT_EQ(exits, 2);
+    EXPECT_EQ(f.sql().scalarInt("SELECT COUNT(*) FROM session_items"), 2);
+
+    // Still refused: the second "End" leaves without it.
+    f.sql().exec("CREATE TRIGGER refuse BEFORE INSERT ON session_items BEGIN SELECT RAISE(ABORT, 'no room'); END");
+    auto s = make();
+    s->start();
+    settle();
+    s->submitAnswer(Certainty::sure, std::nullopt);
+    s->doExit();
+    settle();
+    EXPECT_EQ(exits, 2);
+    s->doExit();
+    settle();
+    EXPECT_EQ(exits, 3);
+    EXPECT_EQ(f.sql().scalarInt("SELECT COUNT(*) FROM session_items"), 2);
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 // Settings > Backups on a copy of the real dictionary, and the start-up
 // checks of the data file (damaged file, dictionary update), with real files.
+#include <sys/wait.h>
+#include <unistd.h>
 #include <QSignalSpy>
 #include <QUrl>
 #include <ctime>
@@ -7,6 +9,7 @@
 
 #include "engine/Backups.h"
 #include "engine/Upgrade.h"
+#include "storage/FileLock.h"
 #include "tests/ui/UiTestSupport.h"
 #include "ui/shell/BackupsScreenModel.h"
 #include "ui/shell/Router.h"
@@ -213,6 +216,65 @@ TEST_F(Startup, AFailedUpdateSaysSoAndStartsOnTheFileAsItWas) {
     EXPECT_EQ(readBuildId(data), "an-older-build");
     m.proceed();
     EXPECT_EQ(m.phase(), "ready");
+}
+
+// No data file, but progress was here (backups, a file set aside): the start
+// offers it back instead of starting fresh behind the user's back.
+TEST_F(Startup, AMissingFileWithBackupsBesideItIsARecoveryNotAFreshStart) {
+    writeBackup(data, backupsFolder(data), 1'700'000'000);
+    fs::remove(data);
+    {
+        StartupModel m(data, shipped);
+        run(m, "missing");
+        ASSERT_EQ(m.phase(), "missing");
+        EXPECT_EQ(m.title(), "Your progress file is missing");
+        EXPECT_TRUE(m.hasBackup());
+        EXPECT_TRUE(m.message().contains("backups in")) << m.message().toStdString();
+        EXPECT_FALSE(fs::exists(data)) << "nothing was made before the user chose";
+        m.restoreBackup();
+        run(m, "ready");
+        EXPECT_EQ(SQLiteDatabase(data.string()).scalarInt("SELECT COUNT(*) FROM session_items"), 4);
+    }
+    // A file set aside, no backup: still the user's choice, and "Start fresh" makes the file.
+    fs::remove_all(backupsFolder(data));
+    fs::rename(data, data.string() + ".damaged-2026-01-01-000000");
+    StartupModel m(data, shipped);
+    run(m, "missing");
+    EXPECT_FALSE(m.hasBackup());
+    EXPECT_TRUE(m.message().contains("sorimo.sqlite.damaged-2026-01-01-000000")) << m.message().toStdString();
+    m.startFresh();
+    run(m, "ready");
+    EXPECT_EQ(checkDataFile(data), "");
+    EXPECT_TRUE(fs::exists(data.string() + ".damaged-2026-01-01-000000"));
+}
+
+// Another process (a command-line import) holds the file: the start waits,
+// names it, and goes on by itself once it is free.
+TEST_F(Startup, WaitsForAProcessThatHoldsTheFileAndSaysWhich) {
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    pid_t holder = fork();
+    if (holder == 0) {
+        auto held = DataFileLock::acquire(data, "--import");
+        char c = 'r';
+        if (write(ready[1], &c, 1) != 1) _exit(2);
+        usleep(800 * 1000);
+        _exit(0);
+    }
+    char c;
+    ASSERT_EQ(read(ready[0], &c, 1), 1);
+    StartupModel m(data, shipped);
+    run(m, "waiting");
+    ASSERT_EQ(m.phase(), "waiting");
+    EXPECT_EQ(m.message(), QString("Your progress file is in use by the command sorimo --import (process %1). Sorimo "
+                                   "opens it as soon as it is free.")
+                               .arg(holder));
+    EXPECT_FALSE(m.lock());
+    QSignalSpy readySpy(&m, &StartupModel::ready);
+    run(m, "ready");
+    EXPECT_EQ(readySpy.count(), 1);
+    ASSERT_TRUE(m.lock());
+    waitpid(holder, nullptr, 0);
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include <QQuickItem>
+#include <functional>
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
 #include <QThreadPool>
@@ -313,6 +314,40 @@ TEST(SelectionSwipe, OutcomeOfAReleasedSwipe) {
                           {-96, 390, M::RevealButton}, {-233, 390, M::RevealButton}, {-234, 390, M::ToggleRow},
                           {-390, 390, M::ToggleRow},  {30, 390, M::CloseSwipe}};
     for (const Case& c : cases) EXPECT_EQ(M::swipeOutcome(c.offset, c.width), c.outcome) << c.offset;
+}
+
+// "Select all" and "Load selection" that fail say so, and the reload queued
+// behind them (which succeeds) does not clear the message; the next action does.
+TEST_F(SelectionScreens, AFailedBulkChangeOrLoadKeepsItsErrorThroughTheReloadBehindIt) {
+    start();
+    auto* m = open("kanji");
+    db->sql.exec("INSERT INTO kanjis_selection (name) VALUES ('mine')");
+    const std::int64_t saved = count("SELECT id_selection FROM kanjis_selection WHERE name = 'mine'");
+    db->sql.exec("CREATE TRIGGER refuse BEFORE UPDATE ON kanjis BEGIN SELECT RAISE(ABORT, 'disk is full'); END");
+    const std::int64_t before = count("SELECT COUNT(*) FROM kanjis WHERE enabled = 1");
+    struct Case {
+        const char* name;
+        std::function<void()> act;
+        QString error;
+    };
+    const Case cases[] = {
+        {"select all", [&] { m->setAll(true); }, "The items were not changed. SQLite step failed: disk is full"},
+        {"load a saved selection", [&] { m->loadSaved(saved); },
+         "The saved selection was not loaded. SQLite step failed: disk is full"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.act();
+        wait(m);
+        EXPECT_EQ(m->errorText(), c.error) << "the reload behind it cleared it";
+        EXPECT_TRUE(ui->findOnTop("errorRetryButton"));
+        EXPECT_EQ(count("SELECT COUNT(*) FROM kanjis WHERE enabled = 1"), before);
+        expectRowsAsStored(m, "kanjis");
+    }
+    db->sql.exec("DROP TRIGGER refuse");
+    m->setAll(true);  // the next action, which works
+    wait(m);
+    EXPECT_EQ(m->errorText(), "");
 }
 
 }  // namespace

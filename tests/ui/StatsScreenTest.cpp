@@ -10,6 +10,8 @@
 #include "ui/shell/StatsBarSections.h"
 #include "ui/shell/Services.h"
 #include "engine/Clock.h"
+#include "engine/Sessions.h"
+#include "ui/stats/StatsData.h"
 #include "ui/shell/ItemHandle.h"
 #include "ui/stats/LearnedLine.h"
 #include "ui/stats/StatsScreenModel.h"
@@ -270,6 +272,46 @@ TEST(LearnedLineGeometry, PointsSpanTheBoxByDayAndCount) {
         }
     }
     EXPECT_TRUE(learnedLinePoints(3, 3, {{1, 1}}).empty()) << "no room inside the margin";
+}
+
+// A day's new items are the items met for the first time that day, once each:
+// one kanji asked in two quizzes (once "Don't know") is one new item.
+TEST_F(StatsScreen, ANewItemCountsOnceOnTheDayItWasMet) {
+    test::ScopedTimeZone utc("UTC");
+    f.sql().exec("INSERT INTO sessions (id, item_type, test_types, start_time) VALUES (1, 3, '9,11', ?)", {kBase});
+    auto answerAt = [&](std::int64_t item, int test, int certainty, std::int64_t t) {
+        f.sql().exec("INSERT INTO session_items (id_session, test_type, id_item_question, certainty, time) VALUES "
+                     "(1, ?, ?, ?, ?)",
+                     {std::int64_t(test), item, std::int64_t(certainty), t});
+    };
+    answerAt(26085, 9, 2, kBase + 100);
+    answerAt(26085, 11, 0, kBase + 200);  // the same kanji, another quiz, "Don't know"
+    answerAt(26085, 9, 2, kBase + kDay + 100);
+    answerAt(26376, 11, 1, kBase + kDay + 200);
+    const auto days = answersByLocalDay(f.db());
+    const std::int64_t first = kBase / kDay;
+    EXPECT_EQ(days.at(first).learned, 1);
+    EXPECT_EQ(days.at(first).answers, 2);
+    EXPECT_EQ(days.at(first + 1).learned, 1);
+}
+
+// "Learned over time" is dated by the user's own day, as every other figure:
+// an answer at 05:00 in Tokyo (20:00 UTC the day before) counts on the Tokyo day.
+TEST_F(StatsScreen, LearnedOverTimeIsDatedByTheLocalDayOfTheLatestAnswer) {
+    test::ScopedTimeZone tokyo("Asia/Tokyo");
+    const std::int64_t answered = kBase + 20 * 3600;  // 20:00 UTC, 05:00 the next day in Tokyo
+    f.kanji(26085, "nichi", "hi", "day");
+    f.score(26085, KnowledgeType::reading, 1.0, 0.5, static_cast<double>(answered));
+    f.sql().exec("INSERT INTO sessions (id, item_type, test_types, start_time) VALUES (1, 3, '9', ?)", {answered});
+    f.sql().exec("INSERT INTO session_items (id_session, test_type, id_item_question, certainty, time) VALUES "
+                 "(1, 9, 26085, 2, ?)",
+                 {answered});
+    takeSnapshotsForTestTypes(f.db(), {TestType::kanjiToReading});
+    const auto points = learnedOverTime(f.db(), ItemType::kanji, KnowledgeType::reading);
+    ASSERT_EQ(points.size(), 1u);
+    EXPECT_EQ(points[0].day, localDayOf(static_cast<double>(answered)));
+    EXPECT_EQ(points[0].day, kBase / kDay + 1);
+    EXPECT_EQ(points[0].learned, 1);
 }
 
 }  // namespace
