@@ -7,6 +7,7 @@
 
 #include "bench/BenchSupport.h"
 #include "engine/Backups.h"
+#include "engine/ProgressExchange.h"
 #include "engine/Upgrade.h"
 #include "storage/FileLock.h"
 
@@ -73,7 +74,34 @@ void BM_BackupOfTheRealFile(benchmark::State& state) {
     state.counters["MB"] = static_cast<double>(fs::file_size(data)) / 1e6;
 }
 
+// Export, then import into another copy of the dictionary: the checked read
+// of every row of an untrusted file and the merge.
+void BM_ImportOf100kAnswers(benchmark::State& state) {
+    bench::DictionaryCopy shipped;
+    const fs::path shippedFile = shipped.db().sql.fileName();
+    const fs::path dir = fs::path(shippedFile).parent_path() / "import";
+    fs::create_directories(dir);
+    const fs::path studied = userFile(dir, shippedFile, state.range(0));
+    const fs::path exported = dir / "progress.sorimo";
+    {
+        SQLiteDatabase source(studied.string());
+        exportProgress(source, exported);
+    }
+    std::int64_t added = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const fs::path target = dir / "target.sqlite";
+        for (const char* s : {"", "-wal", "-shm"}) fs::remove(target.string() + s);
+        fs::copy_file(shippedFile, target);
+        SQLiteDatabase db(target.string());
+        state.ResumeTiming();
+        added = importProgress(db, exported).answersAdded;
+    }
+    state.counters["answers"] = static_cast<double>(added);
+}
+
 }  // namespace
 
+BENCHMARK(BM_ImportOf100kAnswers)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_UpgradeWith100kAnswers)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_BackupOfTheRealFile)->Unit(benchmark::kMillisecond)->Iterations(5);

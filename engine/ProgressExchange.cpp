@@ -93,6 +93,7 @@ public:
         const bool hasWal = fs::is_regular_file(wal);
         if (hasWal) bytes += fs::file_size(wal);
         if (bytes > maxBytes) refuse("it is larger than any progress file (" + std::to_string(bytes >> 20) + " MB)");
+        removeLeftovers(near);
         std::string pattern = (near / "sorimo-import-XXXXXX").string();
         if (!::mkdtemp(pattern.data())) {
             pattern = (fs::temp_directory_path() / "sorimo-import-XXXXXX").string();
@@ -114,6 +115,18 @@ public:
     const fs::path& file() const { return file_; }
 
 private:
+    // Copies an import that a kill interrupted left behind (an hour old: never
+    // one in use, as one process imports at a time and takes seconds).
+    static void removeLeftovers(const fs::path& near) {
+        std::error_code ec;
+        const auto now = fs::file_time_type::clock::now();
+        std::vector<fs::path> old;
+        for (const auto& e : fs::directory_iterator(near, ec))
+            if (e.path().filename().string().rfind("sorimo-import-", 0) == 0 && e.is_directory(ec) &&
+                now - e.last_write_time(ec) > std::chrono::hours(1))
+                old.push_back(e.path());
+        for (const fs::path& p : old) fs::remove_all(p, ec);
+    }
     fs::path folder_, file_;
 };
 

@@ -145,7 +145,7 @@ struct Mutator {
         case 5: return "INSERT INTO " + T + " SELECT * FROM " + T;  // every row twice
         case 6:  // a huge table
             return "INSERT INTO " + T + " SELECT " + T + ".* FROM " + T + ", (WITH RECURSIVE r(x) AS (SELECT 1 UNION ALL SELECT "
-                   "x + 1 FROM r LIMIT " + std::to_string(100 + pick(3000)) + ") SELECT x FROM r)";
+                   "x + 1 FROM r LIMIT " + std::to_string(20 + pick(300)) + ") SELECT x FROM r)";
         case 7: return "DELETE FROM " + T + " WHERE rowid % 3 = 0";
         default:
             return "UPDATE " + T + " SET " + col + " = " + hostileValue() + " WHERE rowid IN (SELECT rowid FROM " + T +
@@ -172,8 +172,15 @@ TEST(ImportFuzz, DamagedAndHostileFilesAreRefusedOrMergedWholeWithValidValues) {
     const int files = env ? std::atoi(env) : 300;
     std::mt19937_64 rng(env ? 7 : 20261217);
     Mutator mutate{rng};
+    // Small limits, so that the huge tables made here meet them.
     ImportLimits limits;
-    limits.answers = 20'000;  // small, so that huge tables meet the limits here
+    limits.answers = 20'000;
+    limits.sessions = 1'000;
+    limits.scores = 2'000;
+    limits.snapshots = 1'000;
+    limits.enabledItems = 2'000;
+    limits.selections = 100;
+    limits.selectionMembers = 1'000;
     limits.readTime = std::chrono::milliseconds(20'000);
     int refused = 0, merged = 0, sqlCases = 0, byteCases = 0;
     double slowestMs = 0;
