@@ -66,9 +66,7 @@ void swapOn(benchmark::State& state, SorimoDatabase& db) {
     auto ids = db.sql.rows("SELECT id FROM words WHERE enabled = 1 LIMIT 2");
     std::int64_t item = ids[0][0].intValue(), wrong = ids[1][0].intValue();
     MarkAnswerResult r = markAnswer(db, TestType::wordToMeaning, true, session, item, Certainty::dontKnow, wrong);
-    SwapInput in{TestType::wordToMeaning, r.logRowId, Certainty::dontKnow, true, item, wrong, r.answeredAt,
-                 r.minLastAsked, r.correctItemPreScores, r.originalCorrectUpdate, r.originalWrongUpdate,
-                 r.wrongItemPreScores};
+    SwapInput in = swapInputFor(TestType::wordToMeaning, Certainty::dontKnow, item, wrong, r);
     for (auto _ : state) {
         swapLastAnswer(db, in);
         in.swapped = !in.swapped;

@@ -127,6 +127,19 @@ CREATE TABLE stats_snapshots (
     UNIQUE (item_type, knowledge_type, time)
 );
 
+-- The memory model's state per item and knowledge type (stability in days,
+-- difficulty 1-10, the time of the last review, the reviews so far): derived
+-- from session_items, which rebuilds it. The app creates it in older files.
+CREATE TABLE memory_states (
+    id          INTEGER NOT NULL,
+    type        INTEGER NOT NULL,               -- knowledge type 1-3
+    stability   REAL NOT NULL,
+    difficulty  REAL NOT NULL,
+    last_review REAL NOT NULL,
+    reviews     INTEGER NOT NULL,
+    PRIMARY KEY (id, type)
+);
+
 -- Saved selections. Saving under a name that already exists keeps the one
 -- row of that name (the insert is ignored) and replaces its members.
 CREATE TABLE kanjis_selection (

@@ -2,6 +2,7 @@
 
 #include <unordered_set>
 
+#include "engine/MemoryStates.h"
 #include "engine/ViewCounts.h"
 #include "storage/LearningTransaction.h"
 
@@ -28,6 +29,14 @@ void upsert(SorimoDatabase& db, std::int64_t id, KnowledgeType k, double s, doub
 
 SqlValue optionalId(const std::optional<std::int64_t>& id) { return id ? SqlValue(*id) : SqlValue::null(); }
 }  // namespace
+
+SwapInput swapInputFor(TestType testType, Certainty original, std::int64_t item, std::optional<std::int64_t> wrong,
+                       const MarkAnswerResult& r, bool swapped) {
+    return {testType,          r.logRowId,      original,           swapped,
+            item,              wrong,           r.answeredAt,       r.minLastAsked,
+            r.correctItemPreScores, r.originalCorrectUpdate, r.originalWrongUpdate, r.wrongItemPreScores,
+            r.wrongItemHadScores,   r.memoryBefore,          r.memoryAfter};
+}
 
 Certainty swappedCertainty(Certainty original) {
     switch (original) {
@@ -58,6 +67,10 @@ MarkAnswerResult markAnswer(SorimoDatabase& db, TestType testType, bool kanaWord
     truncateToInt64(update.lastAsked, seconds);
     std::int64_t logRowId =
         db.sql.insert(kLogInsert, {sessionId, code(testType), itemId, optionalId(wrongItemId), code(certainty), seconds});
+    // The memory moves at the log's own time, so that a replay of the log gives the same state.
+    std::optional<MemoryChange> memory;
+    if (view.knowledgeType)
+        memory = recordReview(db.sql, itemId, *view.knowledgeType, certainty, static_cast<double>(seconds));
 
     std::optional<ItemScoreState> wrongPre;
     std::optional<ScoreUpdate> wrongUpdate;
@@ -97,7 +110,13 @@ MarkAnswerResult markAnswer(SorimoDatabase& db, TestType testType, bool kanaWord
     transaction.commit();
     // Stored once the rows it mirrors are committed.
     storeViewStats(countsKey, connectionMark(db.sql), stats);
-    return {logRowId, update, wrongUpdate, pre, wrongPre, minLastAsked, update.lastAsked, stats, wrongHadScores};
+    MarkAnswerResult result{logRowId, update, wrongUpdate, pre, wrongPre, minLastAsked, update.lastAsked, stats,
+                            wrongHadScores};
+    if (memory) {
+        result.memoryBefore = memory->before;
+        result.memoryAfter = memory->after;
+    }
+    return result;
 }
 
 namespace {
@@ -150,6 +169,10 @@ void swapLastAnswer(SorimoDatabase& db, const SwapInput& input) {
         }
         SqlValue wrong = input.originalCertainty == Certainty::dontKnow ? SqlValue::null() : optionalId(input.wrongItemId);
         db.sql.exec(kLogUpdate, {code(c), wrong, input.logRowId});
+        // The memory as if the answer had been graded so.
+        if (k && input.memoryAfter)
+            replaceMemoryStateIfUnchanged(db.sql, input.correctItemId, *k, input.memoryAfter,
+                                          afterReview(input.memoryBefore, ratingOf(c), input.memoryAfter->lastReview));
     } else {
         const ScoreUpdate& u = input.originalCorrectUpdate;
         if (k) rewriteIfUnchanged(db, u.itemId, *k, input.answeredAt, ItemScoreState{u.itemId, u.shortScore, u.longScore, u.lastAsked});
@@ -158,6 +181,12 @@ void swapLastAnswer(SorimoDatabase& db, const SwapInput& input) {
             rewriteIfUnchanged(db, w.itemId, *k, wrongBeforeTime, ItemScoreState{w.itemId, w.shortScore, w.longScore, w.lastAsked});
         }
         db.sql.exec(kLogUpdate, {code(input.originalCertainty), optionalId(input.wrongItemId), input.logRowId});
+        if (k && input.memoryAfter)
+            replaceMemoryStateIfUnchanged(
+                db.sql, input.correctItemId, *k,
+                afterReview(input.memoryBefore, ratingOf(swappedCertainty(input.originalCertainty)),
+                            input.memoryAfter->lastReview),
+                input.memoryAfter);
     }
     transaction.commit();
 }

@@ -5,6 +5,7 @@
 
 #include "dictionary/ItemTypes.h"
 #include "engine/LearningDbView.h"
+#include "engine/MemoryModel.h"
 #include "engine/Weights.h"
 
 namespace sorimo {
@@ -21,6 +22,9 @@ struct MarkAnswerResult {
     // False when the wrong item had no score row before the answer: undoing
     // its penalty removes the row instead of writing an answer at time 0.
     bool wrongItemHadScores = true;
+    // The asked item's memory before and after the answer (none before a first meeting).
+    std::optional<MemoryState> memoryBefore;
+    std::optional<MemoryState> memoryAfter;
 };
 
 struct SwapInput {
@@ -37,7 +41,14 @@ struct SwapInput {
     std::optional<ScoreUpdate> originalWrongUpdate;
     std::optional<ItemScoreState> wrongItemPreScores;
     bool wrongItemHadScores = true;
+    std::optional<MemoryState> memoryBefore;
+    std::optional<MemoryState> memoryAfter;
 };
+
+// What a swap of the recorded answer `r` needs: its test, grading, items and
+// the rows it wrote; `swapped` is the state the swap moves it to.
+SwapInput swapInputFor(TestType testType, Certainty original, std::int64_t item, std::optional<std::int64_t> wrong,
+                       const MarkAnswerResult& r, bool swapped = true);
 
 // What an answer counts as while its grading is swapped.
 Certainty swappedCertainty(Certainty original);

@@ -8,7 +8,9 @@
 #include <chrono>
 #include <set>
 
+#include "engine/MemoryStates.h"
 #include "storage/Files.h"
+#include "storage/Transaction.h"
 
 namespace fs = std::filesystem;
 
@@ -239,6 +241,10 @@ fs::path restoreBackup(SQLiteDatabase& live, const fs::path& data, const fs::pat
         sqlite3_backup_finish(b);
         if (rc != SQLITE_DONE) throw SqlError::stepFailed(sqlite3_errstr(rc), rc, sys);
         live.contentReplaced();
+        // The memory follows the restored log (a copy made before the table existed has none).
+        Transaction t(live);
+        rebuildMemoryStates(live);
+        t.commit();
     }
     pruneBackups(backupsFolder(data), now);
     return safety;

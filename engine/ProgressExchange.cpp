@@ -18,6 +18,7 @@
 #include "engine/Backups.h"
 #include "engine/Clock.h"
 #include "engine/LearningTables.h"
+#include "engine/MemoryStates.h"
 #include "storage/Files.h"
 #include "storage/Transaction.h"
 #include "storage/Utf8.h"
@@ -685,6 +686,8 @@ ImportReport importProgress(SQLiteDatabase& db, const fs::path& file, const Impo
         r.selectionMembersAdded += changes(db);
     }
     r.scoresRepaired = repairScoreTimes(db);
+    // The memory follows the merged log.
+    if (r.answersAdded > 0 || memoryStatesMissing(db)) rebuildMemoryStates(db);
     r.missingItems = db.scalarInt("SELECT COUNT(*) FROM (SELECT id FROM temp.import_enabled UNION SELECT id FROM "
                                   "temp.import_scores UNION SELECT question FROM temp.import_answers) x WHERE x.id "
                                   "NOT IN (SELECT id FROM main.kanas) AND x.id NOT IN (SELECT id FROM main.kanjis) "

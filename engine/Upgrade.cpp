@@ -9,6 +9,7 @@
 
 #include "engine/Backups.h"
 #include "engine/LearningTables.h"
+#include "engine/MemoryStates.h"
 #include "storage/Files.h"
 #include "storage/Transaction.h"
 
@@ -182,6 +183,7 @@ CarryReport carryLearningState(SQLiteDatabase& target, const fs::path& from) {
     }
     report.scoresRepaired = repairScoreTimes(target);
     report.scores = count(target, "main.item_scores");
+    rebuildMemoryStates(target);
     t.commit();
     return report;
 }

@@ -145,11 +145,7 @@ void TestRunner::applyAnswer(std::uint64_t serial, std::optional<MarkAnswerResul
     e.wrongItem = p.wrongItem;
     e.originalCertainty = p.certainty;
     e.swapped = false;
-    e.swapInfo = SwapInput{p.question.testType,     m.logRowId,           p.certainty,
-                           false,                   p.question.item.id(), wrongId,
-                           m.answeredAt,            m.minLastAsked,       m.correctItemPreScores,
-                           m.originalCorrectUpdate, m.originalWrongUpdate, m.wrongItemPreScores,
-                           m.wrongItemHadScores};
+    e.swapInfo = swapInputFor(p.question.testType, p.certainty, p.question.item.id(), wrongId, m, false);
     pushHistory(std::move(e));
     // A swap that failed on the answer before is no longer the one on show.
     setSwapError({}, {});

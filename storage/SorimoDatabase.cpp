@@ -42,6 +42,11 @@ SorimoDatabase::SorimoDatabase(std::unique_ptr<SQLiteDatabase> connection)
     } catch (const SqlError&) {
         // The statements that use it are correct without it, only slower.
     }
+    try {
+        sql.exec(kMemoryStatesTable);
+    } catch (const SqlError&) {
+        // A file opened read-only: answers cannot be recorded on it anyway.
+    }
 }
 
 std::uint64_t SorimoDatabase::dictionaryStamp(std::optional<std::int64_t> dataVersion) {

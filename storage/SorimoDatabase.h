@@ -17,6 +17,14 @@ namespace sorimo {
 struct ItemData;
 enum class DictLocale : int;
 
+// The memory model's state of each item and knowledge type the learner has
+// answered: derived from the answer log (and rebuilt from it), so a file made
+// before it existed gets it on first open. The same as in data/schema.sql.
+inline constexpr const char* kMemoryStatesTable =
+    "CREATE TABLE IF NOT EXISTS memory_states (id INTEGER NOT NULL, type INTEGER NOT NULL, "
+    "stability REAL NOT NULL, difficulty REAL NOT NULL, last_review REAL NOT NULL, reviews INTEGER NOT NULL, "
+    "PRIMARY KEY (id, type))";
+
 // The process-wide database facade: provides sorimo.sqlite in the user's data
 // folder (copying the shipped file on first use) and owns the one connection.
 // The dictionary reads are its methods; they are defined by the dictionary library.

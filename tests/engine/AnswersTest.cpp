@@ -38,8 +38,7 @@ protected:
     }
     SwapInput swapInput(const MarkAnswerResult& r, TestType t, Certainty c, std::int64_t item,
                         std::optional<std::int64_t> wrong, bool swapped) {
-        return {t,        r.logRowId,   c, swapped, item, wrong, r.answeredAt, r.minLastAsked, r.correctItemPreScores,
-                r.originalCorrectUpdate, r.originalWrongUpdate, r.wrongItemPreScores, r.wrongItemHadScores};
+        return swapInputFor(t, c, item, wrong, r, swapped);
     }
 };
 
@@ -197,9 +196,7 @@ TEST(AnswersStress, ConcurrentQuestionsAnswersAndSwapsStayConsistent) {
                 Certainty c = wrong ? Certainty::dontKnow : Certainty::sure;
                 auto r = markAnswer(db, type, true, q.sessionId, q.item.id(), c, wrongId);
                 ++answers;
-                SwapInput in{type, r.logRowId, c, true, q.item.id(), wrongId, r.answeredAt, r.minLastAsked,
-                             r.correctItemPreScores, r.originalCorrectUpdate, r.originalWrongUpdate,
-                             r.wrongItemPreScores, r.wrongItemHadScores};
+                SwapInput in = swapInputFor(type, c, q.item.id(), wrongId, r);
                 swapLastAnswer(db, in);
                 in.swapped = false;
                 swapLastAnswer(db, in);

@@ -184,10 +184,7 @@ const std::vector<WritePath>& writePaths() {
          },
          [](Ctx& c) {
              const MarkAnswerResult& r = *c.last;
-             swapLastAnswer(*c.db, SwapInput{TestType::hiraganaToRomaji, r.logRowId, Certainty::dontKnow, true, 0x3044,
-                                             0x3046, r.answeredAt, r.minLastAsked, r.correctItemPreScores,
-                                             r.originalCorrectUpdate, r.originalWrongUpdate, r.wrongItemPreScores,
-                                             r.wrongItemHadScores});
+             swapLastAnswer(*c.db, swapInputFor(TestType::hiraganaToRomaji, Certainty::dontKnow, 0x3044, 0x3046, r));
          }},
         {"selection toggle", openDb,
          [](Ctx& c) { selectionViewFor(*c.db, SelectionTable::hiragana).setItemEnabled(0x3042, false); }},

@@ -5,7 +5,9 @@
 #include <ctime>
 
 #include "engine/Backups.h"
+#include "engine/MemoryStates.h"
 #include "engine/Upgrade.h"
+#include "storage/Transaction.h"
 #include "storage/Files.h"
 #include "tasks/Background.h"
 
@@ -118,6 +120,15 @@ void StartupModel::check() {
             c.damage = checkDataFile(data);
             if (!c.damage.empty()) c.backup = newestGoodBackup(backupsFolder(data));
             else c.upgrade = upgradeNeeded(*lock, shipped);
+            if (c.damage.empty() && !c.upgrade) {
+                // A file from before the memory model: its memory, once, from its log.
+                SQLiteDatabase db(data.string());
+                if (memoryStatesMissing(db)) {
+                    Transaction t(db);
+                    rebuildMemoryStates(db);
+                    t.commit();
+                }
+            }
             return c;
         },
         [](StartupModel& self, Outcome<Check> outcome) {
