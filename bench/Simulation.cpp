@@ -4,12 +4,15 @@
 #include <chrono>
 #include <cmath>
 #include <map>
+#include <memory>
 #include <random>
 #include <sstream>
 
 #include "engine/Answers.h"
 #include "engine/Clock.h"
 #include "engine/LearningDbView.h"
+#include "engine/MemoryModel.h"
+#include "engine/MemoryStates.h"
 #include "engine/Question.h"
 #include "engine/Sessions.h"
 #include "strokes/StrokeGeometry.h"
@@ -20,12 +23,6 @@ namespace {
 
 constexpr double kDay = 86'400.0;
 constexpr double kFirstStability = 1.0, kGrowth = 2.5, kLapse = 0.4, kMinStability = 0.3;
-
-struct Memory {
-    double stability = 0;  // days; 0: never studied
-    double last = 0;       // time of the last review
-    double difficulty = 1;
-};
 
 struct Quiz {
     TestType type;
@@ -47,32 +44,28 @@ double percentile(std::vector<double> v, double p) {
 
 double ms(std::chrono::steady_clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
+// What every learner does; the schedulers see none of it.
 class Learner {
 public:
     explicit Learner(std::uint64_t seed) : rng_(seed) {}
+    virtual ~Learner() = default;
+    // The probability of recalling the pair at `now` (0 before any study).
+    virtual double recall(std::int64_t item, KnowledgeType k, double now) = 0;
+    // An answer (right or not) and then the answer shown: a study at `now`.
+    virtual void answered(std::int64_t item, KnowledgeType k, bool right, double recallThen, double now) = 0;
+    // A new item's card: a study without a question.
+    virtual void shown(std::int64_t item, KnowledgeType k, double now) = 0;
+    virtual bool met(std::int64_t item, KnowledgeType k) const = 0;
+    // Every pair met, for the day's figures.
+    virtual std::vector<std::pair<std::int64_t, int>> metPairs() const = 0;
 
-    double recall(std::int64_t item, KnowledgeType k, double now) {
-        const Memory& m = memory(item, k);
-        if (m.stability <= 0) return 0;
-        return std::exp(-(now - m.last) / kDay / m.stability);
-    }
     bool draw(double p) { return std::uniform_real_distribution<double>(0, 1)(rng_) < p; }
-    // After the answer is shown: a success strengthens, a miss weakens but the
-    // answer seen is a fresh (short) memory.
-    void review(std::int64_t item, KnowledgeType k, bool success, double now) {
-        Memory& m = memory(item, k);
-        if (m.stability <= 0) m.stability = kFirstStability / m.difficulty;
-        else if (success) m.stability *= kGrowth / m.difficulty;
-        else m.stability = std::max(kMinStability, m.stability * kLapse);
-        m.stability = std::max(m.stability, kFirstStability / m.difficulty * (success ? 1.0 : 0.5));
-        m.last = now;
-    }
+    std::mt19937_64& rng() { return rng_; }
     double meanRecall(double now, std::int64_t* met, std::int64_t* learned) {
         double sum = 0;
         std::int64_t n = 0, good = 0;
-        for (auto& [key, m] : memory_) {
-            if (m.stability <= 0) continue;
-            const double r = std::exp(-(now - m.last) / kDay / m.stability);
+        for (auto [item, k] : metPairs()) {
+            const double r = recall(item, static_cast<KnowledgeType>(k), now);
             sum += r;
             ++n;
             good += r >= 0.9;
@@ -81,21 +74,161 @@ public:
         if (learned) *learned = good;
         return n ? sum / static_cast<double>(n) : 0;
     }
-    std::mt19937_64& rng() { return rng_; }
+
+protected:
+    // A hidden trait of the pair, fixed by the pair, not by the order of meeting it.
+    static double pairTrait(std::int64_t item, KnowledgeType k, double lo, double hi) {
+        std::mt19937_64 pairRng(static_cast<std::uint64_t>(item) * 31 + static_cast<std::uint64_t>(k));
+        return std::uniform_real_distribution<double>(lo, hi)(pairRng);
+    }
+    using Key = std::pair<std::int64_t, int>;
+    static Key key(std::int64_t item, KnowledgeType k) { return {item, static_cast<int>(k)}; }
+    std::mt19937_64 rng_;
+};
+
+// Recall exp(-t / S). Seeing the answer (a first meeting or a miss) sets S to
+// 1 / d days (half that after a miss) at the least; a success multiplies S by
+// 2.5 / d, a miss by 0.4.
+class ExponentialLearner : public Learner {
+public:
+    using Learner::Learner;
+    double recall(std::int64_t item, KnowledgeType k, double now) override {
+        auto it = memory_.find(key(item, k));
+        if (it == memory_.end() || it->second.stability <= 0) return 0;
+        return std::exp(-(now - it->second.last) / kDay / it->second.stability);
+    }
+    void answered(std::int64_t item, KnowledgeType k, bool right, double, double now) override {
+        Memory& m = memory(item, k);
+        if (m.stability <= 0) m.stability = kFirstStability / m.difficulty;
+        else if (right) m.stability *= kGrowth / m.difficulty;
+        else m.stability = std::max(kMinStability, m.stability * kLapse);
+        m.stability = std::max(m.stability, kFirstStability / m.difficulty * (right ? 1.0 : 0.5));
+        m.last = now;
+    }
+    void shown(std::int64_t item, KnowledgeType k, double now) override {
+        Memory& m = memory(item, k);
+        m.stability = std::max(m.stability, kFirstStability / m.difficulty);
+        m.last = now;
+    }
+    bool met(std::int64_t item, KnowledgeType k) const override { return memory_.count(key(item, k)) > 0; }
+    std::vector<Key> metPairs() const override {
+        std::vector<Key> out;
+        for (const auto& [k, m] : memory_) out.push_back(k);
+        return out;
+    }
 
 private:
+    struct Memory {
+        double stability = 0, last = 0, difficulty = 1;
+    };
     Memory& memory(std::int64_t item, KnowledgeType k) {
-        auto [it, made] = memory_.try_emplace({item, static_cast<int>(k)});
-        if (made) {
-            // A difficulty fixed by the pair, not by the order of meeting it.
-            std::mt19937_64 pairRng(static_cast<std::uint64_t>(item) * 31 + static_cast<std::uint64_t>(k));
-            it->second.difficulty = std::uniform_real_distribution<double>(0.7, 1.5)(pairRng);
-        }
+        auto [it, made] = memory_.try_emplace(key(item, k));
+        if (made) it->second.difficulty = pairTrait(item, k, 0.7, 1.5);
         return it->second;
     }
-    std::mt19937_64 rng_;
-    std::map<std::pair<std::int64_t, int>, Memory> memory_;
+    std::map<Key, Memory> memory_;
 };
+
+// The FSRS-6 model with its published defaults, each pair with a hidden
+// difficulty of its own: its first difficulty is the model's plus a spread
+// of +-3 (so stability grows faster or slower than the app's defaults
+// assume). Its reviews are rated as its answers were: right "Sure" Good,
+// right "Not sure" Hard, wrong Again; a card is a first meeting rated Good.
+class FsrsLearner : public Learner {
+public:
+    using Learner::Learner;
+    double recall(std::int64_t item, KnowledgeType k, double now) override {
+        auto it = memory_.find(key(item, k));
+        return it == memory_.end() ? 0.0 : recallAt(it->second, now);
+    }
+    void answered(std::int64_t item, KnowledgeType k, bool right, double recallThen, double now) override {
+        review(item, k, !right ? Rating::again : recallThen < 0.65 ? Rating::hard : Rating::good, now);
+    }
+    void shown(std::int64_t item, KnowledgeType k, double now) override { review(item, k, Rating::good, now); }
+    bool met(std::int64_t item, KnowledgeType k) const override { return memory_.count(key(item, k)) > 0; }
+    std::vector<Key> metPairs() const override {
+        std::vector<Key> out;
+        for (const auto& [k, m] : memory_) out.push_back(k);
+        return out;
+    }
+
+private:
+    void review(std::int64_t item, KnowledgeType k, Rating g, double now) {
+        auto it = memory_.find(key(item, k));
+        MemoryState next;
+        if (it == memory_.end()) {
+            next = afterReview(std::nullopt, g, now);
+            next.difficulty = std::clamp(next.difficulty + pairTrait(item, k, -3.0, 3.0), 1.0, 10.0);
+        } else {
+            next = afterReview(it->second, g, now);
+        }
+        memory_[key(item, k)] = next;
+    }
+    std::map<Key, MemoryState> memory_;
+};
+
+// ACT-R declarative memory (Pavlik and Anderson, 2005): each study j leaves a
+// trace of age t_j; activation m = ln(sum t_j^-d_j) with d_j = c e^(m_j) + a,
+// m_j the activation at that study (a trace laid down while the memory is
+// strong decays faster: the spacing effect); recall = 1 / (1 + e^((tau - m) / s)).
+// Time between days counts h = 0.025 of its length (psychological time).
+// c = 0.217, a = 0.177 (+-0.03 per pair), tau = -0.704, s = 0.255.
+class ActrLearner : public Learner {
+public:
+    using Learner::Learner;
+    double recall(std::int64_t item, KnowledgeType k, double now) override {
+        auto it = memory_.find(key(item, k));
+        if (it == memory_.end() || it->second.traces.empty()) return 0;
+        return probability(activation(it->second, now));
+    }
+    void answered(std::int64_t item, KnowledgeType k, bool, double, double now) override { study(item, k, now); }
+    void shown(std::int64_t item, KnowledgeType k, double now) override { study(item, k, now); }
+    bool met(std::int64_t item, KnowledgeType k) const override { return memory_.count(key(item, k)) > 0; }
+    std::vector<Key> metPairs() const override {
+        std::vector<Key> out;
+        for (const auto& [k, m] : memory_) out.push_back(k);
+        return out;
+    }
+
+private:
+    static constexpr double kC = 0.217, kA = 0.177, kTau = -0.704, kS = 0.255, kH = 0.025;
+    struct Trace {
+        double time, decay;
+    };
+    struct Memory {
+        std::vector<Trace> traces;
+        double alpha = kA;
+    };
+    static double psychologicalAge(double seconds) {
+        // The first hours count whole; the rest (nights and days away) at h.
+        constexpr double kAwake = 4 * 3600.0;
+        const double t = std::max(seconds, 1.0);
+        return t <= kAwake ? t : kAwake + kH * (t - kAwake);
+    }
+    static double activation(const Memory& m, double now) {
+        double sum = 0;
+        for (const Trace& t : m.traces) sum += std::pow(psychologicalAge(now - t.time), -t.decay);
+        return sum > 0 ? std::log(sum) : -1e9;
+    }
+    static double probability(double m) { return 1.0 / (1.0 + std::exp((kTau - m) / kS)); }
+    void study(std::int64_t item, KnowledgeType k, double now) {
+        auto [it, made] = memory_.try_emplace(key(item, k));
+        Memory& m = it->second;
+        if (made) m.alpha = kA + pairTrait(item, k, -0.03, 0.03);
+        const double before = m.traces.empty() ? -1e9 : activation(m, now);
+        m.traces.push_back({now, kC * std::exp(before) + m.alpha});
+    }
+    std::map<Key, Memory> memory_;
+};
+
+std::unique_ptr<Learner> makeLearner(LearnerKind kind, std::uint64_t seed) {
+    switch (kind) {
+    case LearnerKind::fsrs: return std::make_unique<FsrsLearner>(seed);
+    case LearnerKind::exponential: return std::make_unique<ExponentialLearner>(seed);
+    case LearnerKind::actr: return std::make_unique<ActrLearner>(seed);
+    }
+    return std::make_unique<ExponentialLearner>(seed);
+}
 
 // The learner traces each stroke of the glyph along its own path with a
 // little jitter, through the app's stroke matcher; true when all pass.
@@ -166,9 +299,63 @@ std::vector<std::string> invariantFailures(SorimoDatabase& db) {
     return out;
 }
 
+const char* name(Scheduler s) {
+    switch (s) {
+    case Scheduler::adaptive: return "adaptive";
+    case Scheduler::spaced: return "spaced";
+    case Scheduler::uniform: return "uniform";
+    }
+    return "";
+}
+
+const char* name(LearnerKind l) {
+    switch (l) {
+    case LearnerKind::fsrs: return "fsrs";
+    case LearnerKind::exponential: return "exponential";
+    case LearnerKind::actr: return "actr";
+    }
+    return "";
+}
+
+namespace {
+
+// The app's predicted recall (memory_states, default parameters) against the
+// learner's true recall over every pair it has met: the root mean square of
+// the difference between the mean prediction and the mean truth of 20 bins
+// of prediction, each bin weighed by its pairs.
+double calibrationRmse(SorimoDatabase& db, Learner& learner, double when) {
+    struct Bin {
+        double predicted = 0, actual = 0;
+        std::int64_t n = 0;
+    };
+    std::vector<Bin> bins(20);
+    std::int64_t total = 0;
+    db.sql.eachRow("SELECT id, type, stability, difficulty, last_review, reviews, first_review FROM memory_states", {},
+                   [&](const RowCursor& r) {
+                       const auto k = knowledgeTypeFromCode(r.toInt(1));
+                       if (!k || !learner.met(r.integer(0), *k)) return;
+                       const MemoryState s{r.toDouble(2), r.toDouble(3), r.toDouble(4), static_cast<int>(r.toInt(5)),
+                                           r.toDouble(6)};
+                       const double p = recallAt(s, when);
+                       Bin& b = bins[std::min<size_t>(19, static_cast<size_t>(p * 20))];
+                       b.predicted += p;
+                       b.actual += learner.recall(r.integer(0), *k, when);
+                       ++b.n;
+                       ++total;
+                   });
+    if (!total) return 0;
+    double sum = 0;
+    for (const Bin& b : bins)
+        if (b.n) sum += static_cast<double>(b.n) * std::pow((b.predicted - b.actual) / static_cast<double>(b.n), 2);
+    return std::sqrt(sum / static_cast<double>(total));
+}
+
+}  // namespace
+
 Result run(SorimoDatabase& db, const Config& config, const std::function<void(const SoakRow&)>& onRow) {
     Result result;
-    Learner learner(config.seed);
+    std::unique_ptr<Learner> learnerOwned = makeLearner(config.learner, config.seed);
+    Learner& learner = *learnerOwned;
     std::mt19937_64 engineRandom(config.seed * 7 + 1);
     setRandomSource([&] { return engineRandom(); });
     double now = 1'767'254'400.0;  // a morning; every day starts 24 hours later
@@ -179,22 +366,59 @@ Result run(SorimoDatabase& db, const Config& config, const std::function<void(co
         now = start + (day - 1) * kDay;
         std::vector<double> prepareMs, markMs;
         std::vector<std::int64_t> avoid;
+        std::int64_t reviews = 0, newItems = 0, practice = 0;
+        // A quiz that is all caught up passes the rest of its share on to the
+        // next quiz with work in it, as a person would; the last one goes on
+        // with "Keep practising".
+        int carried = 0;
         for (const Quiz& quiz : kQuizzes) {
-            const int count = std::max(1, static_cast<int>(std::lround(config.dailyBudget * quiz.share)));
+            const bool lastQuiz = &quiz == &kQuizzes[std::size(kQuizzes) - 1];
+            const int count = std::max(1, static_cast<int>(std::lround(config.dailyBudget * quiz.share))) + carried;
+            carried = 0;
             const KnowledgeType knowledge = knowledgeTypeOf(quiz.type);
             std::optional<std::int64_t> session;
             avoid.clear();
+            QuestionPolicy policy;
+            policy.choice = config.scheduler == Scheduler::spaced ? QuestionChoice::spaced : QuestionChoice::adaptive;
+            policy.spaced.targetRecall = config.targetRecall;
+            // New items shown on a card, asked a few questions later.
+            std::vector<std::pair<std::int64_t, int>> shownItems;
             for (int i = 0; i < count; ++i) {
                 now += 20;
                 try {
                     std::int64_t item = 0;
                     std::vector<std::int64_t> others;
-                    if (config.scheduler == Scheduler::sorimo) {
+                    if (config.scheduler != Scheduler::uniform) {
+                        policy.forcedItem.reset();
+                        if (!shownItems.empty() && shownItems.front().second <= i) {
+                            policy.forcedItem = shownItems.front().first;
+                            shownItems.erase(shownItems.begin());
+                        }
                         auto t0 = std::chrono::steady_clock::now();
-                        PreparedQuestion q = prepareQuestion(db, {quiz.type}, true, DictLocale::en, avoid, session);
+                        PreparedQuestion q = prepareQuestion(db, {quiz.type}, true, DictLocale::en, avoid, session, policy);
+                        if (q.caughtUp() && !lastQuiz) {
+                            carried = count - i;
+                            break;
+                        }
+                        if (q.caughtUp()) {
+                            // "All caught up": the learner goes on with "Keep practising".
+                            policy.choice = QuestionChoice::adaptive;
+                            q = prepareQuestion(db, {quiz.type}, true, DictLocale::en, avoid, session, policy);
+                        }
                         prepareMs.push_back(ms(std::chrono::steady_clock::now() - t0));
                         session = q.sessionId;
                         item = q.item.id();
+                        if (q.newItem()) {
+                            // The card: studied now, asked three questions later.
+                            learner.shown(item, knowledge, now);
+                            shownItems.push_back({item, i + 3});
+                            avoid.push_back(item);
+                            if (avoid.size() > kAvoidRecent) avoid.erase(avoid.begin());
+                            ++newItems;
+                            continue;
+                        }
+                        if (config.scheduler == Scheduler::spaced && policy.choice == QuestionChoice::spaced) ++reviews;
+                        else ++practice;
                         for (const ItemData& a : q.answers)
                             if (a.id() != item) others.push_back(a.id());
                     } else {
@@ -207,6 +431,7 @@ Result run(SorimoDatabase& db, const Config& config, const std::function<void(co
                         item = items[pick(learner.rng())].id;
                         std::int64_t other = items[pick(learner.rng())].id;
                         if (other != item) others.push_back(other);
+                        ++practice;
                     }
                     avoid.push_back(item);
                     if (avoid.size() > kAvoidRecent) avoid.erase(avoid.begin());
@@ -221,7 +446,7 @@ Result run(SorimoDatabase& db, const Config& config, const std::function<void(co
                     auto t0 = std::chrono::steady_clock::now();
                     markAnswer(db, quiz.type, true, *session, item, certainty, wrong);
                     markMs.push_back(ms(std::chrono::steady_clock::now() - t0));
-                    learner.review(item, knowledge, right, now);
+                    learner.answered(item, knowledge, right, p, now);
                 } catch (const std::exception& e) {
                     ++result.errors;
                     if (result.errorTexts.size() < 20) result.errorTexts.push_back(e.what());
@@ -244,6 +469,7 @@ Result run(SorimoDatabase& db, const Config& config, const std::function<void(co
         const double evening = start + (day - 1) * kDay + 12 * 3600;
         result.recallByDay.push_back(learner.meanRecall(evening, &met, &learned));
         result.learnedByDay.push_back(learned);
+        result.metByDay.push_back(met);
 
         const bool report = day % config.reportEvery == 0 || day == config.days ||
                             std::find(config.extraReportDays.begin(), config.extraReportDays.end(), day) !=
@@ -274,6 +500,10 @@ Result run(SorimoDatabase& db, const Config& config, const std::function<void(co
         row.learned = learned;
         row.enabledKanji = db.sql.scalarInt("SELECT COUNT(*) FROM kanjis WHERE enabled = 1").value_or(0);
         row.enabledWords = db.sql.scalarInt("SELECT COUNT(*) FROM words WHERE enabled = 1").value_or(0);
+        if (config.scheduler == Scheduler::spaced) row.calibrationRmse = calibrationRmse(db, learner, evening);
+        row.reviews = reviews;
+        row.newItems = newItems;
+        row.practice = practice;
         result.rows.push_back(row);
         if (onRow) onRow(row);
     }

@@ -2,33 +2,43 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "storage/SorimoDatabase.h"
 
 // A simulated learner living days of study through the engine itself (its
-// clock and random source injected), on a copy of the real dictionary.
-//
-// Memory model: every item and knowledge pair has a stability S (days) and a
-// difficulty d (fixed per pair, uniform in [0.7, 1.5)). Recall after t days
-// since the last review is exp(-t / S). Never studied: recall 0. Seeing the
-// answer (a first meeting or a miss) sets S to 1 / d days (half that after a
-// miss) at the least; a success multiplies S by 2.5 / d, a miss by 0.4. The learner
-// answers right with the recall probability at the moment of the question;
-// "Not sure" when the recall is below 0.65 and the answer right.
+// clock and random source injected), on a copy of the real dictionary. The
+// scheduler under test only ever sees the answers, never the learner's hidden
+// memory. Three learners (Learner.h in Simulation.cpp states their models):
+//   fsrs         the FSRS-6 memory model with its default parameters, every
+//                item with a hidden difficulty of its own;
+//   exponential  recall exp(-t / S), S growing 2.5 / d on a success and
+//                falling to 0.4 S on a miss, d per item in [0.7, 1.5);
+//   actr         ACT-R declarative memory: activation from the sum of
+//                decaying traces, each trace's decay rising with the
+//                activation at its study (the spacing effect).
+// Each learner answers right with its recall at the moment of the question,
+// "Not sure" when that recall is below 0.65. Seeing the answer after a
+// question, or a new item's card, is a study of the item.
 namespace sorimo::sim {
 
-enum class Scheduler { sorimo, uniform };
+enum class Scheduler { adaptive, spaced, uniform };
+enum class LearnerKind { fsrs, exponential, actr };
+const char* name(Scheduler s);
+const char* name(LearnerKind l);
 
 struct Config {
     int days = 365;
-    int dailyBudget = 150;  // answers a day, across the quizzes
+    int dailyBudget = 150;  // answers (and new items' cards) a day, across the quizzes
     std::uint64_t seed = 1;
-    Scheduler scheduler = Scheduler::sorimo;
+    Scheduler scheduler = Scheduler::adaptive;
+    LearnerKind learner = LearnerKind::exponential;
     int reportEvery = 30;
     // Days whose soak figures are reported besides every `reportEvery`-th.
     std::vector<int> extraReportDays = {1};
+    double targetRecall = 0.9;  // spaced review
 };
 
 struct SoakRow {
@@ -41,14 +51,18 @@ struct SoakRow {
     bool integrityOk = false;
     double meanRecall = 0;        // over every pair the learner has met
     std::int64_t itemsMet = 0;
-    std::int64_t learned = 0;     // pairs with recall >= 0.9 at the day's end
+    std::int64_t learned = 0;     // pairs with recall >= 0.9 at the day's end ("known")
+    // Spaced review: the app's predicted recall against the learner's, over 20 bins.
+    std::optional<double> calibrationRmse;
+    std::int64_t reviews = 0, newItems = 0, practice = 0;  // the day's answers: due, new, "Keep practising"
     std::int64_t enabledKanji = 0, enabledWords = 0;
 };
 
 struct Result {
     std::vector<SoakRow> rows;
     std::vector<double> recallByDay;   // mean recall at each day's end
-    std::vector<std::int64_t> learnedByDay;
+    std::vector<std::int64_t> learnedByDay;  // "known": recall >= 0.9 at the day's end
+    std::vector<std::int64_t> metByDay;
     std::int64_t errors = 0;
     std::vector<std::string> errorTexts;
     // A digest of the learning tables at the end: equal for equal seeds.

@@ -128,7 +128,7 @@ CREATE TABLE stats_snapshots (
 );
 
 -- The memory model's state per item and knowledge type (stability in days,
--- difficulty 1-10, the time of the last review, the reviews so far): derived
+-- difficulty 1-10, the times of the last and first review, the reviews so far): derived
 -- from session_items, which rebuilds it. The app creates it in older files.
 CREATE TABLE memory_states (
     id          INTEGER NOT NULL,
@@ -137,6 +137,7 @@ CREATE TABLE memory_states (
     difficulty  REAL NOT NULL,
     last_review REAL NOT NULL,
     reviews     INTEGER NOT NULL,
+    first_review REAL NOT NULL,                 -- the first meeting
     PRIMARY KEY (id, type)
 );
 

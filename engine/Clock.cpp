@@ -87,4 +87,13 @@ std::int64_t localDayOf(double t) {
     return static_cast<std::int64_t>(timegm(&date) / 86400);
 }
 
+double localDayStart(double t) {
+    const std::time_t secs = static_cast<std::time_t>(std::floor(t));
+    std::tm local{};
+    localtime_r(&secs, &local);
+    local.tm_hour = local.tm_min = local.tm_sec = 0;
+    local.tm_isdst = -1;
+    return static_cast<double>(std::mktime(&local));
+}
+
 }  // namespace sorimo

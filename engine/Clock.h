@@ -12,6 +12,8 @@ void setTimeSource(std::function<double()> source);  // empty: back to the syste
 // Days since 1970-01-01 of the local calendar date of time `t`: the user's
 // own day, in the zone the system is set to.
 std::int64_t localDayOf(double t);
+// The time the local calendar day of `t` began (its local midnight).
+double localDayStart(double t);
 
 // Random choices: the system's random source unless a test installed one.
 // randomBits gives 64 uniform bits; the helpers are unbiased.

@@ -58,6 +58,7 @@ MemoryState afterReview(const std::optional<MemoryState>& before, Rating g, doub
         next.stability = clampStability(w[static_cast<size_t>(grade) - 1]);
         next.difficulty = initialDifficulty(g, p);
         next.reviews = 1;
+        next.firstReview = now;
         return next;
     }
     const MemoryState& m = *before;
@@ -85,6 +86,7 @@ MemoryState afterReview(const std::optional<MemoryState>& before, Rating g, doub
     next.difficulty = clampDifficulty(w[7] * initialDifficulty(Rating::easy, p) + (1.0 - w[7]) * damped);
     next.stability = clampStability(s2);
     next.reviews = m.reviews + 1;
+    next.firstReview = m.firstReview;
     return next;
 }
 

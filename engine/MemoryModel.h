@@ -42,6 +42,7 @@ struct MemoryState {
     double difficulty = 0;  // 1..10
     double lastReview = 0;  // seconds since 1970
     int reviews = 0;
+    double firstReview = 0;  // the first meeting
     bool operator==(const MemoryState&) const = default;
 };
 

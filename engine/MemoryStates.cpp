@@ -10,21 +10,23 @@ namespace sorimo {
 namespace {
 
 MemoryState stateOf(const RowCursor& r, int first) {
-    return {r.toDouble(first), r.toDouble(first + 1), r.toDouble(first + 2), static_cast<int>(r.toInt(first + 3))};
+    return {r.toDouble(first), r.toDouble(first + 1), r.toDouble(first + 2), static_cast<int>(r.toInt(first + 3)),
+            r.toDouble(first + 4)};
 }
 
 void write(SQLiteDatabase& db, std::int64_t id, KnowledgeType k, const MemoryState& s) {
-    db.exec("INSERT INTO memory_states (id, type, stability, difficulty, last_review, reviews) VALUES (?, ?, ?, ?, ?, ?) "
-            "ON CONFLICT (id, type) DO UPDATE SET stability = excluded.stability, difficulty = excluded.difficulty, "
-            "last_review = excluded.last_review, reviews = excluded.reviews",
-            {id, code(k), s.stability, s.difficulty, s.lastReview, std::int64_t(s.reviews)});
+    db.exec("INSERT INTO memory_states (id, type, stability, difficulty, last_review, reviews, first_review) "
+            "VALUES (?, ?, ?, ?, ?, ?, ?) ON CONFLICT (id, type) DO UPDATE SET stability = excluded.stability, "
+            "difficulty = excluded.difficulty, last_review = excluded.last_review, reviews = excluded.reviews, "
+            "first_review = excluded.first_review",
+            {id, code(k), s.stability, s.difficulty, s.lastReview, std::int64_t(s.reviews), s.firstReview});
 }
 
 }  // namespace
 
 std::optional<MemoryState> findMemoryState(SQLiteDatabase& db, std::int64_t id, KnowledgeType k) {
     std::optional<MemoryState> out;
-    db.eachRow("SELECT stability, difficulty, last_review, reviews FROM memory_states WHERE id = ? AND type = ?",
+    db.eachRow("SELECT stability, difficulty, last_review, reviews, first_review FROM memory_states WHERE id = ? AND type = ?",
                {id, code(k)}, [&](const RowCursor& r) { out = stateOf(r, 0); });
     return out;
 }
@@ -77,7 +79,8 @@ bool memoryStatesMissing(SQLiteDatabase& db) {
 
 std::unordered_map<std::int64_t, MemoryState> memoryStatesOf(SQLiteDatabase& db, KnowledgeType k) {
     std::unordered_map<std::int64_t, MemoryState> out;
-    db.eachRow("SELECT id, stability, difficulty, last_review, reviews FROM memory_states WHERE type = ?", {code(k)},
+    db.eachRow("SELECT id, stability, difficulty, last_review, reviews, first_review FROM memory_states WHERE type = ?",
+               {code(k)},
                [&](const RowCursor& r) { out[r.integer(0)] = stateOf(r, 1); });
     return out;
 }

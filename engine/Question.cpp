@@ -7,6 +7,8 @@
 #include <string>
 
 #include "dictionary/ItemText.h"
+#include "engine/Clock.h"
+#include "engine/MemoryStates.h"
 #include "engine/Sessions.h"
 #include "engine/ViewCounts.h"
 
@@ -311,7 +313,7 @@ void keepDistinctTexts(SorimoDatabase& db, TestType testType, bool kanaWords, Di
 
 PreparedQuestion prepareQuestion(SorimoDatabase& db, const std::vector<TestType>& testTypes, bool kanaWords,
                                  DictLocale locale, const std::vector<std::int64_t>& avoidIds,
-                                 std::optional<std::int64_t> sessionId) {
+                                 std::optional<std::int64_t> sessionId, const QuestionPolicy& policy) {
     if (testTypes.empty()) throw SqlError::stepFailed("No test types given for this quiz");
 
     PreparedQuestion q;
@@ -329,20 +331,45 @@ PreparedQuestion prepareQuestion(SorimoDatabase& db, const std::vector<TestType>
     if (q.enabledCount < minimumItemsFor(q.testType))
         throw SqlError::stepFailed(tooFewItemsMessage(q.testType, q.enabledCount));
 
-    // The earliest answer and the counts come from the rows just read: every
-    // enabled item of the view is among them.
-    double minLastAsked = LearningDbView::minLastAsked(items);
-    std::vector<ProbabilityData> records;
-    records.reserve(items.size());
-    for (const ScoredItem& it : items) records.push_back({it.id, it.shortScore, 0.0, it.longScore, 0.0, it.lastAsked});
-    WeightedItems weighted = fillProbabilities(std::move(records), minLastAsked);
-
     std::unordered_set<std::int64_t> avoid;
     size_t from = avoidIds.size() > kAvoidRecent ? avoidIds.size() - kAvoidRecent : 0;
     for (size_t i = from; i < avoidIds.size(); ++i) avoid.insert(avoidIds[i]);
+
+    std::int64_t itemId = 0;
+    WeightedItems weighted;
     double total = 0.0;
-    size_t drawn = weightedDraw(weighted.items, total, avoid);
-    std::int64_t itemId = weighted.items[drawn].itemId;
+    const bool forced = policy.forcedItem && std::any_of(items.begin(), items.end(), [&](const ScoredItem& it) {
+                            return it.id == *policy.forcedItem;
+                        });
+    std::unordered_map<std::int64_t, MemoryState> states;
+    if (view.knowledgeType && (policy.choice == QuestionChoice::spaced || forced))
+        states = memoryStatesOf(db.sql, *view.knowledgeType);
+    if (forced) {
+        itemId = *policy.forcedItem;
+        if (policy.choice == QuestionChoice::spaced) q.spaced = SpacedChoice{SpacedPick::review, itemId};
+    } else if (policy.choice == QuestionChoice::spaced) {
+        std::vector<std::int64_t> ids;
+        ids.reserve(items.size());
+        for (const ScoredItem& it : items) ids.push_back(it.id);
+        q.spaced = chooseSpaced(db, view, ids, states, policy.spaced, currentTime(), avoid);
+        if (q.caughtUp()) {
+            q.stats = view.viewStatsOf(items, beforeRead.dataVersion);
+            storeViewStats(viewCountsKey(view), beforeRead, q.stats);
+            return q;
+        }
+        itemId = q.spaced->itemId;
+    } else {
+        // The earliest answer and the counts come from the rows just read: every
+        // enabled item of the view is among them.
+        double minLastAsked = LearningDbView::minLastAsked(items);
+        std::vector<ProbabilityData> records;
+        records.reserve(items.size());
+        for (const ScoredItem& it : items) records.push_back({it.id, it.shortScore, 0.0, it.longScore, 0.0, it.lastAsked});
+        weighted = fillProbabilities(std::move(records), minLastAsked);
+        size_t drawn = weightedDraw(weighted.items, total, avoid);
+        itemId = weighted.items[drawn].itemId;
+    }
+    if (auto s = states.find(itemId); s != states.end()) q.memory = s->second;
 
     std::vector<std::int64_t> poolIds;
     poolIds.reserve(items.size());

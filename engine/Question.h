@@ -8,6 +8,7 @@
 
 #include "dictionary/ItemTypes.h"
 #include "engine/LearningDbView.h"
+#include "engine/SpacedReview.h"
 #include "engine/Weights.h"
 
 namespace sorimo {
@@ -36,6 +37,13 @@ struct PreparedQuestion {
     ViewStats stats;
     std::int64_t enabledCount = 0;
     std::optional<QuestionDebug> debug;
+    // Spaced review: why this item (a due review or a new item), or that
+    // nothing is due ("All caught up": no item, no answers).
+    std::optional<SpacedChoice> spaced;
+    bool caughtUp() const { return spaced && spaced->pick == SpacedPick::caughtUp; }
+    bool newItem() const { return spaced && spaced->pick == SpacedPick::newItem; }
+    // The asked item's memory before this question (none: never answered).
+    std::optional<MemoryState> memory;
 };
 
 inline constexpr std::int64_t kMinItemsOrdinary = 6;
@@ -48,7 +56,7 @@ std::string tooFewItemsMessage(TestType t, std::int64_t enabled);
 
 PreparedQuestion prepareQuestion(SorimoDatabase& db, const std::vector<TestType>& testTypes, bool kanaWords,
                                  DictLocale locale, const std::vector<std::int64_t>& avoidIds,
-                                 std::optional<std::int64_t> sessionId);
+                                 std::optional<std::int64_t> sessionId, const QuestionPolicy& policy = {});
 
 std::vector<std::int64_t> pickNormalAnswers(const LearningDbView& view, TestType testType, const ItemData& questionItem,
                                             const std::vector<std::int64_t>& poolIds);

@@ -23,7 +23,7 @@ enum class DictLocale : int;
 inline constexpr const char* kMemoryStatesTable =
     "CREATE TABLE IF NOT EXISTS memory_states (id INTEGER NOT NULL, type INTEGER NOT NULL, "
     "stability REAL NOT NULL, difficulty REAL NOT NULL, last_review REAL NOT NULL, reviews INTEGER NOT NULL, "
-    "PRIMARY KEY (id, type))";
+    "first_review REAL NOT NULL, PRIMARY KEY (id, type))";
 
 // The process-wide database facade: provides sorimo.sqlite in the user's data
 // folder (copying the shipped file on first use) and owns the one connection.

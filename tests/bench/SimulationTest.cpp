@@ -38,7 +38,7 @@ TEST_F(Simulation, AMonthOfStudyKeepsEveryInvariantAndRepeatsForTheSameSeed) {
     config.seed = 42;
     config.reportEvery = 10;
     std::vector<std::string> digests;
-    for (sim::Scheduler s : {sim::Scheduler::sorimo, sim::Scheduler::sorimo, sim::Scheduler::uniform}) {
+    for (sim::Scheduler s : {sim::Scheduler::adaptive, sim::Scheduler::adaptive, sim::Scheduler::uniform}) {
         config.scheduler = s;
         auto db = copyOfTheDictionary("run" + std::to_string(digests.size()) + ".sqlite");
         sim::Result r = sim::run(*db, config);

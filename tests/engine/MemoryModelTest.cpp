@@ -38,7 +38,7 @@ TEST(MemoryModel, FormulasGiveThePublishedValues) {
         double days;  // since the review before
         double stability, difficulty;
     };
-    const MemoryState good{2.3065, 2.118103970459015, kT0, 1};
+    const MemoryState good{2.3065, 2.118103970459015, kT0, 1, kT0};
     const std::vector<Case> cases = {
         {"first Again", std::nullopt, Rating::again, 0, 0.212, 6.4133},
         {"first Hard", std::nullopt, Rating::hard, 0, 1.2931, 5.112170705601055},
@@ -50,7 +50,7 @@ TEST(MemoryModel, FormulasGiveThePublishedValues) {
         {"Easy after 3 days", good, Rating::easy, 3, 23.883064079156675, 1.0},
         {"Good the same day", good, Rating::good, 0.1, 2.3065, 2.1169858664885557},
         {"Again the same day", good, Rating::again, 0.1, 0.7750839828558983, 7.40027437198288},
-        {"Good after 30 days", MemoryState{20, 5, kT0, 4}, Rating::good, 30, 71.7190177620673, 4.996},
+        {"Good after 30 days", MemoryState{20, 5, kT0, 4, kT0 - 99 * kDay}, Rating::good, 30, 71.7190177620673, 4.996},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -60,6 +60,7 @@ TEST(MemoryModel, FormulasGiveThePublishedValues) {
         EXPECT_NEAR(s.difficulty, c.difficulty, 1e-9);
         EXPECT_EQ(s.lastReview, when);
         EXPECT_EQ(s.reviews, c.before ? c.before->reviews + 1 : 1);
+        EXPECT_EQ(s.firstReview, c.before ? c.before->firstReview : when);
     }
     // Answers map to ratings; a clock set back is no time at all.
     EXPECT_EQ(ratingOf(Certainty::sure), Rating::good);
@@ -76,9 +77,10 @@ protected:
     void SetUp() override { f.basicHiragana(12); }
     std::map<std::pair<std::int64_t, std::int64_t>, MemoryState> all() {
         std::map<std::pair<std::int64_t, std::int64_t>, MemoryState> out;
-        for (const SqlRow& r : f.sql().rows("SELECT id, type, stability, difficulty, last_review, reviews FROM memory_states"))
-            out[{r[0].intValue(), r[1].intValue()}] =
-                MemoryState{r[2].toDouble(), r[3].toDouble(), r[4].toDouble(), static_cast<int>(r[5].intValue())};
+        for (const SqlRow& r : f.sql().rows(
+                 "SELECT id, type, stability, difficulty, last_review, reviews, first_review FROM memory_states"))
+            out[{r[0].intValue(), r[1].intValue()}] = MemoryState{r[2].toDouble(), r[3].toDouble(), r[4].toDouble(),
+                                                                  static_cast<int>(r[5].intValue()), r[6].toDouble()};
         return out;
     }
 };
@@ -121,6 +123,7 @@ TEST_F(MemoryStates, AReplayOfTheLogGivesTheStatesKeptAnswerByAnswer) {
         EXPECT_NEAR(r.difficulty, state.difficulty, 1e-9);
         EXPECT_EQ(r.lastReview, state.lastReview);
         EXPECT_EQ(r.reviews, state.reviews);
+        EXPECT_EQ(r.firstReview, state.firstReview);
     }
 }
 

@@ -1,0 +1,144 @@
+#include "engine/SpacedReview.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+#include "engine/Clock.h"
+#include "engine/Sessions.h"
+
+namespace sorimo {
+
+namespace {
+
+constexpr double kDay = 86'400.0;
+
+// The order a section lists its items in: kana by code point, kanji and
+// words by level (N5 first, none last), then book index or frequency.
+std::string listingOrderOf(const LearningDbView& view) {
+    switch (view.tableName) {
+    case TableName::kanas: return " ORDER BY kanas.id";
+    case TableName::kanjis: return " ORDER BY kanjis.jlpt_level = 0, kanjis.jlpt_level DESC, kanjis.rtk6_index, kanjis.id";
+    case TableName::words:
+        return " ORDER BY words.jlpt_level = 0, words.jlpt_level DESC, words.freq IS NULL, words.freq, words.id";
+    }
+    return "";
+}
+
+}  // namespace
+
+std::string_view text(QuestionChoice c) { return c == QuestionChoice::spaced ? "spaced" : "adaptive"; }
+
+std::optional<QuestionChoice> questionChoiceFromText(std::string_view t) {
+    if (t == "adaptive") return QuestionChoice::adaptive;
+    if (t == "spaced") return QuestionChoice::spaced;
+    return std::nullopt;
+}
+
+double dueTime(const MemoryState& s, double target, const MemoryParameters& p) {
+    return s.lastReview + intervalDays(s.stability, target, p) * kDay;
+}
+
+std::int64_t usualAnswersADay(SorimoDatabase& db, const LearningDbView& view, double now) {
+    if (!view.knowledgeType) return kFirstDaysCapacity;
+    const std::string types = joinedCodes(itemAndKnowledgeToTestTypes(view.itemType, *view.knowledgeType));
+    const std::int64_t today = localDayOf(now);
+    std::map<std::int64_t, std::int64_t> perDay;
+    db.sql.eachRow("SELECT time FROM session_items WHERE test_type IN (" + types + ") AND time >= ?",
+                   {static_cast<std::int64_t>(now - 15 * kDay)}, [&](const RowCursor& r) {
+                       const std::int64_t day = localDayOf(r.toDouble(0));
+                       if (day != today) ++perDay[day];
+                   });
+    if (perDay.size() < 3) return kFirstDaysCapacity;
+    std::vector<std::int64_t> counts;
+    for (const auto& [day, n] : perDay) counts.push_back(n);
+    std::sort(counts.begin(), counts.end());
+    return std::max<std::int64_t>(counts[counts.size() / 2], 1);
+}
+
+std::int64_t newItemAllowance(const SpacedReviewSettings& settings, std::int64_t usualADay, std::int64_t dueThisWeek,
+                              std::int64_t newToday) {
+    if (settings.newItemsPerDay) return std::max(0, *settings.newItemsPerDay);
+    const double room = kForecastShare * 7.0 * static_cast<double>(usualADay) - static_cast<double>(dueThisWeek);
+    const std::int64_t more = room <= 0 ? 0 : static_cast<std::int64_t>(std::floor(room / kForecastPerNewItem));
+    return std::min(usualADay, newToday + more);
+}
+
+std::vector<std::int64_t> dueForecast(const std::unordered_map<std::int64_t, MemoryState>& states,
+                                      const std::vector<std::int64_t>& enabled, double target, double now, int days,
+                                      const MemoryParameters& p) {
+    std::vector<std::int64_t> out(static_cast<size_t>(std::max(days, 0)), 0);
+    if (out.empty()) return out;
+    const std::int64_t today = localDayOf(now);
+    for (std::int64_t id : enabled) {
+        auto it = states.find(id);
+        if (it == states.end()) continue;
+        const std::int64_t day = std::max(today, localDayOf(dueTime(it->second, target, p)));
+        if (day - today < days) ++out[static_cast<size_t>(day - today)];
+    }
+    return out;
+}
+
+SpacedChoice chooseSpaced(SorimoDatabase& db, const LearningDbView& view, const std::vector<std::int64_t>& enabled,
+                          const std::unordered_map<std::int64_t, MemoryState>& states,
+                          const SpacedReviewSettings& settings, double now,
+                          const std::unordered_set<std::int64_t>& avoid, const MemoryParameters& p) {
+    SpacedChoice c;
+    const double dayStart = localDayStart(now), weekEnd = now + 7 * kDay;
+    double bestOverdue = -1, bestAvoided = -1;
+    std::int64_t avoidedPick = 0;
+    std::int64_t dueThisWeek = 0;
+    std::optional<double> nextDue;
+    for (std::int64_t id : enabled) {
+        auto it = states.find(id);
+        if (it == states.end()) continue;
+        const MemoryState& s = it->second;
+        if (s.firstReview >= dayStart) ++c.newToday;
+        const double due = dueTime(s, settings.targetRecall, p);
+        if (due < weekEnd) ++dueThisWeek;
+        if (due > now) {
+            if (!nextDue || due < *nextDue) nextDue = due;
+            continue;
+        }
+        ++c.due;
+        // Most overdue for its stability: the elapsed days per day of stability.
+        const double overdue = (now - s.lastReview) / kDay / std::max(s.stability, kMinStability);
+        if (avoid.count(id)) {
+            if (overdue > bestAvoided) bestAvoided = overdue, avoidedPick = id;
+            continue;
+        }
+        if (overdue > bestOverdue) {
+            bestOverdue = overdue;
+            c.itemId = id;
+            c.pick = SpacedPick::review;
+        }
+    }
+    c.newAllowance = newItemAllowance(settings, usualAnswersADay(db, view, now), dueThisWeek, c.newToday);
+    if (c.pick == SpacedPick::review) return c;
+    if (c.newToday < c.newAllowance && view.knowledgeType) {
+        const std::string T(text(view.tableName));
+        std::optional<std::int64_t> first;
+        db.sql.eachRow("SELECT " + T + ".id FROM " + T + " WHERE " + view.filter + " AND " + T +
+                           ".enabled = 1 AND NOT EXISTS (SELECT 1 FROM memory_states m WHERE m.id = " + T +
+                           ".id AND m.type = ?)" + listingOrderOf(view) + " LIMIT 8",
+                       {code(*view.knowledgeType)}, [&](const RowCursor& r) {
+                           if (!first && !avoid.count(r.integer(0))) first = r.integer(0);
+                       });
+        if (first) {
+            c.pick = SpacedPick::newItem;
+            c.itemId = *first;
+            return c;
+        }
+    }
+    if (avoidedPick) {
+        // Nothing else to ask: a due item asked a moment ago comes again rather than none.
+        c.pick = SpacedPick::review;
+        c.itemId = avoidedPick;
+        return c;
+    }
+    c.pick = SpacedPick::caughtUp;
+    c.nextDue = nextDue;
+    return c;
+}
+
+}  // namespace sorimo
