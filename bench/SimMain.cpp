@@ -2,7 +2,7 @@
 // dictionary, each with each scheduler (same seeds), and the figures of what
 // they know are written for comparison.
 //   sorimo-sim [--learner fsrs|exponential|actr|all] [--scheduler adaptive|spaced|uniform|all]
-//              [--days N] [--budget N] [--seed N] [--target R] [--out DIR]
+//              [--days N] [--budget N] [--seed N] [--target R] [--fit on|off] [--out DIR]
 // Writes, per run, soak-<learner>-<scheduler>.csv and recall-<learner>-<scheduler>.csv,
 // and summary.json: {learner: {scheduler: {day: {known, mean_recall, items_met,
 // calibration_rmse}}}} for days 30, 90, 180 and 365 (those the run reaches).
@@ -51,6 +51,7 @@ int main(int argc, char** argv) {
         else if (a == "--budget") config.dailyBudget = std::atoi(v.c_str());
         else if (a == "--seed") config.seed = std::strtoull(v.c_str(), nullptr, 10);
         else if (a == "--target") config.targetRecall = std::atof(v.c_str());
+        else if (a == "--fit") config.personalFit = v != "off";
         else if (a == "--out") out = v;
         else if (a == "--learner" && v != "all") {
             learners.clear();

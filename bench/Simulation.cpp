@@ -11,6 +11,7 @@
 #include "engine/Answers.h"
 #include "engine/Clock.h"
 #include "engine/LearningDbView.h"
+#include "engine/MemoryFit.h"
 #include "engine/MemoryModel.h"
 #include "engine/MemoryStates.h"
 #include "engine/Question.h"
@@ -330,13 +331,16 @@ double calibrationRmse(SorimoDatabase& db, Learner& learner, double when) {
     };
     std::vector<Bin> bins(20);
     std::int64_t total = 0;
+    std::map<std::int64_t, MemoryParameters> params;
+    for (KnowledgeType k : {KnowledgeType::reading, KnowledgeType::meaning, KnowledgeType::strokes})
+        params[code(k)] = memoryParametersFor(db.sql, k);
     db.sql.eachRow("SELECT id, type, stability, difficulty, last_review, reviews, first_review FROM memory_states", {},
                    [&](const RowCursor& r) {
                        const auto k = knowledgeTypeFromCode(r.toInt(1));
                        if (!k || !learner.met(r.integer(0), *k)) return;
                        const MemoryState s{r.toDouble(2), r.toDouble(3), r.toDouble(4), static_cast<int>(r.toInt(5)),
                                            r.toDouble(6)};
-                       const double p = recallAt(s, when);
+                       const double p = recallAt(s, when, params[code(*k)]);
                        Bin& b = bins[std::min<size_t>(19, static_cast<size_t>(p * 20))];
                        b.predicted += p;
                        b.actual += learner.recall(r.integer(0), *k, when);
@@ -461,6 +465,10 @@ Result run(SorimoDatabase& db, const Config& config, const std::function<void(co
             commitAllSessions(db);
             advance(db, TestType::kanjiToMeaning, "kanjis");
             advance(db, TestType::wordToMeaning, "words");
+            // The learner's own fit, in the background of a day's end (as the app runs it after a quiz).
+            if (config.scheduler == Scheduler::spaced && config.personalFit)
+                for (KnowledgeType k : {KnowledgeType::reading, KnowledgeType::meaning, KnowledgeType::strokes})
+                    refitIfDue(db.sql, k);
         } catch (const std::exception& e) {
             ++result.errors;
             if (result.errorTexts.size() < 20) result.errorTexts.push_back(e.what());

@@ -39,6 +39,7 @@ struct Config {
     // Days whose soak figures are reported besides every `reportEvery`-th.
     std::vector<int> extraReportDays = {1};
     double targetRecall = 0.9;  // spaced review
+    bool personalFit = true;    // spaced review: the memory model fitted to the learner's log
 };
 
 struct SoakRow {

@@ -141,6 +141,20 @@ CREATE TABLE memory_states (
     PRIMARY KEY (id, type)
 );
 
+-- The memory model's parameters fitted to the learner, per knowledge type
+-- (the 21 weights joined with "," and a time scale), with the held-out log
+-- losses of the defaults and of the fit; used only where kept = 1.
+CREATE TABLE memory_parameters (
+    type             INTEGER PRIMARY KEY,
+    weights          TEXT NOT NULL,
+    time_scale       REAL NOT NULL,
+    reviews          INTEGER NOT NULL,
+    log_loss_default REAL NOT NULL,
+    log_loss_fitted  REAL NOT NULL,
+    kept             INTEGER NOT NULL,
+    fitted_at        REAL NOT NULL
+);
+
 -- Saved selections. Saving under a name that already exists keeps the one
 -- row of that name (the insert is ignored) and replaces its members.
 CREATE TABLE kanjis_selection (

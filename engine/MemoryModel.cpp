@@ -31,7 +31,7 @@ const MemoryParameters& MemoryParameters::defaults() {
 
 double retrievability(double elapsedDays, double stability, const MemoryParameters& p) {
     if (elapsedDays <= 0) return 1.0;
-    return std::pow(1.0 + factor(p) * elapsedDays / std::max(stability, kMinStability), -p.w[20]);
+    return std::pow(1.0 + factor(p) * elapsedDays / p.timeScale / std::max(stability, kMinStability), -p.w[20]);
 }
 
 double recallAt(const MemoryState& state, double now, const MemoryParameters& p) {
@@ -41,7 +41,7 @@ double recallAt(const MemoryState& state, double now, const MemoryParameters& p)
 
 double intervalDays(double stability, double target, const MemoryParameters& p) {
     // R(I) = target solved for I.
-    return stability / factor(p) * (std::pow(target, -1.0 / p.w[20]) - 1.0);
+    return p.timeScale * stability / factor(p) * (std::pow(target, -1.0 / p.w[20]) - 1.0);
 }
 
 double initialDifficulty(Rating g, const MemoryParameters& p) {

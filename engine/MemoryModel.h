@@ -32,6 +32,9 @@ Rating ratingOf(Certainty certainty);
 struct MemoryParameters {
     std::array<double, 21> w{0.212,  1.2931, 2.3065, 8.2956, 6.4133, 0.8334, 3.0194, 0.001,  1.8722, 0.1666, 0.796,
                              1.4835, 0.0614, 0.2629, 1.6483, 0.6014, 1.8729, 0.5425, 0.0912, 0.0658, 0.1542};
+    // Time runs this many times slower for this learner's memory than the
+    // defaults assume (one scale for every stability; fitted, 1 by default).
+    double timeScale = 1.0;
     // The published defaults.
     static const MemoryParameters& defaults();
     bool operator==(const MemoryParameters&) const = default;

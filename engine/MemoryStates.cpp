@@ -3,6 +3,7 @@
 #include <map>
 
 #include "engine/LearningTables.h"
+#include "engine/MemoryFit.h"
 #include "storage/SorimoDatabase.h"
 
 namespace sorimo {
@@ -31,11 +32,10 @@ std::optional<MemoryState> findMemoryState(SQLiteDatabase& db, std::int64_t id, 
     return out;
 }
 
-MemoryChange recordReview(SQLiteDatabase& db, std::int64_t id, KnowledgeType k, Certainty certainty, double time,
-                          const MemoryParameters& p) {
+MemoryChange recordReview(SQLiteDatabase& db, std::int64_t id, KnowledgeType k, Certainty certainty, double time) {
     MemoryChange c;
     c.before = findMemoryState(db, id, k);
-    c.after = afterReview(c.before, ratingOf(certainty), time, p);
+    c.after = afterReview(c.before, ratingOf(certainty), time, memoryParametersFor(db, k));
     write(db, id, k, c.after);
     return c;
 }
@@ -48,23 +48,29 @@ void replaceMemoryStateIfUnchanged(SQLiteDatabase& db, std::int64_t id, Knowledg
     else db.exec("DELETE FROM memory_states WHERE id = ? AND type = ?", {id, code(k)});
 }
 
-std::int64_t rebuildMemoryStates(SQLiteDatabase& db, const MemoryParameters& p) {
+std::int64_t rebuildMemoryStates(SQLiteDatabase& db, std::optional<KnowledgeType> only) {
     db.exec(kMemoryStatesTable);
+    db.exec(kMemoryParametersTable);
+    std::map<std::int64_t, MemoryParameters> params;
+    for (KnowledgeType k : {KnowledgeType::reading, KnowledgeType::meaning, KnowledgeType::strokes})
+        params[code(k)] = memoryParametersFor(db, k);
     std::map<std::pair<std::int64_t, std::int64_t>, MemoryState> states;
     // The order the answers were given in: by time, then as they were logged.
     db.eachRow("SELECT id_item_question, " + knowledgeTypeOfTestTypeSql("test_type") +
                    ", certainty, time FROM session_items ORDER BY time, id",
                {}, [&](const RowCursor& r) {
                    if (r.isNull(1)) return;  // a test type outside the vocabulary
+                   if (only && r.toInt(1) != code(*only)) return;
                    const auto certainty = certaintyFromCode(r.toInt(2));
                    if (!certainty) return;
                    auto key = std::make_pair(r.toInt(0), r.toInt(1));
                    auto it = states.find(key);
                    std::optional<MemoryState> before;
                    if (it != states.end()) before = it->second;
-                   states[key] = afterReview(before, ratingOf(*certainty), r.toDouble(3), p);
+                   states[key] = afterReview(before, ratingOf(*certainty), r.toDouble(3), params[key.second]);
                });
-    db.exec("DELETE FROM memory_states");
+    if (only) db.exec("DELETE FROM memory_states WHERE type = ?", {code(*only)});
+    else db.exec("DELETE FROM memory_states");
     for (const auto& [key, s] : states)
         write(db, key.first, *knowledgeTypeFromCode(key.second), s);
     return static_cast<std::int64_t>(states.size());

@@ -21,16 +21,17 @@ struct MemoryChange {
     MemoryState after;
 };
 // The asked item's review at `time` (whole seconds, as the log keeps it).
-MemoryChange recordReview(SQLiteDatabase& db, std::int64_t id, KnowledgeType k, Certainty certainty, double time,
-                          const MemoryParameters& p = MemoryParameters::defaults());
+// With the knowledge type's parameters (see memoryParametersFor).
+MemoryChange recordReview(SQLiteDatabase& db, std::int64_t id, KnowledgeType k, Certainty certainty, double time);
 // Puts `target` (none: no row) in place of the state `expected`, only while
 // the row still holds `expected`: a later answer's state is never overwritten.
 void replaceMemoryStateIfUnchanged(SQLiteDatabase& db, std::int64_t id, KnowledgeType k,
                                    const std::optional<MemoryState>& expected, const std::optional<MemoryState>& target);
 
-// Every state replayed from the answer log in time order; run inside the
-// caller's transaction. Returns the number of states written.
-std::int64_t rebuildMemoryStates(SQLiteDatabase& db, const MemoryParameters& p = MemoryParameters::defaults());
+// Every state replayed from the answer log in time order, each knowledge type
+// with its parameters; run inside the caller's transaction. With `only`, that
+// knowledge type alone. Returns the number of states written.
+std::int64_t rebuildMemoryStates(SQLiteDatabase& db, std::optional<KnowledgeType> only = std::nullopt);
 // True when the log holds answers and the table holds no state (a file made
 // before the table existed, or content restored from such a file).
 bool memoryStatesMissing(SQLiteDatabase& db);

@@ -8,6 +8,7 @@
 
 #include "dictionary/ItemText.h"
 #include "engine/Clock.h"
+#include "engine/MemoryFit.h"
 #include "engine/MemoryStates.h"
 #include "engine/Sessions.h"
 #include "engine/ViewCounts.h"
@@ -351,7 +352,8 @@ PreparedQuestion prepareQuestion(SorimoDatabase& db, const std::vector<TestType>
         std::vector<std::int64_t> ids;
         ids.reserve(items.size());
         for (const ScoredItem& it : items) ids.push_back(it.id);
-        q.spaced = chooseSpaced(db, view, ids, states, policy.spaced, currentTime(), avoid);
+        q.spaced = chooseSpaced(db, view, ids, states, policy.spaced, currentTime(), avoid,
+                                memoryParametersFor(db.sql, *view.knowledgeType));
         if (q.caughtUp()) {
             q.stats = view.viewStatsOf(items, beforeRead.dataVersion);
             storeViewStats(viewCountsKey(view), beforeRead, q.stats);

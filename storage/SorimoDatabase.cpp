@@ -44,6 +44,7 @@ SorimoDatabase::SorimoDatabase(std::unique_ptr<SQLiteDatabase> connection)
     }
     try {
         sql.exec(kMemoryStatesTable);
+        sql.exec(kMemoryParametersTable);
     } catch (const SqlError&) {
         // A file opened read-only: answers cannot be recorded on it anyway.
     }

@@ -24,6 +24,12 @@ inline constexpr const char* kMemoryStatesTable =
     "CREATE TABLE IF NOT EXISTS memory_states (id INTEGER NOT NULL, type INTEGER NOT NULL, "
     "stability REAL NOT NULL, difficulty REAL NOT NULL, last_review REAL NOT NULL, reviews INTEGER NOT NULL, "
     "first_review REAL NOT NULL, PRIMARY KEY (id, type))";
+// The memory model's parameters fitted to this learner, per knowledge type:
+// the last fit, kept in use only when it predicted better than the defaults.
+inline constexpr const char* kMemoryParametersTable =
+    "CREATE TABLE IF NOT EXISTS memory_parameters (type INTEGER PRIMARY KEY, weights TEXT NOT NULL, "
+    "time_scale REAL NOT NULL, reviews INTEGER NOT NULL, log_loss_default REAL NOT NULL, "
+    "log_loss_fitted REAL NOT NULL, kept INTEGER NOT NULL, fitted_at REAL NOT NULL)";
 
 // The process-wide database facade: provides sorimo.sqlite in the user's data
 // folder (copying the shipped file on first use) and owns the one connection.
