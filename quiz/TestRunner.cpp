@@ -16,7 +16,10 @@ QThreadPool& TestRunner::queue() { return writeQueue(); }
 
 TestRunner::TestRunner(std::vector<TestType> testTypes, AppSettings settings, std::function<void()> onExit,
                        SorimoDatabase& db, QObject* parent)
-    : QObject(parent), testTypes_(std::move(testTypes)), settings_(settings), onExit_(std::move(onExit)), db_(db) {}
+    : QObject(parent), testTypes_(std::move(testTypes)), settings_(settings), onExit_(std::move(onExit)), db_(db) {
+    policy_.choice = settings_.questionChoice;
+    policy_.spaced = settings_.spacedReview;
+}
 
 TestRunner::~TestRunner() = default;
 
@@ -66,8 +69,14 @@ void TestRunner::startLoad() {
     auto avoid = avoidIds_;
     auto session = sessionId_;
     SorimoDatabase* db = &db_;
+    QuestionPolicy policy = policy_;
+    // A new item shown a few questions ago is asked now.
+    if (!introductions_.empty() && introductions_.front().askAfter <= questionSerial_) {
+        policy.forcedItem = introductions_.front().item;
+        introductions_.erase(introductions_.begin());
+    }
     runInBackground(
-        queue(), this, [=] { return prepareQuestion(*db, types, kanaWords, locale, avoid, session); },
+        queue(), this, [=] { return prepareQuestion(*db, types, kanaWords, locale, avoid, session, policy); },
         [](TestRunner& self, Outcome<PreparedQuestion> r) { self.applyQuestion(std::move(r.value), r.error); });
 }
 
@@ -78,6 +87,24 @@ void TestRunner::applyQuestion(std::optional<PreparedQuestion> prepared, const Q
         return;
     }
     sessionId_ = prepared->sessionId;
+    if (prepared->caughtUp()) {
+        // Nothing to ask now: the screen says so and offers "Keep practising".
+        caughtUp_ = true;
+        nextDue_ = prepared->spaced->nextDue;
+        stats_ = prepared->stats;
+        question_.reset();
+        ++questionSerial_;
+        emit statsChanged();
+        emit questionChanged();
+        emit caughtUpChanged();
+        if (!pending_) clearError();
+        return;
+    }
+    if (caughtUp_) {
+        caughtUp_ = false;
+        emit caughtUpChanged();
+    }
+    cardSeen_ = false;
     question_ = std::move(*prepared);
     ++questionSerial_;
     emit questionChanged();
@@ -89,8 +116,22 @@ void TestRunner::applyQuestion(std::optional<PreparedQuestion> prepared, const Q
     if (!pending_) clearError();
 }
 
+void TestRunner::keepPractising() {
+    if (ending_ || !caughtUp_) return;
+    policy_.choice = QuestionChoice::adaptive;
+    loadNext();
+}
+
+void TestRunner::gotIt() {
+    if (ending_ || !introducing()) return;
+    cardSeen_ = true;
+    introductions_.push_back({question_->item.id(), questionSerial_ + kAskAfterCard});
+    loadNext();
+}
+
 void TestRunner::submitAnswer(Certainty certainty, const std::optional<ItemData>& wrongItem) {
     if (!question_ || ending_) return;
+    if (introducing()) return;  // a card is read, not answered
     if (questionAnswered()) return;  // one answer per question, whatever a view asks
     answeredSerial_ = questionSerial_;
     pending_ = PendingAnswer{*question_, certainty, wrongItem, ++answerSerial_};

@@ -106,6 +106,20 @@ public:
     // again leaves without it.
     Q_INVOKABLE void doExit();
 
+    // Spaced review: nothing is due and the day's new items are met ("All
+    // caught up"); when the next item falls due, if any will.
+    bool caughtUp() const { return caughtUp_; }
+    std::optional<double> nextDue() const { return nextDue_; }
+    // Spaced review: the question on show is a new item, shown on a card
+    // before it is asked ("Got it" moves on).
+    bool introducing() const { return question_ && question_->newItem() && !cardSeen_; }
+    // "Keep practising": the rest of this quiz chooses with the adaptive weighting.
+    Q_INVOKABLE void keepPractising();
+    // The new item's card was read: it is asked a few questions later.
+    Q_INVOKABLE void gotIt();
+    // The questions between a new item's card and its question.
+    static constexpr std::uint64_t kAskAfterCard = 3;
+
     // The queue all runners' database work goes through, in order.
     static QThreadPool& queue();
 
@@ -117,6 +131,7 @@ signals:
     void countsChanged();
     void endingChanged();
     void swapErrorChanged();
+    void caughtUpChanged();
     void exited();
     // The quiz did not close: its last answer could not be recorded.
     void exitRefused();
@@ -165,6 +180,16 @@ private:
     bool recording_ = false;
     bool loadAfterAnswer_ = false;
     std::uint64_t answerSerial_ = 0;
+    QuestionPolicy policy_;
+    bool caughtUp_ = false;
+    std::optional<double> nextDue_;
+    bool cardSeen_ = false;
+    // New items shown on their card, each asked once the question count passes its mark.
+    struct Introduction {
+        std::int64_t item;
+        std::uint64_t askAfter;
+    };
+    std::vector<Introduction> introductions_;
     bool swapRunning_ = false;
     QString swapError_;
     QUuid swapErrorEntry_;

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# A simulated year of study: builds sorimo-sim (Release, build-bench/), runs it
-# on a copy of the real dictionary with Sorimo's scheduler and with a uniform
-# random choice, and writes the soak tables (CSV) and a chart of both recall
-# curves and of the per-question cost to build-bench/sim/.
+# A simulated year of study: builds sorimo-sim (Release, build-bench/), runs
+# three simulated learners (fsrs, exponential, actr) with each of three
+# schedulers (adaptive weighting, spaced review, uniform random) on copies of
+# the real dictionary, and writes build-bench/sim/summary.json, the soak
+# tables (CSV) and sim.svg, a chart of the items known over the days.
 #   scripts/sim.sh [days] [answers a day] [seed]     (default 365 150 1)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -17,4 +18,5 @@ out=build-bench/sim
 mkdir -p "$out"
 build-bench/bin/sorimo-sim --days "$days" --budget "$budget" --seed "$seed" --out "$out" | tee "$out/soak.txt"
 python3 scripts/sim-chart.py "$out"
+echo "Summary: $out/summary.json"
 echo "Chart: $out/sim.svg"

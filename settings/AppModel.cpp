@@ -1,5 +1,7 @@
 #include "settings/AppModel.h"
 
+#include <cmath>
+
 namespace sorimo {
 
 namespace {
@@ -66,6 +68,47 @@ void AppModel::setStrokeChecking(const QString& v) {
         s.strokeChecking = *level;
         setSettings(s);
     }
+}
+
+QString AppModel::questionChoice() const { return q(text(settings_.questionChoice)); }
+
+QString AppModel::targetRecall() const {
+    return QString::number(std::lround(settings_.spacedReview.targetRecall * 100));
+}
+
+QString AppModel::newItemsPerDay() const {
+    const auto& n = settings_.spacedReview.newItemsPerDay;
+    return n ? QString::number(*n) : QStringLiteral("auto");
+}
+
+void AppModel::setQuestionChoice(const QString& v) {
+    if (auto c = questionChoiceFromText(v.toStdString())) {
+        AppSettings s = settings_;
+        s.questionChoice = *c;
+        setSettings(s);
+    }
+}
+
+void AppModel::setTargetRecall(const QString& percent) {
+    bool ok = false;
+    const double r = percent.toInt(&ok) / 100.0;
+    if (!ok || r < kMinTargetRecall - 1e-9 || r > kMaxTargetRecall + 1e-9) return;
+    AppSettings s = settings_;
+    s.spacedReview.targetRecall = r;
+    setSettings(s);
+}
+
+void AppModel::setNewItemsPerDay(const QString& value) {
+    AppSettings s = settings_;
+    if (value == "auto") {
+        s.spacedReview.newItemsPerDay.reset();
+    } else {
+        bool ok = false;
+        const int n = value.toInt(&ok);
+        if (!ok || n < 1 || n > 500) return;
+        s.spacedReview.newItemsPerDay = n;
+    }
+    setSettings(s);
 }
 
 }  // namespace sorimo

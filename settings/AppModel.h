@@ -21,6 +21,12 @@ class AppModel : public QObject {
     // Why the last change could not be saved ("" once a save succeeds): the
     // settings still apply until Sorimo closes, and the next change saves them all.
     Q_PROPERTY(QString saveError READ saveError NOTIFY settingsChanged)
+    // "adaptive" or "spaced"
+    Q_PROPERTY(QString questionChoice READ questionChoice WRITE setQuestionChoice NOTIFY settingsChanged)
+    // Spaced review's target recall in percent, "80" to "97".
+    Q_PROPERTY(QString targetRecall READ targetRecall WRITE setTargetRecall NOTIFY settingsChanged)
+    // New items a day: "auto" or a number.
+    Q_PROPERTY(QString newItemsPerDay READ newItemsPerDay WRITE setNewItemsPerDay NOTIFY settingsChanged)
 
 public:
     explicit AppModel(QObject* parent = nullptr);
@@ -37,6 +43,12 @@ public:
     QString classification() const;
     QString strokeChecking() const;
     QString saveError() const { return saveError_; }
+    QString questionChoice() const;
+    QString targetRecall() const;
+    QString newItemsPerDay() const;
+    void setQuestionChoice(const QString& value);
+    void setTargetRecall(const QString& percent);
+    void setNewItemsPerDay(const QString& value);
     // Saves the settings again (the error bar's "Retry").
     Q_INVOKABLE void retrySave();
 

@@ -3,6 +3,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSettings>
+#include <cmath>
 
 namespace sorimo {
 
@@ -28,6 +29,10 @@ QByteArray AppSettings::toJson() const {
     o.insert("fontType", q(text(fontType)));
     o.insert("classification", q(text(classification)));
     o.insert("strokeChecking", q(text(strokeChecking)));
+    o.insert("questionChoice", q(text(questionChoice)));
+    o.insert("targetRecall", spacedReview.targetRecall);
+    if (spacedReview.newItemsPerDay) o.insert("newItemsPerDay", *spacedReview.newItemsPerDay);
+    else o.insert("newItemsPerDay", QStringLiteral("auto"));
     return QJsonDocument(o).toJson(QJsonDocument::Compact);
 }
 
@@ -64,7 +69,29 @@ std::optional<AppSettings> AppSettings::fromJson(const QByteArray& bytes) {
         if (!level) return std::nullopt;
         strictness = *level;
     }
-    return AppSettings{*l, *hide, *single, *kana, *f, *c, strictness};
+    AppSettings out{*l, *hide, *single, *kana, *f, *c, strictness};
+    // The spaced-review keys, each optional; a value of the wrong kind or
+    // out of range makes the record invalid, as any other key does.
+    if (o.contains("questionChoice")) {
+        auto t = str("questionChoice");
+        auto choice = t ? questionChoiceFromText(*t) : std::nullopt;
+        if (!choice) return std::nullopt;
+        out.questionChoice = *choice;
+    }
+    if (o.contains("targetRecall")) {
+        const QJsonValue v = o.value("targetRecall");
+        if (!v.isDouble() || v.toDouble() < kMinTargetRecall - 1e-9 || v.toDouble() > kMaxTargetRecall + 1e-9)
+            return std::nullopt;
+        out.spacedReview.targetRecall = v.toDouble();
+    }
+    if (o.contains("newItemsPerDay")) {
+        const QJsonValue v = o.value("newItemsPerDay");
+        if (v.isString() && v.toString() == "auto") out.spacedReview.newItemsPerDay.reset();
+        else if (v.isDouble() && v.toDouble() == std::floor(v.toDouble()) && v.toDouble() >= 1 && v.toDouble() <= 500)
+            out.spacedReview.newItemsPerDay = static_cast<int>(v.toDouble());
+        else return std::nullopt;
+    }
+    return out;
 }
 
 AppSettings AppSettings::load() {

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "engine/Classifier.h"
+#include "engine/SpacedReview.h"
 #include "dictionary/ItemTypes.h"
 #include "strokes/StrokeGeometry.h"
 
@@ -26,6 +27,11 @@ struct AppSettings {
     // Optional in the stored record: a record written before it existed loads
     // with standard (and is not rewritten until a setting changes).
     StrokeStrictness strokeChecking = StrokeStrictness::standard;
+    // How quizzes choose their questions, and spaced review's target recall
+    // and new items a day. Optional in the stored record: a record written
+    // before them keeps the adaptive weighting.
+    QuestionChoice questionChoice = QuestionChoice::adaptive;
+    SpacedReviewSettings spacedReview;
 
     // The stored record, or the defaults when it is missing or not exactly
     // valid (the stored bytes are then left as they are).

@@ -1,5 +1,7 @@
 #include "tests/support/UiDriver.h"
 
+#include <algorithm>
+
 #include <QQuickItemGrabResult>
 #include <QStyleHints>
 
@@ -64,10 +66,31 @@ bool UiDriver::waitForItem(const QString& name, int timeoutMs) const {
     return waitFor([&] { return findOnTop(name) != nullptr; }, timeoutMs);
 }
 
+namespace {
+// As a user scrolls a form to reach a row below the window's edge: the
+// nearest enclosing flickable moves the item into its view.
+void scrollIntoView(QQuickItem* item) {
+    for (QQuickItem* p = item->parentItem(); p; p = p->parentItem()) {
+        if (!p->inherits("QQuickFlickable")) continue;
+        QQuickItem* content = p->property("contentItem").value<QQuickItem*>();
+        if (!content) return;
+        const double y = item->mapToItem(content, QPointF(0, 0)).y();
+        const double top = p->property("contentY").toDouble(), h = p->height();
+        if (y >= top && y + item->height() <= top + h) return;
+        const double most = std::max(0.0, p->property("contentHeight").toDouble() - h);
+        p->setProperty("contentY", std::clamp(y - h / 3, 0.0, most));
+        QTest::qWait(30);
+        return;
+    }
+}
+}  // namespace
+
 void UiDriver::click(QQuickItem* item, QPointF at) {
     if (!item) return;
     QPointer<QQuickItem> guard(item);
     QTest::qWait(30);  // the item's position is final once its view was laid out
+    if (!guard) return;
+    scrollIntoView(item);
     if (!guard) return;
     QPointF local = at.x() < 0 ? QPointF(item->width() / 2, item->height() / 2) : at;
     QTest::mouseClick(window_, Qt::LeftButton, {}, item->mapToScene(local).toPoint());

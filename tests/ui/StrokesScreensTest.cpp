@@ -173,7 +173,9 @@ protected:
     std::int64_t answers() { return f.sql().scalarInt("SELECT COUNT(*) FROM session_items").value_or(-1); }
 };
 
-TEST_F(DrawingTest, CompletingTheGlyphSubmitsSureOnceEvenAfterHints) {
+// Drawn to the end once, graded by the help it took: hints on two of 日's four
+// strokes (and a rejected stroke) make it "Don't know".
+TEST_F(DrawingTest, CompletingTheGlyphSubmitsOnceGradedByTheHelpItTook) {
     ASSERT_EQ(model.strokeCount(), static_cast<int>(nichi.size()));
     EXPECT_TRUE(model.canvasEnabled());
     model.onStrokeFinished({{50, 50}});  // a tap
@@ -196,7 +198,22 @@ TEST_F(DrawingTest, CompletingTheGlyphSubmitsSureOnceEvenAfterHints) {
     model.onStrokeFinished(traced(0));
     settle();
     EXPECT_EQ(answers(), 1);
-    EXPECT_EQ(f.sql().scalarInt("SELECT certainty FROM session_items"), 2);
+    EXPECT_EQ(f.sql().scalarInt("SELECT certainty FROM session_items"), 0);
+}
+
+TEST(DrawingGrade, HelpLowersTheGrade) {
+    struct Case {
+        int strokes, hinted, rejected;
+        Certainty grade;
+    };
+    const Case cases[] = {
+        {4, 0, 0, Certainty::sure},     {4, 0, 2, Certainty::maybe},    {4, 1, 0, Certainty::maybe},
+        {4, 2, 0, Certainty::dontKnow}, {3, 2, 1, Certainty::dontKnow}, {1, 1, 0, Certainty::dontKnow},
+        {9, 4, 3, Certainty::maybe},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(DrawingTestModel::gradeOf(c.strokes, c.hinted, c.rejected), c.grade)
+            << c.strokes << " strokes, " << c.hinted << " hinted, " << c.rejected << " rejected";
 }
 
 TEST_F(DrawingTest, HintFadesOutAndItsTimerStops) {

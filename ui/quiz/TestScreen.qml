@@ -23,6 +23,7 @@ FocusScope {
 
     // The model starts the quiz itself, once, when this page is made.
     Keys.onEscapePressed: quiz.showStopDialog = true
+    Keys.onReturnPressed: event => event.accepted = quiz.activateDefault()
 
     Rectangle { anchors.fill: parent; color: Theme.background }
 
@@ -88,6 +89,99 @@ FocusScope {
                 textColor: "white"
                 enabled: !quiz.ending
                 onClicked: quiz.retry()
+            }
+        }
+
+        // Spaced review: nothing due now, and today's new items met.
+        Column {
+            objectName: "caughtUpView"
+            visible: quiz.phase === TestScreenModel.CaughtUp
+            anchors.centerIn: parent
+            width: parent.width - 48
+            spacing: 16
+            Text {
+                width: parent.width
+                horizontalAlignment: Text.AlignHCenter
+                text: "All caught up"
+                font.pixelSize: 22
+                font.weight: Font.DemiBold
+                color: Theme.label
+            }
+            Text {
+                objectName: "caughtUpText"
+                width: parent.width
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.Wrap
+                text: quiz.caughtUpText
+                font.pixelSize: 15
+                color: Theme.secondaryLabel
+            }
+            ActionButton {
+                objectName: "keepPractisingButton"
+                anchors.horizontalCenter: parent.horizontalCenter
+                width: Math.min(240, parent.width)
+                text: "Keep practising"
+                uppercase: false
+                background: Theme.primary
+                textColor: "white"
+                enabled: !quiz.ending
+                onClicked: quiz.keepPractising()
+            }
+        }
+
+        // Spaced review: a new item is shown before it is asked.
+        Column {
+            objectName: "newItemCard"
+            visible: quiz.phase === TestScreenModel.Introducing
+            anchors.centerIn: parent
+            width: Math.min(parent.width - 48, 420)
+            spacing: 14
+            Text {
+                width: parent.width
+                horizontalAlignment: Text.AlignHCenter
+                text: "New"
+                font.pixelSize: 13
+                font.weight: Font.DemiBold
+                color: Theme.secondaryLabel
+            }
+            Text {
+                objectName: "cardGlyph"
+                width: parent.width
+                horizontalAlignment: Text.AlignHCenter
+                text: quiz.cardText
+                font.family: Theme.jpFamily(quiz.fontType)
+                font.pixelSize: 72
+                color: Theme.label
+            }
+            Text {
+                objectName: "cardDetails"
+                width: parent.width
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.Wrap
+                text: quiz.cardDetails
+                font.pixelSize: 16
+                color: Theme.label
+            }
+            ActionButton {
+                objectName: "cardStrokesButton"
+                visible: quiz.cardShowsStrokes
+                anchors.horizontalCenter: parent.horizontalCenter
+                width: Math.min(240, parent.width)
+                text: "Stroke order"
+                uppercase: false
+                background: Theme.secondaryBackground
+                onClicked: quiz.openDetail(quiz.cardItem)
+            }
+            ActionButton {
+                objectName: "gotItButton"
+                anchors.horizontalCenter: parent.horizontalCenter
+                width: Math.min(240, parent.width)
+                text: "Got it"
+                uppercase: false
+                background: Theme.primary
+                textColor: "white"
+                enabled: !quiz.ending
+                onClicked: quiz.gotIt()
             }
         }
 

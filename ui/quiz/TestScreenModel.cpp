@@ -1,5 +1,8 @@
 #include "ui/quiz/TestScreenModel.h"
 
+#include <QDate>
+#include <QDateTime>
+#include <QLocale>
 #include <QVariantMap>
 
 #include "dictionary/ItemText.h"
@@ -41,7 +44,7 @@ void TestScreenModel::ensureRunner() {
         emit runnerStateChanged();
     });
     for (auto signal : {&TestRunner::errorChanged, &TestRunner::statsChanged, &TestRunner::countsChanged,
-                        &TestRunner::endingChanged, &TestRunner::swapErrorChanged})
+                        &TestRunner::endingChanged, &TestRunner::swapErrorChanged, &TestRunner::caughtUpChanged})
         connect(r, signal, this, &TestScreenModel::runnerStateChanged);
     connect(r, &TestRunner::historyChanged, this, &TestScreenModel::historyChanged);
     connect(r, &TestRunner::exited, this, &TestScreenModel::exited);
@@ -56,8 +59,60 @@ void TestScreenModel::ensureRunner() {
 TestScreenModel::Phase TestScreenModel::phase() const {
     if (!runner_) return Loading;
     if (runner_->error()) return Failed;
+    if (runner_->caughtUp()) return CaughtUp;
     if (!runner_->question()) return Loading;
+    if (runner_->introducing()) return Introducing;
     return Asking;
+}
+
+QString TestScreenModel::caughtUpText() const {
+    if (!runner_ || !runner_->caughtUp()) return {};
+    const auto due = runner_->nextDue();
+    if (!due) return "Nothing is due, and today's new items are met.";
+    const QDateTime when = QDateTime::fromSecsSinceEpoch(static_cast<qint64>(*due));
+    const QDate today = QDate::currentDate();
+    const QString time = QLocale().toString(when.time(), QLocale::ShortFormat);
+    if (when.date() == today) return QString("Nothing is due now. The next review falls due at %1.").arg(time);
+    if (when.date() == today.addDays(1)) return QString("Nothing is due now. The next review falls due tomorrow at %1.").arg(time);
+    return QString("Nothing is due now. The next review falls due on %1.")
+        .arg(QLocale().toString(when.date(), QLocale::ShortFormat));
+}
+
+ItemHandle TestScreenModel::cardItem() const {
+    if (!runner_ || !runner_->introducing()) return {};
+    return ItemHandle{runner_->question()->item};
+}
+
+QString TestScreenModel::cardText() const {
+    if (!runner_ || !runner_->introducing()) return {};
+    return QString::fromStdString(chipText(runner_->question()->item));
+}
+
+QString TestScreenModel::cardDetails() const {
+    if (!runner_ || !runner_->introducing()) return {};
+    return QString::fromStdString(itemDescription(runner_->question()->item));
+}
+
+bool TestScreenModel::cardShowsStrokes() const {
+    if (!runner_ || !runner_->introducing()) return false;
+    const TestType t = runner_->question()->testType;
+    return t == TestType::hiraganaDrawing || t == TestType::katakanaDrawing || t == TestType::kanjiDrawing;
+}
+
+void TestScreenModel::keepPractising() {
+    if (runner_ && !exiting_) runner_->keepPractising();
+}
+
+void TestScreenModel::gotIt() {
+    if (runner_ && !exiting_) runner_->gotIt();
+}
+
+bool TestScreenModel::activateDefault() {
+    switch (phase()) {
+    case Introducing: gotIt(); return true;
+    case CaughtUp: keepPractising(); return true;
+    default: return false;
+    }
 }
 
 QString TestScreenModel::errorText() const {

@@ -115,9 +115,16 @@ class TestScreenModel : public QObject, public QQmlParserStatus {
     Q_PROPERTY(QVariantList debugRows READ debugRows NOTIFY sheetsChanged)
     Q_PROPERTY(QString locale READ locale NOTIFY appChanged)
     Q_PROPERTY(QString fontType READ fontType NOTIFY runnerStateChanged)
+    // Spaced review: "All caught up" and when the next item falls due.
+    Q_PROPERTY(QString caughtUpText READ caughtUpText NOTIFY runnerStateChanged)
+    // Spaced review: the new item's card (its glyph or word, readings and meanings).
+    Q_PROPERTY(sorimo::ItemHandle cardItem READ cardItem NOTIFY questionChanged)
+    Q_PROPERTY(QString cardText READ cardText NOTIFY questionChanged)
+    Q_PROPERTY(QString cardDetails READ cardDetails NOTIFY questionChanged)
+    Q_PROPERTY(bool cardShowsStrokes READ cardShowsStrokes NOTIFY questionChanged)
 
 public:
-    enum Phase { Loading, Asking, Failed };
+    enum Phase { Loading, Asking, Failed, CaughtUp, Introducing };
     Q_ENUM(Phase)
 
     explicit TestScreenModel(QObject* parent = nullptr);
@@ -152,6 +159,11 @@ public:
     QVariantList debugRows() const;  // of DebugRow
     QString locale() const;
     QString fontType() const;
+    QString caughtUpText() const;
+    ItemHandle cardItem() const;
+    QString cardText() const;
+    QString cardDetails() const;
+    bool cardShowsStrokes() const;
 
     // The runner of this quiz; made at the first start with the settings as last saved.
     TestRunner* runner() const { return runner_.get(); }
@@ -178,6 +190,10 @@ public:
     Q_INVOKABLE void openHistoryDetail(const QVariant& item);
     Q_INVOKABLE void closeHistoryDetail();
     Q_INVOKABLE bool dragSwaps(double dx) const;
+    Q_INVOKABLE void keepPractising();
+    Q_INVOKABLE void gotIt();
+    // Return on the screen itself: "Got it" on a card, "Keep practising" when caught up.
+    Q_INVOKABLE bool activateDefault();
 
 signals:
     void titleChanged();

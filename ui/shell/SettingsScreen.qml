@@ -101,6 +101,38 @@ Item {
                 }
             }
             FormSection {
+                title: "Question choice"
+                PickerRow {
+                    objectName: "questionChoicePicker"
+                    label: "Question choice"
+                    value: page.app.questionChoice
+                    options: [{ text: "Adaptive", value: "adaptive" }, { text: "Spaced review", value: "spaced" }]
+                    onPicked: v => page.app.questionChoice = v
+                }
+                RowDivider {}
+                PickerRow {
+                    objectName: "targetRecallPicker"
+                    label: "Target recall"
+                    enabled: page.app.questionChoice === "spaced"
+                    value: page.app.targetRecall
+                    options: [{ text: "80 %", value: "80" }, { text: "85 %", value: "85" }, { text: "88 %", value: "88" },
+                              { text: "90 %", value: "90" }, { text: "92 %", value: "92" }, { text: "95 %", value: "95" },
+                              { text: "97 %", value: "97" }]
+                    onPicked: v => page.app.targetRecall = v
+                }
+                RowDivider {}
+                PickerRow {
+                    objectName: "newItemsPicker"
+                    label: "New items a day"
+                    enabled: page.app.questionChoice === "spaced"
+                    value: page.app.newItemsPerDay
+                    options: [{ text: "Auto", value: "auto" }, { text: "5", value: "5" }, { text: "10", value: "10" },
+                              { text: "15", value: "15" }, { text: "20", value: "20" }, { text: "30", value: "30" },
+                              { text: "50", value: "50" }]
+                    onPicked: v => page.app.newItemsPerDay = v
+                }
+            }
+            FormSection {
                 title: "Default classification"
                 PickerRow {
                     objectName: "classificationPicker"

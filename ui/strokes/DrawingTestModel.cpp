@@ -82,6 +82,7 @@ void DrawingTestModel::onStrokeFinished(const Polyline& points) {
     const StrokeCheck check = lines.empty() ? StrokeCheck{false, StrokeFault::wrongShape}
                                             : checkStrokeLine(points, lines.front(), strictness());
     if (!check.accepted) {
+        ++rejections_;
         // Shown over the canvas and fading; the next stroke can start at once.
         rejection_ = check.fault;
         rejectionOpacity_ = 1.0;
@@ -97,14 +98,23 @@ void DrawingTestModel::onStrokeFinished(const Polyline& points) {
     if (currentStroke_ >= strokeCount() && !finished_) {
         finished_ = true;
         viewChanged();
-        if (runner_) runner_->submitAnswer(Certainty::sure, std::nullopt);
+        if (runner_)
+            runner_->submitAnswer(gradeOf(strokeCount(), static_cast<int>(hintedStrokes_.size()), rejections_),
+                                  std::nullopt);
     }
     emit stateChanged();
+}
+
+Certainty DrawingTestModel::gradeOf(int strokeCount, int hintedStrokes, int rejectedStrokes) {
+    if (hintedStrokes > 0 && hintedStrokes * 2 >= strokeCount) return Certainty::dontKnow;
+    if (hintedStrokes > 0 || rejectedStrokes > 0) return Certainty::maybe;
+    return Certainty::sure;
 }
 
 void DrawingTestModel::showHint() {
     if (finished_ || currentStroke_ >= strokeCount()) return;  // also while loading: no stroke to show
     ++missCount_;
+    hintedStrokes_.insert(currentStroke_);
     clearRejection();  // the hint shows the same stroke
     hintOpacity_ = 1.0;
     hintTimer_.start();  // restarts a running fade

@@ -2,6 +2,7 @@
 
 #include <QTimer>
 #include <optional>
+#include <set>
 #include <qqmlintegration.h>
 #include <vector>
 
@@ -66,6 +67,10 @@ public:
 
     // A finished stroke in stroke units (the 109-unit box).
     void onStrokeFinished(const Polyline& points);
+    // The grade of a glyph drawn to its end, by the help it took: "Sure"
+    // without any, "Not sure" after a hint or a rejected stroke, "Don't know"
+    // when hints were asked for at least half of the strokes.
+    static Certainty gradeOf(int strokeCount, int hintedStrokes, int rejectedStrokes);
     Q_INVOKABLE void showHint();
     Q_INVOKABLE void giveUp();
     Q_INVOKABLE void next();
@@ -94,6 +99,8 @@ private:
     int currentStroke_ = 0;
     double hintOpacity_ = 0.0;
     int missCount_ = 0;
+    std::set<int> hintedStrokes_;
+    int rejections_ = 0;
     bool gaveUp_ = false;
     bool finished_ = false;
     bool loaded_ = false;
