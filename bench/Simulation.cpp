@@ -398,8 +398,16 @@ Result run(SorimoDatabase& db, const Config& config, const std::function<void(co
                             policy.forcedItem = shownItems.front().first;
                             shownItems.erase(shownItems.begin());
                         }
+                        policy.shownNotAsked = static_cast<std::int64_t>(shownItems.size());
                         auto t0 = std::chrono::steady_clock::now();
                         PreparedQuestion q = prepareQuestion(db, {quiz.type}, true, DictLocale::en, avoid, session, policy);
+                        if (q.caughtUp() && !shownItems.empty()) {
+                            // A card's item waits: it is asked now.
+                            policy.forcedItem = shownItems.front().first;
+                            shownItems.erase(shownItems.begin());
+                            policy.shownNotAsked = static_cast<std::int64_t>(shownItems.size());
+                            q = prepareQuestion(db, {quiz.type}, true, DictLocale::en, avoid, session, policy);
+                        }
                         if (q.caughtUp() && !lastQuiz) {
                             carried = count - i;
                             break;

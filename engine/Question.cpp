@@ -353,7 +353,7 @@ PreparedQuestion prepareQuestion(SorimoDatabase& db, const std::vector<TestType>
         ids.reserve(items.size());
         for (const ScoredItem& it : items) ids.push_back(it.id);
         q.spaced = chooseSpaced(db, view, ids, states, policy.spaced, currentTime(), avoid,
-                                memoryParametersFor(db.sql, *view.knowledgeType));
+                                memoryParametersFor(db.sql, *view.knowledgeType), policy.shownNotAsked);
         if (q.caughtUp()) {
             q.stats = view.viewStatsOf(items, beforeRead.dataVersion);
             storeViewStats(viewCountsKey(view), beforeRead, q.stats);
@@ -372,6 +372,7 @@ PreparedQuestion prepareQuestion(SorimoDatabase& db, const std::vector<TestType>
         itemId = weighted.items[drawn].itemId;
     }
     if (auto s = states.find(itemId); s != states.end()) q.memory = s->second;
+    else if (states.empty() && view.knowledgeType) q.memory = findMemoryState(db.sql, itemId, *view.knowledgeType);
 
     std::vector<std::int64_t> poolIds;
     poolIds.reserve(items.size());

@@ -5,6 +5,8 @@
 #include <map>
 
 #include "engine/Clock.h"
+#include "engine/MemoryFit.h"
+#include "engine/MemoryStates.h"
 #include "engine/Sessions.h"
 
 namespace sorimo {
@@ -82,7 +84,8 @@ std::vector<std::int64_t> dueForecast(const std::unordered_map<std::int64_t, Mem
 SpacedChoice chooseSpaced(SorimoDatabase& db, const LearningDbView& view, const std::vector<std::int64_t>& enabled,
                           const std::unordered_map<std::int64_t, MemoryState>& states,
                           const SpacedReviewSettings& settings, double now,
-                          const std::unordered_set<std::int64_t>& avoid, const MemoryParameters& p) {
+                          const std::unordered_set<std::int64_t>& avoid, const MemoryParameters& p,
+                          std::int64_t shownNotAsked) {
     SpacedChoice c;
     const double dayStart = localDayStart(now), weekEnd = now + 7 * kDay;
     double bestOverdue = -1, bestAvoided = -1;
@@ -115,7 +118,7 @@ SpacedChoice chooseSpaced(SorimoDatabase& db, const LearningDbView& view, const 
     }
     c.newAllowance = newItemAllowance(settings, usualAnswersADay(db, view, now), dueThisWeek, c.newToday);
     if (c.pick == SpacedPick::review) return c;
-    if (c.newToday < c.newAllowance && view.knowledgeType) {
+    if (c.newToday + shownNotAsked < c.newAllowance && view.knowledgeType) {
         const std::string T(text(view.tableName));
         std::optional<std::int64_t> first;
         db.sql.eachRow("SELECT " + T + ".id FROM " + T + " WHERE " + view.filter + " AND " + T +
@@ -139,6 +142,27 @@ SpacedChoice chooseSpaced(SorimoDatabase& db, const LearningDbView& view, const 
     c.pick = SpacedPick::caughtUp;
     c.nextDue = nextDue;
     return c;
+}
+
+std::array<std::int64_t, 4> dueBySection(SorimoDatabase& db, double target, double now) {
+    std::array<std::int64_t, 4> out{};
+    std::map<std::int64_t, std::unordered_map<std::int64_t, MemoryState>> states;
+    std::map<std::int64_t, MemoryParameters> params;
+    for (ItemType item : {ItemType::hiragana, ItemType::katakana, ItemType::kanji, ItemType::word})
+        for (KnowledgeType k : {KnowledgeType::reading, KnowledgeType::meaning, KnowledgeType::strokes}) {
+            if (itemAndKnowledgeToTestTypes(item, k).empty()) continue;
+            if (!states.count(code(k))) {
+                states[code(k)] = memoryStatesOf(db.sql, k);
+                params[code(k)] = memoryParametersFor(db.sql, k);
+            }
+            const auto& byId = states[code(k)];
+            for (const ScoredItem& it : LearningDbView::forPair(db, item, k).getEnabledItemsAndScores()) {
+                auto s = byId.find(it.id);
+                if (s != byId.end() && dueTime(s->second, target, params[code(k)]) <= now)
+                    ++out[static_cast<size_t>(static_cast<int>(item))];
+            }
+        }
+    return out;
 }
 
 }  // namespace sorimo

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -35,6 +36,9 @@ struct QuestionPolicy {
     // An item the quiz asks now whatever the choice (a new item shown a few
     // questions ago comes back to be asked).
     std::optional<std::int64_t> forcedItem;
+    // New items shown on their card in this quiz and not yet asked: they
+    // count against the day's allowance already.
+    std::int64_t shownNotAsked = 0;
 };
 
 enum class SpacedPick { review, newItem, caughtUp };
@@ -77,6 +81,11 @@ std::vector<std::int64_t> dueForecast(const std::unordered_map<std::int64_t, Mem
                                       const std::vector<std::int64_t>& enabled, double target, double now, int days,
                                       const MemoryParameters& p = MemoryParameters::defaults());
 
+// The reviews due now in each section (hiragana, katakana, kanji, words, by
+// item type code - 1): enabled items of every knowledge type whose predicted
+// recall is below `target`.
+std::array<std::int64_t, 4> dueBySection(SorimoDatabase& db, double target, double now);
+
 // The spaced-review choice of the next item of `view`. `enabled` holds the
 // view's enabled ids, `states` the memory of its knowledge type; `avoid` the
 // recently asked items.
@@ -84,6 +93,6 @@ SpacedChoice chooseSpaced(SorimoDatabase& db, const LearningDbView& view, const 
                           const std::unordered_map<std::int64_t, MemoryState>& states,
                           const SpacedReviewSettings& settings, double now,
                           const std::unordered_set<std::int64_t>& avoid,
-                          const MemoryParameters& p = MemoryParameters::defaults());
+                          const MemoryParameters& p = MemoryParameters::defaults(), std::int64_t shownNotAsked = 0);
 
 }  // namespace sorimo

@@ -70,11 +70,14 @@ void TestRunner::startLoad() {
     auto session = sessionId_;
     SorimoDatabase* db = &db_;
     QuestionPolicy policy = policy_;
-    // A new item shown a few questions ago is asked now.
-    if (!introductions_.empty() && introductions_.front().askAfter <= questionSerial_) {
+    // A new item shown a few questions ago is asked now (at once when
+    // nothing else is left to ask).
+    if (!introductions_.empty() && (introductions_.front().askAfter <= questionSerial_ || askShownNow_)) {
         policy.forcedItem = introductions_.front().item;
         introductions_.erase(introductions_.begin());
     }
+    askShownNow_ = false;
+    policy.shownNotAsked = static_cast<std::int64_t>(introductions_.size());
     runInBackground(
         queue(), this, [=] { return prepareQuestion(*db, types, kanaWords, locale, avoid, session, policy); },
         [](TestRunner& self, Outcome<PreparedQuestion> r) { self.applyQuestion(std::move(r.value), r.error); });
@@ -87,6 +90,12 @@ void TestRunner::applyQuestion(std::optional<PreparedQuestion> prepared, const Q
         return;
     }
     sessionId_ = prepared->sessionId;
+    if (prepared->caughtUp() && !introductions_.empty()) {
+        // Not caught up while a card's item waits to be asked: ask it now.
+        askShownNow_ = true;
+        startLoad();
+        return;
+    }
     if (prepared->caughtUp()) {
         // Nothing to ask now: the screen says so and offers "Keep practising".
         caughtUp_ = true;

@@ -184,6 +184,7 @@ private:
     bool caughtUp_ = false;
     std::optional<double> nextDue_;
     bool cardSeen_ = false;
+    bool askShownNow_ = false;
     // New items shown on their card, each asked once the question count passes its mark.
     struct Introduction {
         std::int64_t item;

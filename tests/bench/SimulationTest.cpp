@@ -4,9 +4,11 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 
 #include "bench/BenchSupport.h"
 #include "bench/Simulation.h"
+#include "engine/MemoryStates.h"
 #include "engine/ProgressExchange.h"
 #include "tests/support/Fixture.h"
 
@@ -60,6 +62,62 @@ TEST_F(Simulation, AMonthOfStudyKeepsEveryInvariantAndRepeatsForTheSameSeed) {
     }
     EXPECT_EQ(digests[0], digests[1]) << "same seed, same run";
     EXPECT_NE(digests[0], digests[2]) << "the schedulers differ";
+}
+
+// A month of spaced review for each simulated learner: the same invariants,
+// every day's budget spent (cards, reviews and practice), and the memory the
+// app kept answer by answer equal to a replay of its log (the personal fit,
+// when it ran, moved both alike).
+TEST_F(Simulation, AMonthOfSpacedReviewForEachLearner) {
+    sim::Config config;
+    config.days = 30;
+    config.dailyBudget = 20;
+    config.seed = 7;
+    config.reportEvery = 10;
+    config.scheduler = sim::Scheduler::spaced;
+    for (sim::LearnerKind learner : {sim::LearnerKind::fsrs, sim::LearnerKind::exponential, sim::LearnerKind::actr}) {
+        SCOPED_TRACE(sim::name(learner));
+        config.learner = learner;
+        auto db = copyOfTheDictionary(std::string(sim::name(learner)) + ".sqlite");
+        sim::Result r = sim::run(*db, config);
+        EXPECT_EQ(r.errors, 0) << (r.errorTexts.empty() ? "" : r.errorTexts[0]);
+        ASSERT_EQ(r.rows.size(), 4u);
+        std::int64_t newItems = 0;
+        for (const sim::SoakRow& row : r.rows) {
+            EXPECT_EQ(row.openSessions, 0) << "day " << row.day;
+            EXPECT_TRUE(row.integrityOk) << "day " << row.day;
+            EXPECT_EQ(row.reviews + row.newItems + row.practice, 20) << "day " << row.day;
+            ASSERT_TRUE(row.calibrationRmse) << "day " << row.day;
+            EXPECT_GE(*row.calibrationRmse, 0.0);
+            EXPECT_LE(*row.calibrationRmse, 1.0);
+            newItems += row.newItems;
+        }
+        EXPECT_GT(newItems, 0) << "new items are met";
+        EXPECT_GT(r.rows.back().itemsMet, 0);
+        EXPECT_EQ(sim::invariantFailures(*db), std::vector<std::string>{});
+        for (double recall : r.recallByDay) {
+            EXPECT_GE(recall, 0.0);
+            EXPECT_LE(recall, 1.0);
+        }
+
+        std::map<std::pair<std::int64_t, std::int64_t>, MemoryState> kept;
+        for (KnowledgeType k : {KnowledgeType::reading, KnowledgeType::meaning, KnowledgeType::strokes})
+            for (const auto& [id, st] : memoryStatesOf(db->sql, k)) kept[{id, code(k)}] = st;
+        EXPECT_FALSE(kept.empty());
+        rebuildMemoryStates(db->sql);
+        std::size_t replayed = 0;
+        for (KnowledgeType k : {KnowledgeType::reading, KnowledgeType::meaning, KnowledgeType::strokes})
+            for (const auto& [id, st] : memoryStatesOf(db->sql, k)) {
+                ++replayed;
+                auto it = kept.find({id, code(k)});
+                ASSERT_NE(it, kept.end()) << id;
+                EXPECT_NEAR(it->second.stability, st.stability, 1e-6 * std::max(1.0, st.stability)) << id;
+                EXPECT_NEAR(it->second.difficulty, st.difficulty, 1e-6) << id;
+                EXPECT_EQ(it->second.lastReview, st.lastReview) << id;
+                EXPECT_EQ(it->second.reviews, st.reviews) << id;
+            }
+        EXPECT_EQ(replayed, kept.size());
+    }
 }
 
 // The generated history the benchmarks and the progress screen are measured

@@ -2,6 +2,7 @@
 // a local midnight, and the memory model fitted to a learner's own log.
 #include <gtest/gtest.h>
 
+#include <numeric>
 #include <random>
 
 #include "engine/Answers.h"
@@ -177,6 +178,38 @@ TEST(MemoryFit, AFitToALogOfOtherParametersPredictsBetterThanTheDefaults) {
     // Too short a log: no fit.
     log.resize(10);
     EXPECT_FALSE(fitMemoryParameters(log));
+}
+
+}  // namespace
+
+namespace {
+
+// What the menus and the progress screen show: the reviews due now per
+// section, and the coming days' reviews (an overdue item counts today).
+TEST_F(SpacedReview, DueCountsPerSectionAndTheForecastByLocalDay) {
+    auto put = [&](std::int64_t id, const MemoryState& s) {
+        f.sql().exec("INSERT INTO memory_states VALUES (?, 1, ?, ?, ?, ?, ?)",
+                     {id, s.stability, s.difficulty, s.lastReview, std::int64_t(s.reviews), s.firstReview});
+    };
+    put(0x3042, remembered(10, 12));  // overdue
+    put(0x3044, remembered(2, 6));    // overdue
+    put(0x3046, remembered(30, 5));   // due in 25 days
+    put(0x3048, remembered(4, 1));    // due in 3 days
+    const auto due = dueBySection(db, 0.9, kNoon);
+    EXPECT_EQ(due, (std::array<std::int64_t, 4>{2, 0, 0, 0}));
+    // A disabled item is not asked, so not due.
+    f.sql().exec("UPDATE kanas SET enabled = 0 WHERE id = 0x3042");
+    EXPECT_EQ(dueBySection(db, 0.9, kNoon)[0], 1);
+    // A lower target lets an item wait longer.
+    EXPECT_LE(dueBySection(db, 0.8, kNoon)[0], 1);
+
+    const auto forecast = dueForecast(memoryStatesOf(db.sql, KnowledgeType::reading), enabled(), 0.9, kNoon, 30);
+    ASSERT_EQ(forecast.size(), 30u);
+    EXPECT_EQ(forecast[0], 1) << "the overdue enabled item";
+    EXPECT_EQ(forecast[3], 1);
+    EXPECT_EQ(forecast[25], 1);
+    EXPECT_EQ(std::accumulate(forecast.begin(), forecast.end(), std::int64_t{0}), 3);
+    EXPECT_TRUE(dueForecast({}, enabled(), 0.9, kNoon, 0).empty());
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "ui/quiz/QuizTestModel.h"
 #include "ui/quiz/TextTestModel.h"
 #include "ui/quiz/CompositionTestModel.h"
+#include "dictionary/ItemText.h"
 #include "engine/Clock.h"
 #include "tests/ui/UiTestSupport.h"
 
@@ -566,6 +567,49 @@ TEST_F(DetailScreens, PartChipOpensASheetTitledKanjiWithTheAnimationRunning) {
     ASSERT_TRUE(glyph);
     EXPECT_EQ(glyph->property("text").toString(), QString::fromUtf8("亻"));
     EXPECT_EQ(top->property("detail").value<QObject*>()->property("title").toString(), "Kanji");
+}
+
+// Spaced review on a fresh file, one new item a day: the item is shown on a
+// card, asked once its card is read, and then nothing is due: "All caught
+// up" with "Keep practising", which goes on with the adaptive weighting.
+TEST_F(QuizScreens, SpacedReviewShowsACardAsksItThenIsCaughtUpAndKeepsPractising) {
+    AppSettings s;
+    s.hideAnswers = false;
+    s.questionChoice = QuestionChoice::spaced;
+    s.spacedReview.newItemsPerDay = 1;
+    s.save();
+    auto& ui = start();
+    openTest("hiragana", 0, "newItemCard");
+    TestScreenModel* quiz = quizScreen();
+    EXPECT_EQ(quiz->phase(), TestScreenModel::Introducing);
+    const QString glyph = quiz->cardText();
+    EXPECT_FALSE(glyph.isEmpty());
+    EXPECT_FALSE(quiz->cardDetails().isEmpty());
+    EXPECT_EQ(count("SELECT COUNT(*) FROM session_items"), 0) << "a card is not an answer";
+
+    ASSERT_TRUE(ui.click("gotItButton"));
+    // Nothing else may be asked today: the card's item comes at once.
+    ASSERT_TRUE(ui.waitForItem("quizTestView"));
+    settle();
+    auto* vm = viewModel<QuizTestModel>("quizTestView");
+    ASSERT_TRUE(vm && vm->question());
+    EXPECT_EQ(QString::fromStdString(chipText(vm->question()->item)), glyph);
+    calm();
+    ui.click(cellButton(ui, correctIndex(vm), "sureButton"));
+    settle();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM session_items"), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM memory_states"), 1);
+
+    ASSERT_TRUE(ui.waitForItem("caughtUpView"));
+    EXPECT_EQ(quiz->phase(), TestScreenModel::CaughtUp);
+    EXPECT_TRUE(quiz->caughtUpText().startsWith("Nothing is due now.")) << quiz->caughtUpText().toStdString();
+    ASSERT_TRUE(ui.click("keepPractisingButton"));
+    ASSERT_TRUE(ui.waitForItem("quizTestView"));
+    settle();
+    EXPECT_EQ(quiz->phase(), TestScreenModel::Asking);
+    auto* more = viewModel<QuizTestModel>("quizTestView");
+    ASSERT_TRUE(more && more->question());
+    EXPECT_FALSE(more->question()->spaced) << "chosen by the adaptive weighting";
 }
 
 }  // namespace

@@ -120,10 +120,16 @@ TEST_F(ScreenModels, HistoryLinesDebugRowsAndScore) {
     screen.requestDebug();
     ASSERT_TRUE(screen.showDebug());
     auto rows = screen.debugRows();
-    ASSERT_EQ(rows.size(), 11);
-    EXPECT_EQ(rows[0].value<DebugRow>().label, "days since asked");
-    EXPECT_EQ(rows[10].value<DebugRow>().label, "total weight");
-    EXPECT_EQ(rows[10].value<DebugRow>().value, QString::asprintf("%.4g", screen.runner()->question()->debug->totalWeight));
+    // Why it was chosen, the memory model's view of the item, then the weights.
+    ASSERT_GE(rows.size(), 13);
+    EXPECT_EQ(rows[0].value<DebugRow>().label, "chosen");
+    EXPECT_EQ(rows[0].value<DebugRow>().value, "adaptive weighting");
+    const bool met = screen.runner()->question()->memory.has_value();
+    EXPECT_EQ(rows[1].value<DebugRow>().label, met ? "stability" : "memory");
+    EXPECT_EQ(rows[rows.size() - 11].value<DebugRow>().label, "days since asked");
+    EXPECT_EQ(rows.back().value<DebugRow>().label, "total weight");
+    EXPECT_EQ(rows.back().value<DebugRow>().value,
+              QString::asprintf("%.4g", screen.runner()->question()->debug->totalWeight));
 }
 
 TEST_F(ScreenModels, QuizMarksAndVisibility) {

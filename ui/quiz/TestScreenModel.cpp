@@ -6,6 +6,7 @@
 #include <QVariantMap>
 
 #include "dictionary/ItemText.h"
+#include "engine/Clock.h"
 #include "ui/shell/Palette.h"
 #include "ui/quiz/QuizWidgets.h"
 #include "ui/shell/Services.h"
@@ -221,8 +222,33 @@ QVariant TestScreenModel::historyDetailTarget() const {
 
 QVariantList TestScreenModel::debugRows() const {
     QVariantList rows;
-    if (!debugInfo_) return rows;
-    const QuestionDebug& d = *debugInfo_;
+    if (!debugQuestion_) return rows;
+    const PreparedQuestion& q = *debugQuestion_;
+    auto add = [&](const QString& label, const QString& value) { rows.append(QVariant::fromValue(DebugRow{label, value})); };
+    // The memory model's view of the item: what spaced review goes by.
+    if (q.spaced) {
+        switch (q.spaced->pick) {
+        case SpacedPick::review: add("chosen", "due for review"); break;
+        case SpacedPick::newItem:
+            add("chosen", QString("new item (%1 of %2 met today)").arg(q.spaced->newToday).arg(q.spaced->newAllowance));
+            break;
+        case SpacedPick::caughtUp: add("chosen", "nothing due"); break;
+        }
+        add("due now", QString::number(q.spaced->due));
+    } else {
+        add("chosen", "adaptive weighting");
+    }
+    if (q.memory) {
+        const double now = currentTime();
+        add("stability", QString::asprintf("%.2f days", q.memory->stability));
+        add("difficulty", QString::asprintf("%.2f", q.memory->difficulty));
+        add("predicted recall", QString::asprintf("%.0f %%", 100 * recallAt(*q.memory, now)));
+        add("reviews", QString::number(q.memory->reviews));
+    } else {
+        add("memory", "never answered");
+    }
+    if (!q.debug) return rows;
+    const QuestionDebug& d = *q.debug;
     const std::pair<const char*, double> values[] = {
         {"days since asked", d.daysSinceAsked}, {"days end", d.daysEnd},
         {"short score", d.shortScore},          {"short weight", d.shortWeight},
@@ -230,8 +256,7 @@ QVariantList TestScreenModel::debugRows() const {
         {"min proba short", d.minProbaShort},   {"short coefficient", d.shortCoefficient},
         {"long coefficient", d.longCoefficient}, {"final weight", d.finalWeight},
         {"total weight", d.totalWeight}};
-    for (auto& [label, value] : values)
-        rows.append(QVariant::fromValue(DebugRow{QString::fromLatin1(label), QString::asprintf("%.4g", value)}));
+    for (auto& [label, value] : values) add(QString::fromLatin1(label), QString::asprintf("%.4g", value));
     return rows;
 }
 
@@ -277,13 +302,13 @@ void TestScreenModel::endSession() {
 void TestScreenModel::continueQuiz() { setShowStopDialog(false); }
 
 void TestScreenModel::requestDebug() {
-    if (!runner_ || !runner_->question() || !runner_->question()->debug) return;
-    debugInfo_ = runner_->question()->debug;
+    if (!runner_ || !runner_->question()) return;
+    debugQuestion_ = runner_->question();
     emit sheetsChanged();
 }
 
 void TestScreenModel::closeDebug() {
-    debugInfo_.reset();
+    debugQuestion_.reset();
     emit sheetsChanged();
 }
 

@@ -155,7 +155,7 @@ public:
     void setShowHistory(bool v);
     QVariant detailTarget() const;
     QVariant historyDetailTarget() const;
-    bool showDebug() const { return debugInfo_.has_value(); }
+    bool showDebug() const { return debugQuestion_.has_value(); }
     QVariantList debugRows() const;  // of DebugRow
     QString locale() const;
     QString fontType() const;
@@ -219,7 +219,8 @@ private:
     bool showHistory_ = false;
     std::optional<ItemData> detailTarget_;
     std::optional<ItemData> historyDetailTarget_;
-    std::optional<QuestionDebug> debugInfo_;
+    // The question whose choice the debug sheet explains.
+    std::optional<PreparedQuestion> debugQuestion_;
 };
 
 

@@ -8,6 +8,13 @@ Item {
     property AppModel app
     property Router router
 
+    DueCounts {
+        id: due
+        app: menu.app
+    }
+    // Back from a quiz: the counts have moved.
+    StackView.onActivated: due.reload()
+
     NavBar {
         id: bar
         anchors.left: parent.left
@@ -40,6 +47,7 @@ Item {
                     japanese: modelData.japanese
                     label: modelData.label
                     minor: modelData.minor
+                    badge: due.texts[modelData.key] ?? ""
                     fontFamily: Theme.jpFamily(menu.app ? menu.app.fontType : "mincho")
                     onClicked: menu.router.push(modelData.route)  // the row carries its route
                 }

@@ -9,6 +9,8 @@ Item {
     property string label
     property bool minor: false
     property string fontFamily
+    // A short note in the corner ("12 due"), hidden when empty.
+    property string badge
     signal clicked()
     implicitHeight: frame.implicitHeight + 16
     implicitWidth: 200
@@ -50,12 +52,23 @@ Item {
                 color: Theme.label
             }
         }
+        Text {
+            objectName: "menuBadge"
+            visible: row.badge !== ""
+            anchors.right: parent.right
+            anchors.top: parent.top
+            anchors.margins: 8
+            text: row.badge
+            font.pixelSize: 12
+            font.weight: Font.DemiBold
+            color: Theme.primary
+        }
         TapHandler {
             id: tap
             onTapped: row.clicked()
         }
     }
     Accessible.role: Accessible.Button
-    Accessible.name: label
+    Accessible.name: badge === "" ? label : label + ", " + badge
     Accessible.onPressAction: row.clicked()
 }

@@ -12,6 +12,12 @@ Item {
     readonly property string pageTitle: page.sectionTitle
     readonly property string sectionTitle: Menus.sectionTitle(section)
 
+    DueCounts {
+        id: due
+        app: page.app
+    }
+    StackView.onActivated: due.reload()
+
     NavBar {
         id: bar
         anchors.left: parent.left
@@ -21,9 +27,24 @@ Item {
         onBack: page.router.pop()
     }
 
+    Text {
+        id: dueLine
+        objectName: "sectionDue"
+        anchors.top: bar.bottom
+        anchors.left: parent.left
+        anchors.leftMargin: 16
+        visible: text !== ""
+        height: visible ? implicitHeight + 12 : 0
+        verticalAlignment: Text.AlignVCenter
+        text: due.texts[page.section] ?? ""
+        font.pixelSize: 13
+        font.weight: Font.DemiBold
+        color: Theme.primary
+    }
+
     ListView {
         id: list
-        anchors.top: bar.bottom
+        anchors.top: dueLine.bottom
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.bottom: parent.bottom

@@ -4,6 +4,9 @@
 
 #include "ui/stats/Calendar.h"
 #include "engine/Clock.h"
+#include "engine/MemoryFit.h"
+#include "engine/MemoryStates.h"
+#include "engine/SpacedReview.h"
 
 #include <algorithm>
 #include <cmath>
@@ -120,7 +123,7 @@ std::vector<HardRow> hardestItems(SorimoDatabase& db, ItemType type, double sinc
     return out;
 }
 
-StatsLoaded loadStats(SorimoDatabase& db, DictLocale locale) {
+StatsLoaded loadStats(SorimoDatabase& db, DictLocale locale, double targetRecall) {
     StatsLoaded out;
     out.today = localDayNumber(currentTime());
     out.byDay = answersByLocalDay(db);
@@ -137,10 +140,29 @@ StatsLoaded loadStats(SorimoDatabase& db, DictLocale locale) {
                         {"kanji_strokes", "Kanji writing", ItemType::kanji, KnowledgeType::strokes},
                         {"word_reading", "Word reading", ItemType::word, KnowledgeType::reading},
                         {"word_meaning", "Word meaning", ItemType::word, KnowledgeType::meaning}};
+    const double now = currentTime();
+    out.forecast.assign(30, 0);
+    std::map<std::int64_t, std::unordered_map<std::int64_t, MemoryState>> states;
     for (const Row& r : rows) {
         LearningDbView view = LearningDbView::forPair(db, r.item, r.knowledge);
-        out.typeStats.push_back({r.key, r.title, view.getViewStats(std::nullopt), view.getLongStats(),
-                                 learnedOverTime(db, r.item, r.knowledge)});
+        TypeStat t{r.key, r.title, view.getViewStats(std::nullopt), view.getLongStats(),
+                   learnedOverTime(db, r.item, r.knowledge)};
+        auto [known, made] = states.try_emplace(code(r.knowledge));
+        if (made) known->second = memoryStatesOf(db.sql, r.knowledge);
+        const MemoryParameters params = memoryParametersFor(db.sql, r.knowledge);
+        std::vector<std::int64_t> enabled;
+        double sum = 0;
+        for (const ScoredItem& it : view.getEnabledItemsAndScores()) {
+            enabled.push_back(it.id);
+            auto s = known->second.find(it.id);
+            if (s == known->second.end()) continue;
+            sum += recallAt(s->second, now, params);
+            ++t.metEnabled;
+        }
+        t.predictedRecall = t.metEnabled ? sum / static_cast<double>(t.metEnabled) : 0;
+        const auto due = dueForecast(known->second, enabled, targetRecall, now, 30, params);
+        for (size_t d = 0; d < due.size(); ++d) out.forecast[d] += due[d];
+        out.typeStats.push_back(std::move(t));
     }
     out.dayStats = groupByDay(getAskedItem(db));
     for (const SqlRow& r : db.sql.rows("SELECT id, start_time, item_count, correct_count, unique_item_count, "

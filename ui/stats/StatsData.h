@@ -57,6 +57,9 @@ struct TypeStat {
     ViewStats stats;
     LongStats longStats;
     std::vector<LearnedPoint> learnedOverTime;
+    // The memory model's recall of the enabled items met so far, now.
+    std::int64_t metEnabled = 0;
+    double predictedRecall = 0;
 };
 
 // The snapshots of one pair, oldest first.
@@ -95,12 +98,15 @@ struct StatsLoaded {
     std::vector<SessionRow> sessions;
     // Per item type (hiragana, katakana, kanji, word).
     std::array<std::vector<HardItem>, 4> hardest;
+    // Reviews falling due on each of the next 30 days (today with what is overdue).
+    std::vector<std::int64_t> forecast;
     qint64 loadMs = 0;  // how long the load took, for the open-time log
 };
 // Every answer counted per local calendar day, with the items met for the
 // first time that day (once each, whatever the test) as its new items.
 std::map<std::int64_t, DayCounts> answersByLocalDay(SorimoDatabase& db);
 // The whole background load; throws on a database failure.
-StatsLoaded loadStats(SorimoDatabase& db, DictLocale locale = DictLocale::en);
+// `targetRecall`: spaced review's, for the forecast of reviews due.
+StatsLoaded loadStats(SorimoDatabase& db, DictLocale locale = DictLocale::en, double targetRecall = 0.9);
 
 }  // namespace sorimo

@@ -377,6 +377,31 @@ Item {
                 }
             }
 
+            // Reviews due in the coming days (the memory model's forecast)
+            Column {
+                objectName: "forecast"
+                visible: stats.forecastDays.length > 0
+                width: parent.width
+                spacing: 10
+                Text { text: "Reviews due, next 30 days"; font.pixelSize: 15; font.weight: Font.DemiBold; color: Theme.label }
+                Text { objectName: "forecastText"; text: stats.forecastText; font.pixelSize: 12; color: Theme.secondaryLabel }
+                Rectangle {
+                    width: parent.width
+                    height: forecastChart.height + 24
+                    radius: 12
+                    color: Theme.secondaryBackground
+                    ActivityChart {
+                        id: forecastChart
+                        objectName: "forecastChart"
+                        x: 12
+                        y: 12
+                        width: parent.width - 24
+                        height: 110
+                        days: stats.forecastDays
+                    }
+                }
+            }
+
             // Item knowledge
             Column {
                 width: parent.width
@@ -413,6 +438,15 @@ Item {
                                     }
                                 }
                                 StatsBar { width: parent.width; sections: modelData.sections; accessibleText: modelData.accessible }
+                                Text {
+                                    objectName: "recallText"
+                                    visible: text !== ""
+                                    width: parent.width
+                                    wrapMode: Text.Wrap
+                                    text: modelData.recallText
+                                    font.pixelSize: 12
+                                    color: Theme.secondaryLabel
+                                }
                             }
                             MouseArea { anchors.fill: parent; onClicked: stats.toggleExpanded(modelData.key) }
                         }

@@ -17,6 +17,7 @@
 #include "ui/shell/Palette.h"
 #include "ui/shell/Router.h"
 #include "ui/shell/StatsBarSections.h"
+#include "engine/Clock.h"
 #include "ui/shell/Services.h"
 
 namespace sorimo {
@@ -26,12 +27,13 @@ StatsScreenModel::StatsScreenModel(QObject* parent) : QObject(parent) {}
 void StatsScreenModel::reload() {
     SorimoDatabase* db = &uiDatabase();
     const DictLocale locale = app_ ? app_->settings().locale : DictLocale::en;
+    const double target = (app_ ? app_->settings() : AppSettings::load()).spacedReview.targetRecall;
     // A failed load keeps what the screen showed.
     runInBackground(writeQueue(), this,
-                    [db, locale] {
+                    [db, locale, target] {
                         QElapsedTimer timer;
                         timer.start();
-                        StatsLoaded loaded = loadStats(*db, locale);
+                        StatsLoaded loaded = loadStats(*db, locale, target);
                         loaded.loadMs = timer.elapsed();
                         return loaded;
                     },
@@ -262,9 +264,35 @@ QVariantList StatsScreenModel::typeStats() const {
             {"disabled", QVariant::fromValue<qint64>(s.disabled)},
             {"longScore", QString::asprintf("%.1f", t.longStats.longScoreSum)},
             {"line", learnedLineVariant(t.learnedOverTime)},
-            {"lineText", learnedLineText(t.learnedOverTime)}});
+            {"lineText", learnedLineText(t.learnedOverTime)},
+            {"recallText", t.metEnabled == 0 ? QString()
+                           : QString("You would recall %1 % of these today (%2 met).")
+                                 .arg(qRound(100 * t.predictedRecall))
+                                 .arg(QLocale().toString(qlonglong(t.metEnabled)))}});
     }
     return out;
+}
+
+QVariantList StatsScreenModel::forecastDays() const {
+    QVariantList out;
+    const std::int64_t today = localDayNumber(currentTime());
+    bool any = false;
+    for (std::int64_t n : data_.forecast) any = any || n > 0;
+    if (!any) return out;
+    for (size_t d = 0; d < data_.forecast.size(); ++d)
+        out.append(QVariantMap{{"day", QVariant::fromValue<qint64>(today + static_cast<std::int64_t>(d))},
+                               {"asked", QVariant::fromValue<qint64>(data_.forecast[d])},
+                               {"correct", QVariant::fromValue<qint64>(0)}});
+    return out;
+}
+
+QString StatsScreenModel::forecastText() const {
+    if (data_.forecast.empty()) return {};
+    std::int64_t week = 0;
+    for (size_t d = 0; d < data_.forecast.size() && d < 7; ++d) week += data_.forecast[d];
+    if (week == 0 && data_.forecast.front() == 0) return {};
+    return QString("%1 due today, %2 in the coming week.")
+        .arg(QLocale().toString(qlonglong(data_.forecast.front())), QLocale().toString(qlonglong(week)));
 }
 
 QVariantList StatsScreenModel::dayStats() const {

@@ -28,6 +28,9 @@ class StatsScreenModel : public QObject, public QQmlParserStatus {
     Q_PROPERTY(QString errorText READ errorText NOTIFY changed)
     Q_PROPERTY(QVariantList typeStats READ typeStats NOTIFY changed)
     Q_PROPERTY(QVariantList dayStats READ dayStats NOTIFY changed)
+    // Reviews due on each of the next 30 days, as the activity chart draws days.
+    Q_PROPERTY(QVariantList forecastDays READ forecastDays NOTIFY changed)
+    Q_PROPERTY(QString forecastText READ forecastText NOTIFY changed)
     Q_PROPERTY(QString firstDay READ firstDay NOTIFY changed)
     Q_PROPERTY(QString lastDay READ lastDay NOTIFY changed)
     Q_PROPERTY(QVariantList sessions READ sessions NOTIFY changed)
@@ -63,6 +66,8 @@ public:
     bool loading() const { return loading_; }
     QVariantList typeStats() const;
     QVariantList dayStats() const;
+    QVariantList forecastDays() const;
+    QString forecastText() const;
     QString firstDay() const;
     QString lastDay() const;
     QVariantList sessions() const;
