@@ -2,6 +2,7 @@
 //   build/bin/engine_bench --benchmark_repetitions=10 --benchmark_report_aggregates_only=true
 #include <benchmark/benchmark.h>
 
+#include <ctime>
 #include <map>
 #include <memory>
 
@@ -11,6 +12,7 @@
 #include "engine/Question.h"
 #include "engine/Selection.h"
 #include "engine/Sessions.h"
+#include "engine/SpacedReview.h"
 
 using namespace sorimo;
 
@@ -133,6 +135,83 @@ SorimoDatabase& scored() {
 void BM_ScanAllWordsScored(benchmark::State& s) { scanOn(s, scored(), TestType::wordToMeaning); }
 void BM_PrepareAllWordsScored(benchmark::State& s) { prepareOn(s, scored(), TestType::wordToMeaning); }
 
+// The same years under spaced review: every word and kanji also has a memory
+// (stabilities from a day to a year, a tenth of them due now), and a fortnight
+// of answers gives the usual day.
+SorimoDatabase& remembered() {
+    static bench::DictionaryCopy copy([](SQLiteDatabase& sql) {
+        sql.exec("UPDATE words SET enabled = 1");
+        const double now = static_cast<double>(std::time(nullptr));
+        sql.exec(kMemoryStatesTable);
+        for (int type : {1, 2}) {
+            sql.exec("INSERT INTO item_scores SELECT id, ?, (id % 10) / 10.0, (id % 7) / 7.0, 1700000000 + id % 100000 "
+                     "FROM words",
+                     {std::int64_t(type)});
+            // Reviewed (id % 97) days ago with a stability of 1 + (id % 365)
+            // days: those whose elapsed days pass their interval are due.
+            sql.exec("INSERT INTO memory_states SELECT id, ?, 1 + id % 365, 5.0, ? - (id % 97) * 86400.0, 4, ? - 400 * "
+                     "86400.0 FROM words",
+                     {std::int64_t(type), now, now});
+        }
+        for (int type : {1, 2, 3})
+            sql.exec("INSERT INTO item_scores SELECT id, ?, 0.5, 0.5, 1700000000 + id FROM kanjis", {std::int64_t(type)});
+        sql.exec("INSERT INTO sessions (id, item_type, test_types, start_time, end_time, item_count, correct_count, "
+                 "unique_item_count) VALUES (1, 4, '15', ? - 15 * 86400, ? - 86400, 0, 0, 0)",
+                 {now, now});
+        for (int i = 0; i < 14 * 150; ++i)
+            sql.exec("INSERT INTO session_items (id_session, test_type, id_item_question, id_item_wrong, certainty, time) "
+                     "VALUES (1, 15, ?, NULL, 3, ?)",
+                     {std::int64_t(1000000 + i), static_cast<std::int64_t>(now) - 86400 * (1 + i / 150)});
+    });
+    return copy.db();
+}
+void spacedOn(benchmark::State& state, SorimoDatabase& db, TestType type) {
+    QuestionPolicy policy;
+    policy.choice = QuestionChoice::spaced;
+    std::optional<std::int64_t> session;
+    std::vector<std::int64_t> avoid;
+    std::int64_t due = 0;
+    for (auto _ : state) {
+        PreparedQuestion q = prepareQuestion(db, {type}, true, DictLocale::en, avoid, session, policy);
+        session = q.sessionId;
+        if (q.spaced) due = q.spaced->due;
+        if (!q.caughtUp()) avoid.push_back(q.item.id());
+        if (avoid.size() > 5) avoid.erase(avoid.begin());
+        benchmark::DoNotOptimize(q);
+    }
+    state.counters["due"] = static_cast<double>(due);
+}
+void BM_PrepareAllWordsSpaced(benchmark::State& s) { spacedOn(s, remembered(), TestType::wordToMeaning); }
+// A question and its answer, as in a quiz: each answer moves one item's
+// scores and memory, and the next choice must see it.
+void BM_AnswerAndPrepareAllWordsSpaced(benchmark::State& state) {
+    SorimoDatabase& db = remembered();
+    QuestionPolicy policy;
+    policy.choice = QuestionChoice::spaced;
+    std::optional<std::int64_t> session;
+    std::vector<std::int64_t> avoid;
+    for (auto _ : state) {
+        PreparedQuestion q = prepareQuestion(db, {TestType::wordToMeaning}, true, DictLocale::en, avoid, session, policy);
+        session = q.sessionId;
+        if (q.caughtUp()) continue;
+        markAnswer(db, TestType::wordToMeaning, true, *session, q.item.id(), Certainty::sure, std::nullopt);
+        avoid.push_back(q.item.id());
+        if (avoid.size() > 5) avoid.erase(avoid.begin());
+    }
+}
+void BM_AnswerAndPrepareAllWordsScored(benchmark::State& state) {
+    SorimoDatabase& db = scored();
+    std::optional<std::int64_t> session;
+    std::vector<std::int64_t> avoid;
+    for (auto _ : state) {
+        PreparedQuestion q = prepareQuestion(db, {TestType::wordToMeaning}, true, DictLocale::en, avoid, session);
+        session = q.sessionId;
+        markAnswer(db, TestType::wordToMeaning, true, *session, q.item.id(), Certainty::sure, std::nullopt);
+        avoid.push_back(q.item.id());
+        if (avoid.size() > 5) avoid.erase(avoid.begin());
+    }
+}
+
 // One keystroke in the word screen's search with no tab chosen (every word in
 // the list): the rows that match, at most 200, as the screen shows them.
 void search(benchmark::State& state, const char* text) {
@@ -166,6 +245,9 @@ BENCHMARK(BM_ScanAllWords)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PrepareAllWords)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ScanAllWordsScored)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PrepareAllWordsScored)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_AnswerAndPrepareAllWordsScored)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PrepareAllWordsSpaced)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_AnswerAndPrepareAllWordsSpaced)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PrepareKanjiComposition)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_MarkAnswer)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SwapLastAnswer)->Unit(benchmark::kMicrosecond);

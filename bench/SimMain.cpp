@@ -74,6 +74,7 @@ int main(int argc, char** argv) {
     int failures = 0;
     std::map<std::string, std::map<std::string, std::map<int, DayFigures>>> summary;
     const std::vector<int> summaryDays = {30, 90, 180, 365};
+    std::map<std::string, std::vector<sim::FitFigures>> fits;
     for (sim::LearnerKind learner : learners) {
         for (sim::Scheduler s : schedulers) {
             const std::string run = std::string(sim::name(learner)) + "-" + sim::name(s);
@@ -118,6 +119,16 @@ int main(int argc, char** argv) {
             daily << "day,mean_recall,known,items_met\n";
             for (size_t d = 0; d < r.recallByDay.size(); ++d)
                 daily << d + 1 << ',' << r.recallByDay[d] << ',' << r.learnedByDay[d] << ',' << r.metByDay[d] << '\n';
+            if (!r.fit.empty()) {
+                std::printf("memory model on the held-out fifth of the items: defaults against the parameters in use\n");
+                std::printf("%-9s %8s %8s %10s %10s %10s %10s %7s\n", "knowledge", "reviews", "held out", "loss dflt",
+                            "loss used", "rmse dflt", "rmse used", "fitted");
+                for (const sim::FitFigures& f : r.fit)
+                    std::printf("%-9s %8lld %8lld %10.4f %10.4f %10.4f %10.4f %7s\n", f.knowledge.c_str(),
+                                static_cast<long long>(f.reviews), static_cast<long long>(f.heldOutReviews),
+                                f.defaultLogLoss, f.fittedLogLoss, f.defaultRmse, f.fittedRmse, f.fitted ? "yes" : "no");
+                fits[sim::name(learner)] = r.fit;
+            }
             for (const std::string& e : r.errorTexts) std::fprintf(stderr, "error: %s\n", e.c_str());
             for (const std::string& f : sim::invariantFailures(copy.db())) {
                 std::fprintf(stderr, "invariant broken: %s\n", f.c_str());
@@ -148,5 +159,23 @@ int main(int argc, char** argv) {
         js << "\n  }";
     }
     js << "\n}\n";
+    // The memory model's predictions under spaced review: {learner: {knowledge: {...}}}.
+    std::ofstream fj(out / "fit.json");
+    fj << "{";
+    bool firstFit = true;
+    for (const auto& [learner, figures] : fits) {
+        fj << (firstFit ? "" : ",") << "\n  \"" << learner << "\": {";
+        firstFit = false;
+        for (size_t i = 0; i < figures.size(); ++i) {
+            const sim::FitFigures& f = figures[i];
+            fj << (i ? "," : "") << "\n    \"" << f.knowledge << "\": {\"reviews\": " << f.reviews
+               << ", \"held_out_reviews\": " << f.heldOutReviews << ", \"log_loss_default\": " << json(f.defaultLogLoss)
+               << ", \"log_loss_in_use\": " << json(f.fittedLogLoss) << ", \"rmse_default\": " << json(f.defaultRmse)
+               << ", \"rmse_in_use\": " << json(f.fittedRmse) << ", \"fitted\": " << (f.fitted ? "true" : "false")
+               << "}";
+        }
+        fj << "\n  }";
+    }
+    fj << "\n}\n";
     return failures ? 1 : 0;
 }

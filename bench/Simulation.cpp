@@ -523,6 +523,21 @@ Result run(SorimoDatabase& db, const Config& config, const std::function<void(co
         result.rows.push_back(row);
         if (onRow) onRow(row);
     }
+    if (config.scheduler == Scheduler::spaced)
+        for (KnowledgeType k : {KnowledgeType::reading, KnowledgeType::meaning, KnowledgeType::strokes}) {
+            const ReviewLog log = loadReviewLog(db.sql, k);
+            const MemoryParameters inUse = memoryParametersFor(db.sql, k);
+            const PredictionScores before = scorePredictions(log, MemoryParameters::defaults(), LogPart::heldOut);
+            const PredictionScores after = scorePredictions(log, inUse, LogPart::heldOut);
+            FitFigures f;
+            f.knowledge = k == KnowledgeType::reading ? "reading" : k == KnowledgeType::meaning ? "meaning" : "strokes";
+            f.reviews = scorePredictions(log, inUse).reviews;
+            f.heldOutReviews = after.reviews;
+            f.defaultLogLoss = before.logLoss, f.defaultRmse = before.rmse;
+            f.fittedLogLoss = after.logLoss, f.fittedRmse = after.rmse;
+            f.fitted = !(inUse.w == MemoryParameters::defaults().w && inUse.timeScale == MemoryParameters::defaults().timeScale);
+            result.fit.push_back(f);
+        }
     setTimeSource(nullptr);
     setRandomSource(nullptr);
     result.digest = digestOf(db);

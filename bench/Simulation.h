@@ -59,6 +59,16 @@ struct SoakRow {
     std::int64_t enabledKanji = 0, enabledWords = 0;
 };
 
+// How the memory model predicts the run's own log on its held-out fifth of
+// the items: the default parameters against those in use at the end (the
+// learner's fit when one was kept).
+struct FitFigures {
+    std::string knowledge;  // "reading", "meaning", "strokes"
+    std::int64_t reviews = 0, heldOutReviews = 0;
+    double defaultLogLoss = 0, defaultRmse = 0, fittedLogLoss = 0, fittedRmse = 0;
+    bool fitted = false;  // a fit is in use
+};
+
 struct Result {
     std::vector<SoakRow> rows;
     std::vector<double> recallByDay;   // mean recall at each day's end
@@ -66,6 +76,7 @@ struct Result {
     std::vector<std::int64_t> metByDay;
     std::int64_t errors = 0;
     std::vector<std::string> errorTexts;
+    std::vector<FitFigures> fit;  // spaced review only
     // A digest of the learning tables at the end: equal for equal seeds.
     std::string digest;
 };

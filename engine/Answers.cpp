@@ -2,6 +2,7 @@
 
 #include <unordered_set>
 
+#include "engine/ChoiceCache.h"
 #include "engine/MemoryStates.h"
 #include "engine/ViewCounts.h"
 #include "storage/LearningTransaction.h"
@@ -56,7 +57,8 @@ MarkAnswerResult markAnswer(SorimoDatabase& db, TestType testType, bool kanaWord
     // The counts before this answer, when nothing changed since they were
     // taken (see ViewCounts.h); else they are counted again below.
     const ViewCountsKey countsKey = viewCountsKey(view);
-    std::optional<ViewStats> counts = cachedViewStats(countsKey, connectionMark(db.sql));
+    const ConnectionMark before = connectionMark(db.sql);
+    std::optional<ViewStats> counts = cachedViewStats(countsKey, before);
     double minLastAsked = view.getMinLastAsked();
     ItemScoreState pre = view.getItemScore(itemId);
     ScoreUpdate update = getScoreUpdate(minLastAsked, pre, certainty);
@@ -109,7 +111,14 @@ MarkAnswerResult markAnswer(SorimoDatabase& db, TestType testType, bool kanaWord
     }
     transaction.commit();
     // Stored once the rows it mirrors are committed.
-    storeViewStats(countsKey, connectionMark(db.sql), stats);
+    const ConnectionMark after = connectionMark(db.sql);
+    storeViewStats(countsKey, after, stats);
+    if (view.knowledgeType) {
+        AnswerChanges changes{*view.knowledgeType, {update}, std::nullopt};
+        if (wrongUpdate) changes.scores.push_back(*wrongUpdate);
+        if (memory) changes.memory = std::make_pair(itemId, memory->after);
+        answerCommitted(db.sql.serial(), before, after, changes);
+    }
     MarkAnswerResult result{logRowId, update, wrongUpdate, pre, wrongPre, minLastAsked, update.lastAsked, stats,
                             wrongHadScores};
     if (memory) {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "dictionary/ItemText.h"
+#include "engine/ChoiceCache.h"
 #include "engine/Clock.h"
 #include "engine/MemoryFit.h"
 #include "engine/MemoryStates.h"
@@ -326,8 +327,18 @@ PreparedQuestion prepareQuestion(SorimoDatabase& db, const std::vector<TestType>
     // (nothing of ours writes meanwhile: the write queue runs this) and the
     // data version of the rows' own snapshot. A write by anyone after it
     // leaves the counts stored below invalid, never stale.
-    ConnectionMark beforeRead{db.sql.totalChanges(), 0};
-    std::vector<ScoredItem> items = view.getEnabledItemsAndScores(&beforeRead.dataVersion);
+    // The quiz's rows from its last question when nothing changed them since
+    // but its own answers (see ChoiceCache.h).
+    const ViewCountsKey rowsKey = viewCountsKey(view);
+    ConnectionMark beforeRead = connectionMark(db.sql);
+    ChoiceRows rows;
+    if (std::optional<ChoiceRows> kept = takeChoiceRows(rowsKey, beforeRead)) {
+        rows = std::move(*kept);
+    } else {
+        beforeRead = {db.sql.totalChanges(), 0};
+        rows.items = view.getEnabledItemsAndScores(&beforeRead.dataVersion);
+    }
+    const std::vector<ScoredItem>& items = rows.items;
     q.enabledCount = static_cast<std::int64_t>(items.size());
     if (q.enabledCount < minimumItemsFor(q.testType))
         throw SqlError::stepFailed(tooFewItemsMessage(q.testType, q.enabledCount));
@@ -342,21 +353,30 @@ PreparedQuestion prepareQuestion(SorimoDatabase& db, const std::vector<TestType>
     const bool forced = policy.forcedItem && std::any_of(items.begin(), items.end(), [&](const ScoredItem& it) {
                             return it.id == *policy.forcedItem;
                         });
-    std::unordered_map<std::int64_t, MemoryState> states;
-    if (view.knowledgeType && (policy.choice == QuestionChoice::spaced || forced))
-        states = memoryStatesOf(db.sql, *view.knowledgeType);
+    std::optional<ChoiceMemory> memory;
+    if (view.knowledgeType && (policy.choice == QuestionChoice::spaced || forced)) {
+        memory = takeChoiceMemory(db.sql.serial(), *view.knowledgeType, beforeRead);
+        if (!memory)
+            memory = ChoiceMemory{memoryStatesOf(db.sql, *view.knowledgeType),
+                                  memoryParametersFor(db.sql, *view.knowledgeType)};
+    }
+    // Kept back for the next question once this one is prepared (nothing
+    // below writes: they stand for the state at `beforeRead`).
+    auto keep = [&] {
+        if (memory) keepChoiceMemory(db.sql.serial(), *view.knowledgeType, beforeRead, std::move(*memory));
+        keepChoiceRows(rowsKey, view.knowledgeType, beforeRead, std::move(rows));
+    };
     if (forced) {
         itemId = *policy.forcedItem;
         if (policy.choice == QuestionChoice::spaced) q.spaced = SpacedChoice{SpacedPick::review, itemId};
     } else if (policy.choice == QuestionChoice::spaced) {
-        std::vector<std::int64_t> ids;
-        ids.reserve(items.size());
-        for (const ScoredItem& it : items) ids.push_back(it.id);
-        q.spaced = chooseSpaced(db, view, ids, states, policy.spaced, currentTime(), avoid,
-                                memoryParametersFor(db.sql, *view.knowledgeType), policy.shownNotAsked);
+        if (!rows.listing) rows.listing = enabledInListingOrder(view);
+        q.spaced = chooseSpaced(db, view, *rows.listing, memory->states, policy.spaced, currentTime(), avoid,
+                                memory->params, policy.shownNotAsked);
         if (q.caughtUp()) {
             q.stats = view.viewStatsOf(items, beforeRead.dataVersion);
-            storeViewStats(viewCountsKey(view), beforeRead, q.stats);
+            storeViewStats(rowsKey, beforeRead, q.stats);
+            keep();
             return q;
         }
         itemId = q.spaced->itemId;
@@ -371,8 +391,11 @@ PreparedQuestion prepareQuestion(SorimoDatabase& db, const std::vector<TestType>
         size_t drawn = weightedDraw(weighted.items, total, avoid);
         itemId = weighted.items[drawn].itemId;
     }
-    if (auto s = states.find(itemId); s != states.end()) q.memory = s->second;
-    else if (states.empty() && view.knowledgeType) q.memory = findMemoryState(db.sql, itemId, *view.knowledgeType);
+    if (memory) {
+        if (auto s = memory->states.find(itemId); s != memory->states.end()) q.memory = s->second;
+    } else if (view.knowledgeType) {
+        q.memory = findMemoryState(db.sql, itemId, *view.knowledgeType);
+    }
 
     std::vector<std::int64_t> poolIds;
     poolIds.reserve(items.size());
@@ -412,7 +435,7 @@ PreparedQuestion prepareQuestion(SorimoDatabase& db, const std::vector<TestType>
     q.stats = view.viewStatsOf(items, beforeRead.dataVersion);
     // Nothing was written since the rows were read (ensureSession ran before):
     // the counts stand for the state the next answer starts from.
-    storeViewStats(viewCountsKey(view), beforeRead, q.stats);
+    storeViewStats(rowsKey, beforeRead, q.stats);
 
     for (const ProbabilityData& p : weighted.items) {
         if (p.itemId != itemId) continue;
@@ -437,6 +460,7 @@ PreparedQuestion prepareQuestion(SorimoDatabase& db, const std::vector<TestType>
             break;
         }
     }
+    keep();
     return q;
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <mutex>
 
 #include "engine/Clock.h"
 #include "engine/MemoryFit.h"
@@ -41,21 +42,54 @@ double dueTime(const MemoryState& s, double target, const MemoryParameters& p) {
     return s.lastReview + intervalDays(s.stability, target, p) * kDay;
 }
 
+namespace {
+
+// The usual day depends on the days before today alone: kept per connection
+// and quiz for the local day, and read again when an answer before today was
+// logged since (an import merges older answers; today's are not counted).
+struct UsualDay {
+    std::int64_t today = 0;
+    std::int64_t lastLogId = 0;
+    std::int64_t answers = 0;
+};
+std::mutex usualMutex;
+std::map<std::pair<std::uint64_t, std::string>, UsualDay> usualDays;
+
+}  // namespace
+
 std::int64_t usualAnswersADay(SorimoDatabase& db, const LearningDbView& view, double now) {
     if (!view.knowledgeType) return kFirstDaysCapacity;
     const std::string types = joinedCodes(itemAndKnowledgeToTestTypes(view.itemType, *view.knowledgeType));
     const std::int64_t today = localDayOf(now);
+    const auto key = std::make_pair(db.sql.serial(), types);
+    {
+        std::lock_guard lock(usualMutex);
+        auto it = usualDays.find(key);
+        if (it != usualDays.end() && it->second.today == today) {
+            const UsualDay kept = it->second;
+            if (db.sql.scalarInt("SELECT EXISTS (SELECT 1 FROM session_items WHERE id > ? AND time < ?)",
+                                 {kept.lastLogId, static_cast<std::int64_t>(localDayStart(now))}) == 0)
+                return kept.answers;
+        }
+    }
+    const std::int64_t lastLogId = db.sql.scalarInt("SELECT IFNULL(MAX(id), 0) FROM session_items").value_or(0);
     std::map<std::int64_t, std::int64_t> perDay;
-    db.sql.eachRow("SELECT time FROM session_items WHERE test_type IN (" + types + ") AND time >= ?",
-                   {static_cast<std::int64_t>(now - 15 * kDay)}, [&](const RowCursor& r) {
+    db.sql.eachRow("SELECT time FROM session_items WHERE test_type IN (" + types + ") AND time >= ? AND id <= ?",
+                   {static_cast<std::int64_t>(now - 15 * kDay), lastLogId}, [&](const RowCursor& r) {
                        const std::int64_t day = localDayOf(r.toDouble(0));
                        if (day != today) ++perDay[day];
                    });
-    if (perDay.size() < 3) return kFirstDaysCapacity;
-    std::vector<std::int64_t> counts;
-    for (const auto& [day, n] : perDay) counts.push_back(n);
-    std::sort(counts.begin(), counts.end());
-    return std::max<std::int64_t>(counts[counts.size() / 2], 1);
+    std::int64_t answers = kFirstDaysCapacity;
+    if (perDay.size() >= 3) {
+        std::vector<std::int64_t> counts;
+        for (const auto& [day, n] : perDay) counts.push_back(n);
+        std::sort(counts.begin(), counts.end());
+        answers = std::max<std::int64_t>(counts[counts.size() / 2], 1);
+    }
+    std::lock_guard lock(usualMutex);
+    if (usualDays.size() >= 64) usualDays.clear();
+    usualDays[key] = UsualDay{today, lastLogId, answers};
+    return answers;
 }
 
 std::int64_t newItemAllowance(const SpacedReviewSettings& settings, std::int64_t usualADay, std::int64_t dueThisWeek,
@@ -81,6 +115,15 @@ std::vector<std::int64_t> dueForecast(const std::unordered_map<std::int64_t, Mem
     return out;
 }
 
+std::vector<std::int64_t> enabledInListingOrder(const LearningDbView& view) {
+    const std::string T(text(view.tableName));
+    std::vector<std::int64_t> ids;
+    view.db->sql.eachRow("SELECT " + T + ".id FROM " + T + " WHERE " + view.filter + " AND " + T + ".enabled = 1" +
+                             listingOrderOf(view),
+                         {}, [&](const RowCursor& r) { ids.push_back(r.integer(0)); });
+    return ids;
+}
+
 SpacedChoice chooseSpaced(SorimoDatabase& db, const LearningDbView& view, const std::vector<std::int64_t>& enabled,
                           const std::unordered_map<std::int64_t, MemoryState>& states,
                           const SpacedReviewSettings& settings, double now,
@@ -88,16 +131,22 @@ SpacedChoice chooseSpaced(SorimoDatabase& db, const LearningDbView& view, const 
                           std::int64_t shownNotAsked) {
     SpacedChoice c;
     const double dayStart = localDayStart(now), weekEnd = now + 7 * kDay;
+    // The interval is proportional to the stability: one power for the whole pass.
+    const double secondsPerStability = intervalDays(1.0, settings.targetRecall, p) * kDay;
     double bestOverdue = -1, bestAvoided = -1;
     std::int64_t avoidedPick = 0;
     std::int64_t dueThisWeek = 0;
     std::optional<double> nextDue;
+    std::optional<std::int64_t> firstNew;
     for (std::int64_t id : enabled) {
         auto it = states.find(id);
-        if (it == states.end()) continue;
+        if (it == states.end()) {
+            if (!firstNew && !avoid.count(id)) firstNew = id;
+            continue;
+        }
         const MemoryState& s = it->second;
         if (s.firstReview >= dayStart) ++c.newToday;
-        const double due = dueTime(s, settings.targetRecall, p);
+        const double due = s.lastReview + s.stability * secondsPerStability;
         if (due < weekEnd) ++dueThisWeek;
         if (due > now) {
             if (!nextDue || due < *nextDue) nextDue = due;
@@ -118,20 +167,10 @@ SpacedChoice chooseSpaced(SorimoDatabase& db, const LearningDbView& view, const 
     }
     c.newAllowance = newItemAllowance(settings, usualAnswersADay(db, view, now), dueThisWeek, c.newToday);
     if (c.pick == SpacedPick::review) return c;
-    if (c.newToday + shownNotAsked < c.newAllowance && view.knowledgeType) {
-        const std::string T(text(view.tableName));
-        std::optional<std::int64_t> first;
-        db.sql.eachRow("SELECT " + T + ".id FROM " + T + " WHERE " + view.filter + " AND " + T +
-                           ".enabled = 1 AND NOT EXISTS (SELECT 1 FROM memory_states m WHERE m.id = " + T +
-                           ".id AND m.type = ?)" + listingOrderOf(view) + " LIMIT 8",
-                       {code(*view.knowledgeType)}, [&](const RowCursor& r) {
-                           if (!first && !avoid.count(r.integer(0))) first = r.integer(0);
-                       });
-        if (first) {
-            c.pick = SpacedPick::newItem;
-            c.itemId = *first;
-            return c;
-        }
+    if (c.newToday + shownNotAsked < c.newAllowance && view.knowledgeType && firstNew) {
+        c.pick = SpacedPick::newItem;
+        c.itemId = *firstNew;
+        return c;
     }
     if (avoidedPick) {
         // Nothing else to ask: a due item asked a moment ago comes again rather than none.

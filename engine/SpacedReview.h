@@ -86,9 +86,14 @@ std::vector<std::int64_t> dueForecast(const std::unordered_map<std::int64_t, Mem
 // recall is below `target`.
 std::array<std::int64_t, 4> dueBySection(SorimoDatabase& db, double target, double now);
 
+// The view's enabled ids in the order its section lists them (kana by code,
+// kanji and words by JLPT level from N5, then frequency or index): the order
+// new items are met in.
+std::vector<std::int64_t> enabledInListingOrder(const LearningDbView& view);
+
 // The spaced-review choice of the next item of `view`. `enabled` holds the
-// view's enabled ids, `states` the memory of its knowledge type; `avoid` the
-// recently asked items.
+// view's enabled ids in listing order (see above), `states` the memory of its
+// knowledge type; `avoid` the recently asked items.
 SpacedChoice chooseSpaced(SorimoDatabase& db, const LearningDbView& view, const std::vector<std::int64_t>& enabled,
                           const std::unordered_map<std::int64_t, MemoryState>& states,
                           const SpacedReviewSettings& settings, double now,

@@ -9,8 +9,12 @@
 #include <random>
 
 #include "engine/Answers.h"
+#include "engine/ChoiceCache.h"
+#include "engine/MemoryFit.h"
+#include "engine/MemoryStates.h"
 #include "engine/Question.h"
 #include "engine/Sessions.h"
+#include "engine/SpacedReview.h"
 #include "engine/ViewCounts.h"
 #include "tests/engine/EngineTestSupport.h"
 
@@ -168,6 +172,81 @@ TEST_F(FastPaths, AnswersKeepTheDictionaryCachesAndDictionaryWritesDropThem) {
     clock.now += 10;
     q = prepareQuestion(db, {TestType::wordToMeaning}, true, DictLocale::en, {}, session);
     EXPECT_EQ(q.stats, view.getViewStats(std::nullopt));
+}
+
+// The rows and memory a quiz keeps between its questions equal a fresh read
+// after every step: questions of both choices, answers with a wrong pick,
+// swaps, a quiz of the other knowledge type in between, and writes made
+// behind the engine's back on this connection and by another.
+TEST_F(FastPaths, TheQuizsKeptRowsAndMemoryEqualAFreshReadAfterEveryStep) {
+    std::mt19937_64 rng(5);
+    SeededRandom random(9);
+    test::FixedTime clock(1'700'500'000.0);
+    const TestType types[] = {TestType::wordToMeaning, TestType::wordToReading};
+    std::map<TestType, std::optional<std::int64_t>> sessions;
+    int keptRows = 0, keptMemory = 0;
+    auto expectKeptIsFresh = [&](int step) {
+        const ConnectionMark mark = connectionMark(f.sql());
+        for (TestType t : types) {
+            LearningDbView view = getViewForTestType(db, t, true);
+            if (std::optional<ChoiceRows> rows = takeChoiceRows(viewCountsKey(view), mark)) {
+                ++keptRows;
+                const auto fresh = view.getEnabledItemsAndScores();
+                ASSERT_EQ(rows->items.size(), fresh.size()) << step;
+                for (size_t i = 0; i < fresh.size(); ++i) {
+                    EXPECT_EQ(rows->items[i].id, fresh[i].id) << step;
+                    EXPECT_EQ(rows->items[i].shortScore, fresh[i].shortScore) << step;
+                    EXPECT_EQ(rows->items[i].longScore, fresh[i].longScore) << step;
+                    EXPECT_EQ(rows->items[i].lastAsked, fresh[i].lastAsked) << step;
+                    EXPECT_EQ(rows->items[i].answered, fresh[i].answered) << step;
+                }
+                if (rows->listing) EXPECT_EQ(*rows->listing, enabledInListingOrder(view)) << step;
+                keepChoiceRows(viewCountsKey(view), view.knowledgeType, mark, std::move(*rows));
+            }
+            const KnowledgeType k = knowledgeTypeOf(t);
+            if (std::optional<ChoiceMemory> memory = takeChoiceMemory(f.sql().serial(), k, mark)) {
+                ++keptMemory;
+                EXPECT_EQ(memory->states, memoryStatesOf(f.sql(), k)) << step;
+                keepChoiceMemory(f.sql().serial(), k, mark, std::move(*memory));
+            }
+        }
+    };
+    for (int step = 0; step < 120; ++step) {
+        clock.now += 40;
+        const TestType t = types[(step / 10) % 2];
+        QuestionPolicy policy;
+        policy.choice = step % 3 ? QuestionChoice::spaced : QuestionChoice::adaptive;
+        PreparedQuestion q = prepareQuestion(db, {t}, true, DictLocale::en, {}, sessions[t], policy);
+        sessions[t] = q.sessionId;
+        expectKeptIsFresh(step);
+        if (!q.caughtUp()) {
+            const Certainty c = static_cast<Certainty>(rng() % 3);
+            std::optional<std::int64_t> wrong;
+            if (c == Certainty::dontKnow && q.answers.size() > 1)
+                wrong = q.answers[static_cast<size_t>(q.correctAnswerIndex == 0 ? 1 : 0)].id();
+            MarkAnswerResult r = markAnswer(db, t, true, q.sessionId, q.item.id(), c, wrong);
+            expectKeptIsFresh(step);
+            if (rng() % 6 == 0) swapLastAnswer(db, swapInputFor(t, c, q.item.id(), wrong, r));
+        }
+        switch (rng() % 12) {
+        case 0: {  // another program answers and changes the selection
+            SQLiteDatabase other(f.file().string());
+            other.exec("UPDATE item_scores SET short_score = 0.5 WHERE id = ?", {std::int64_t(0x110001)});
+            other.exec("UPDATE words SET enabled = 1 - enabled WHERE id = ?", {std::int64_t(0x110002 + rng() % 30)});
+            break;
+        }
+        case 1:  // this connection without the engine (a selection change)
+            f.sql().exec("UPDATE words SET enabled = 1 - enabled WHERE id = ?", {std::int64_t(0x110002 + rng() % 30)});
+            break;
+        case 2:  // a memory rebuilt (an import's end)
+            rebuildMemoryStates(f.sql());
+            break;
+        default: break;
+        }
+        expectKeptIsFresh(step);
+    }
+    EXPECT_GT(keptRows, 100) << "the rows were kept between questions";
+    EXPECT_GT(keptMemory, 50) << "the memory was kept between questions";
 }
 
 // Under one seed the engine asks the same questions with the same answers:

@@ -112,6 +112,28 @@ TEST(NewItemAllowance, AutoFollowsTheForecastAndTheUsualDay) {
     EXPECT_EQ(newItemAllowance(fixed, 40, 1000, 0), 7);
 }
 
+// The usual day is the median of the last fortnight's days before today;
+// today's answers do not move it, older answers merged later (an import) do,
+// and so does the next day.
+TEST_F(SpacedReview, TheUsualDayFollowsTheDaysBeforeTodayAndAnImport) {
+    const std::int64_t session = f.sql().insert(
+        "INSERT INTO sessions (item_type, test_types, start_time, end_time) VALUES (1, '1', 0, 1)", {});
+    auto log = [&](int daysAgo, int answers) {
+        for (int i = 0; i < answers; ++i)
+            f.sql().exec("INSERT INTO session_items (id_session, test_type, id_item_question, certainty, time) "
+                         "VALUES (?, 1, 12354, 2, ?)",
+                         {session, static_cast<std::int64_t>(kNoon - daysAgo * kDay + i)});
+    };
+    EXPECT_EQ(usualAnswersADay(db, view(), kNoon), 15) << "fewer than three days: a new learner's day";
+    log(1, 10), log(2, 30), log(3, 20);
+    EXPECT_EQ(usualAnswersADay(db, view(), kNoon), 20);
+    log(0, 50);
+    EXPECT_EQ(usualAnswersADay(db, view(), kNoon), 20) << "today does not count";
+    log(4, 40), log(5, 40);
+    EXPECT_EQ(usualAnswersADay(db, view(), kNoon), 30) << "older answers merged in";
+    EXPECT_EQ(usualAnswersADay(db, view(), kNoon + kDay), 40) << "the next day counts today's 50";
+}
+
 // A quiz in spaced review asks through prepareQuestion: a due item, a new
 // item, or none at all; and a forced item (a new item shown a moment ago).
 TEST_F(SpacedReview, AQuizAsksDueAndNewItemsAndSaysWhenCaughtUp) {
