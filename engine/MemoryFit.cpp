@@ -186,6 +186,45 @@ PredictionScores scorePredictions(const ReviewLog& log, const MemoryParameters& 
     return s;
 }
 
+namespace {
+
+// Each held-out item's log loss summed over its scored reviews.
+std::vector<double> itemLosses(const ReviewLog& log, const MemoryParameters& p) {
+    std::vector<double> out;
+    for (const ReviewHistory& h : log) {
+        if (!inPart(h.item, LogPart::heldOut)) continue;
+        std::optional<MemoryState> state;
+        double loss = 0;
+        for (const ReviewEvent& e : h.events) {
+            if (state && e.time - state->lastReview >= kDay) {
+                const double r = std::clamp(recallAt(*state, e.time, p), 1e-6, 1.0 - 1e-6);
+                loss -= e.rating == Rating::again ? std::log(1 - r) : std::log(r);
+            }
+            state = afterReview(state, e.rating, e.time, p);
+        }
+        out.push_back(loss);
+    }
+    return out;
+}
+
+// How many standard errors the fit's gain on the held-out items stands above
+// none: items are compared in pairs (an item's reviews hang together).
+double heldOutGainZ(const ReviewLog& log, const MemoryParameters& defaults, const MemoryParameters& fitted) {
+    const std::vector<double> a = itemLosses(log, defaults), b = itemLosses(log, fitted);
+    const size_t n = a.size();
+    if (n < 2) return 0;
+    double mean = 0;
+    for (size_t i = 0; i < n; ++i) mean += a[i] - b[i];
+    mean /= static_cast<double>(n);
+    double var = 0;
+    for (size_t i = 0; i < n; ++i) var += std::pow(a[i] - b[i] - mean, 2);
+    var /= static_cast<double>(n - 1);
+    const double se = std::sqrt(var / static_cast<double>(n));
+    return se > 0 ? mean / se : (mean > 0 ? 1e9 : 0);
+}
+
+}  // namespace
+
 std::optional<FitReport> fitMemoryParameters(const ReviewLog& log, const MemoryParameters& start) {
     if (scorePredictions(log, start).reviews < kMinReviewsToFit) return std::nullopt;
     const auto f = [&](const std::vector<double>& x) { return logLossOf(log, unpack(x, start), LogPart::training); };
@@ -193,7 +232,9 @@ std::optional<FitReport> fitMemoryParameters(const ReviewLog& log, const MemoryP
     report.fitted = unpack(minimize(f, pack(start), 400), start);
     report.defaultHeldOut = scorePredictions(log, MemoryParameters::defaults(), LogPart::heldOut);
     report.fittedHeldOut = scorePredictions(log, report.fitted, LogPart::heldOut);
-    report.better = report.fittedHeldOut.reviews > 0 && report.fittedHeldOut.logLoss < report.defaultHeldOut.logLoss;
+    report.gainZ = heldOutGainZ(log, MemoryParameters::defaults(), report.fitted);
+    report.better = report.fittedHeldOut.reviews > 0 && report.fittedHeldOut.logLoss < report.defaultHeldOut.logLoss &&
+                    report.gainZ >= kFitSignificance;
     return report;
 }
 

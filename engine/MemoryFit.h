@@ -41,9 +41,15 @@ PredictionScores scorePredictions(const ReviewLog& log, const MemoryParameters& 
 struct FitReport {
     MemoryParameters fitted;
     PredictionScores defaultHeldOut, fittedHeldOut;
-    bool better = false;  // the fit predicts the held-out items better
+    double gainZ = 0;     // the held-out gain in standard errors (see kFitSignificance)
+    bool better = false;  // the fit predicts the held-out items better, beyond noise
 };
 inline constexpr std::int64_t kMinReviewsToFit = 1000;
+// A fit is kept when its gain in log loss over the defaults on the held-out
+// items stands this many standard errors above none: a smaller gain is the
+// noise of a fifth of the items, and a learner the defaults already describe
+// keeps them.
+inline constexpr double kFitSignificance = 2.0;
 // Fits from `start`; nullopt when the log holds fewer than kMinReviewsToFit reviews.
 std::optional<FitReport> fitMemoryParameters(const ReviewLog& log,
                                              const MemoryParameters& start = MemoryParameters::defaults());

@@ -165,13 +165,8 @@ TEST_F(SpacedReview, AQuizAsksDueAndNewItemsAndSaysWhenCaughtUp) {
 
 // A learner whose memory runs on other parameters than the defaults: the
 // fit predicts held-out items better, and is kept.
-TEST(MemoryFit, AFitToALogOfOtherParametersPredictsBetterThanTheDefaults) {
-    MemoryParameters truth;
-    truth.w[0] = 0.05;
-    truth.w[1] = 0.3;
-    truth.w[2] = 0.8;
-    truth.timeScale = 0.4;
-    std::mt19937_64 rng(5);
+ReviewLog generatedLog(const MemoryParameters& truth, std::uint64_t seed) {
+    std::mt19937_64 rng(seed);
     std::uniform_real_distribution<double> unit(0, 1);
     ReviewLog log;
     for (std::int64_t item = 1; item <= 400; ++item) {
@@ -187,9 +182,19 @@ TEST(MemoryFit, AFitToALogOfOtherParametersPredictsBetterThanTheDefaults) {
         }
         log.push_back(h);
     }
+    return log;
+}
+
+TEST(MemoryFit, AFitToALogOfOtherParametersPredictsBetterThanTheDefaults) {
+    MemoryParameters truth;
+    truth.w[0] = 0.02;
+    truth.w[1] = 0.1;
+    truth.w[2] = 0.3;
+    truth.timeScale = 0.15;
+    ReviewLog log = generatedLog(truth, 5);
     auto report = fitMemoryParameters(log);
     ASSERT_TRUE(report);
-    EXPECT_TRUE(report->better);
+    EXPECT_TRUE(report->better) << report->gainZ;
     EXPECT_LT(report->fittedHeldOut.logLoss, report->defaultHeldOut.logLoss);
     EXPECT_LT(report->fittedHeldOut.rmse, report->defaultHeldOut.rmse);
     // It found the faster forgetting: a first meeting fades sooner under the fit.
@@ -200,6 +205,16 @@ TEST(MemoryFit, AFitToALogOfOtherParametersPredictsBetterThanTheDefaults) {
     // Too short a log: no fit.
     log.resize(10);
     EXPECT_FALSE(fitMemoryParameters(log));
+
+    // Learners the defaults describe: what a fit finds is noise, and the
+    // defaults stay (a rule of two standard errors lets one in forty through).
+    int kept = 0;
+    for (std::uint64_t seed : {1, 2, 3, 4, 5, 6}) {
+        auto same = fitMemoryParameters(generatedLog(MemoryParameters::defaults(), seed));
+        ASSERT_TRUE(same);
+        kept += same->better;
+    }
+    EXPECT_LE(kept, 1);
 }
 
 }  // namespace
