@@ -5,10 +5,12 @@
 #include <ctime>
 #include <map>
 #include <memory>
+#include <random>
 
 #include "engine/Answers.h"
 #include "bench/BenchSupport.h"
 #include "engine/LearningDbView.h"
+#include "engine/MemoryFit.h"
 #include "engine/Question.h"
 #include "engine/Selection.h"
 #include "engine/Sessions.h"
@@ -212,6 +214,43 @@ void BM_AnswerAndPrepareAllWordsScored(benchmark::State& state) {
     }
 }
 
+// The personal fit on a log of 100,000 reviews (12,500 items reviewed eight
+// times by a learner who forgets faster than the defaults), as the app runs
+// it in the background after a quiz.
+void BM_FitMemory100kReviews(benchmark::State& state) {
+    MemoryParameters truth;
+    truth.w[2] = 1.0;
+    truth.timeScale = 0.5;
+    std::mt19937_64 rng(3);
+    std::uniform_real_distribution<double> unit(0, 1);
+    ReviewLog log;
+    for (std::int64_t item = 1; item <= 12'500; ++item) {
+        ReviewHistory h{item, {}};
+        std::optional<MemoryState> s;
+        double t = 1'700'000'000.0 + static_cast<double>(item) * 30;
+        for (int n = 0; n < 8; ++n) {
+            const double r = s ? recallAt(*s, t, truth) : 0.0;
+            const Rating g = !s ? Rating::good : unit(rng) < r ? (unit(rng) < 0.2 ? Rating::hard : Rating::good)
+                                                               : Rating::again;
+            h.events.push_back({t, g});
+            s = afterReview(s, g, t, truth);
+            t += std::max(1.0, intervalDays(s->stability, 0.9, truth) * (0.5 + unit(rng))) * 86'400.0;
+        }
+        log.push_back(std::move(h));
+    }
+    bool kept = false;
+    std::int64_t reviews = 0;
+    for (auto _ : state) {
+        auto report = fitMemoryParameters(log);
+        kept = report && report->better;
+        if (report) reviews = report->fittedHeldOut.reviews;
+        benchmark::DoNotOptimize(report);
+    }
+    state.counters["kept"] = kept ? 1 : 0;
+    state.counters["scored"] = static_cast<double>(scorePredictions(log, MemoryParameters::defaults()).reviews);
+    state.counters["held_out"] = static_cast<double>(reviews);
+}
+
 // One keystroke in the word screen's search with no tab chosen (every word in
 // the list): the rows that match, at most 200, as the screen shows them.
 void search(benchmark::State& state, const char* text) {
@@ -248,6 +287,7 @@ BENCHMARK(BM_PrepareAllWordsScored)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_AnswerAndPrepareAllWordsScored)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PrepareAllWordsSpaced)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_AnswerAndPrepareAllWordsSpaced)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FitMemory100kReviews)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_PrepareKanjiComposition)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_MarkAnswer)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SwapLastAnswer)->Unit(benchmark::kMicrosecond);

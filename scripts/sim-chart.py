@@ -26,7 +26,8 @@ def panel(y0, title, series, ymax, ylabel, xmax):
     for i in range(5):
         v = ymax * i / 4
         y = y0 + (H - 2 * M) * (1 - i / 4)
-        out.append(f'<text x="{M - 8}" y="{y + 4}" font-size="11" text-anchor="end">{v:.0f}</text>')
+        label = f'{v:.0f}' if ymax >= 20 else f'{v:.2g}'  # sub-millisecond costs keep their digits
+        out.append(f'<text x="{M - 8}" y="{y + 4}" font-size="11" text-anchor="end">{label}</text>')
         out.append(f'<line x1="{M}" x2="{W - M}" y1="{y}" y2="{y}" stroke="#eee"/>')
     for d in range(0, int(xmax) + 1, max(1, int(xmax) // 6)):
         x = M + (W - 2 * M) * d / xmax
