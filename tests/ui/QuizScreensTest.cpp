@@ -1,4 +1,5 @@
 #include <QQuickItem>
+#include <set>
 #include <QThreadPool>
 
 #include "ui/shell/ItemHandle.h"
@@ -610,6 +611,32 @@ TEST_F(QuizScreens, SpacedReviewShowsACardAsksItThenIsCaughtUpAndKeepsPractising
     auto* more = viewModel<QuizTestModel>("quizTestView");
     ASSERT_TRUE(more && more->question());
     EXPECT_FALSE(more->question()->spaced) << "chosen by the adaptive weighting";
+}
+
+}  // namespace
+
+namespace {
+
+// Each new item of a drawing quiz is met on its own card, one after another.
+TEST_F(QuizScreens, SpacedReviewDrawingShowsEachNewItemOnce) {
+    AppSettings s;
+    s.questionChoice = QuestionChoice::spaced;
+    s.spacedReview.newItemsPerDay = 5;
+    s.save();
+    auto& ui = start();
+    openTest("hiragana", 3, "newItemCard");
+    TestScreenModel* quiz = quizScreen();
+    std::vector<QString> cards{quiz->cardText()};
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(ui.click("gotItButton"));
+        settle();
+        ui.settle(100);
+        settle();
+        ASSERT_EQ(quiz->phase(), TestScreenModel::Introducing) << i;
+        cards.push_back(quiz->cardText());
+    }
+    EXPECT_EQ(std::set<QString>(cards.begin(), cards.end()).size(), cards.size())
+        << cards[0].toStdString() << cards[1].toStdString() << cards[2].toStdString() << cards[3].toStdString();
 }
 
 }  // namespace

@@ -27,19 +27,26 @@ Item {
         onBack: page.router.pop()
     }
 
-    Text {
+    // The line takes no room when nothing is due (its text sets its height,
+    // never the other way round).
+    Item {
         id: dueLine
-        objectName: "sectionDue"
         anchors.top: bar.bottom
         anchors.left: parent.left
-        anchors.leftMargin: 16
-        visible: text !== ""
-        height: visible ? implicitHeight + 12 : 0
-        verticalAlignment: Text.AlignVCenter
-        text: due.texts[page.section] ?? ""
-        font.pixelSize: 13
-        font.weight: Font.DemiBold
-        color: Theme.primary
+        anchors.right: parent.right
+        height: dueText.text !== "" ? dueText.implicitHeight + 12 : 0
+        Text {
+            id: dueText
+            objectName: "sectionDue"
+            anchors.left: parent.left
+            anchors.leftMargin: 16
+            anchors.verticalCenter: parent.verticalCenter
+            visible: text !== ""
+            text: due.texts[page.section] ?? ""
+            font.pixelSize: 13
+            font.weight: Font.DemiBold
+            color: Theme.primary
+        }
     }
 
     ListView {
