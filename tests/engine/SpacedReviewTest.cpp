@@ -2,6 +2,8 @@
 // a local midnight, and the memory model fitted to a learner's own log.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <numeric>
 #include <random>
 
@@ -247,6 +249,46 @@ TEST_F(SpacedReview, DueCountsPerSectionAndTheForecastByLocalDay) {
     EXPECT_EQ(forecast[25], 1);
     EXPECT_EQ(std::accumulate(forecast.begin(), forecast.end(), std::int64_t{0}), 3);
     EXPECT_TRUE(dueForecast({}, enabled(), 0.9, kNoon, 0).empty());
+}
+
+}  // namespace
+
+namespace {
+
+// Every test type works in spaced review on the real dictionary: a first
+// question is a new item's card; the item, forced, is asked with its answers;
+// its answer gives it a memory; and the next question comes.
+TEST(SpacedReviewAllTypes, EveryTestTypeShowsAsksAndRemembers) {
+    auto real = test::realDictionary();
+    if (!real) {
+        if (std::getenv("SORIMO_REQUIRE_DICTIONARY")) FAIL() << "the built dictionary is missing";
+        GTEST_SKIP() << "no built dictionary";
+    }
+    test::TempDir dir;
+    std::filesystem::copy_file(*real, dir.path() / "sorimo.sqlite");
+    SorimoDatabase db(std::make_unique<SQLiteDatabase>((dir.path() / "sorimo.sqlite").string()));
+    FixedTime clock(kNoon);
+    for (TestType t : allTestTypes()) {
+        SCOPED_TRACE(std::string(name(t)));
+        QuestionPolicy policy;
+        policy.choice = QuestionChoice::spaced;
+        PreparedQuestion card = prepareQuestion(db, {t}, true, DictLocale::en, {}, std::nullopt, policy);
+        ASSERT_TRUE(card.newItem());
+        policy.forcedItem = card.item.id();
+        clock.now += 30;
+        PreparedQuestion q = prepareQuestion(db, {t}, true, DictLocale::en, {card.item.id()}, card.sessionId, policy);
+        EXPECT_EQ(q.item.id(), card.item.id());
+        if (t != TestType::hiraganaDrawing && t != TestType::katakanaDrawing && t != TestType::kanjiDrawing)
+            EXPECT_GE(q.answers.size(), 2u);
+        markAnswer(db, t, true, q.sessionId, q.item.id(), Certainty::sure, std::nullopt);
+        EXPECT_TRUE(findMemoryState(db.sql, q.item.id(), knowledgeTypeOf(t)));
+        policy.forcedItem.reset();
+        clock.now += 30;
+        PreparedQuestion next =
+            prepareQuestion(db, {t}, true, DictLocale::en, {q.item.id()}, q.sessionId, policy);
+        EXPECT_TRUE(next.caughtUp() || next.item.id() != q.item.id());
+        commitAllSessions(db);
+    }
 }
 
 }  // namespace
