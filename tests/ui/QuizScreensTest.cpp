@@ -640,3 +640,30 @@ TEST_F(QuizScreens, SpacedReviewDrawingShowsEachNewItemOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+// In spaced review the menus say how many reviews are due now in each section.
+TEST_F(QuizScreens, SpacedReviewMenusShowTheReviewsDueNow) {
+    const double now = currentTime();
+    // あ reviewed a month ago with a day's stability (due); い an hour ago (not due).
+    for (auto [id, last] : {std::pair<std::int64_t, double>{0x3042, now - 30 * 86400.0}, {0x3044, now - 3600.0}})
+        db->sql.exec("INSERT INTO memory_states VALUES (?, 1, 1.0, 5.0, ?, 2, ?)", {id, last, last - 86400.0});
+    AppSettings s;
+    s.questionChoice = QuestionChoice::spaced;
+    s.save();
+    auto& ui = start();
+    auto badgeText = [&] {
+        QQuickItem* b = ui.find("menuBadge");
+        return b && b->isVisible() ? b->property("text").toString() : QString();
+    };
+    ASSERT_TRUE(ui.waitFor([&] { return badgeText() == "1 due"; }, 5000)) << badgeText().toStdString();
+    ASSERT_TRUE(ui.click("menu_hiragana"));
+    ASSERT_TRUE(ui.waitForItem("sectionMenu"));
+    ASSERT_TRUE(ui.waitFor([&] {
+        QQuickItem* line = ui.findOnTop("sectionDue");
+        return line && line->isVisible() && line->property("text").toString() == "1 due";
+    }, 5000));
+}
+
+}  // namespace
