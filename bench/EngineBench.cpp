@@ -162,7 +162,7 @@ SorimoDatabase& remembered() {
                  {now, now});
         for (int i = 0; i < 14 * 150; ++i)
             sql.exec("INSERT INTO session_items (id_session, test_type, id_item_question, id_item_wrong, certainty, time) "
-                     "VALUES (1, 15, ?, NULL, 3, ?)",
+                     "VALUES (1, 15, ?, NULL, 2, ?)",
                      {std::int64_t(1000000 + i), static_cast<std::int64_t>(now) - 86400 * (1 + i / 150)});
     });
     return copy.db();

@@ -258,26 +258,51 @@ MemoryParameters memoryParametersFor(SQLiteDatabase& db, KnowledgeType k) {
     return p;
 }
 
-std::optional<FitReport> refitIfDue(SQLiteDatabase& db, KnowledgeType k) {
+bool refitMayBeDue(SQLiteDatabase& db, KnowledgeType k) {
     db.exec(kMemoryParametersTable);
-    const ReviewLog log = loadReviewLog(db, k);
+    // Every scored review is an answer: too few answers, or too few since the
+    // last fit, and no fit is due (one count, no replay of the log).
+    const std::int64_t answers =
+        db.scalarInt("SELECT COUNT(*) FROM session_items WHERE " + knowledgeTypeOfTestTypeSql("test_type") + " = ?",
+                     {code(k)})
+            .value_or(0);
+    if (answers < kMinReviewsToFit) return false;
+    const std::int64_t lastFit =
+        db.scalarInt("SELECT reviews FROM memory_parameters WHERE type = ?", {code(k)}).value_or(0);
+    return lastFit == 0 || answers * 10 >= lastFit * 11;
+}
+
+std::optional<std::pair<ReviewLog, std::int64_t>> reviewLogIfFitDue(SQLiteDatabase& db, KnowledgeType k) {
+    if (!refitMayBeDue(db, k)) return std::nullopt;
+    ReviewLog log = loadReviewLog(db, k);
     const std::int64_t reviews = scorePredictions(log, MemoryParameters::defaults()).reviews;
     if (reviews < kMinReviewsToFit) return std::nullopt;
     const std::int64_t lastFit =
         db.scalarInt("SELECT reviews FROM memory_parameters WHERE type = ?", {code(k)}).value_or(0);
     if (lastFit > 0 && reviews * 10 < lastFit * 11) return std::nullopt;
-    std::optional<FitReport> report = fitMemoryParameters(log);
-    if (!report) return std::nullopt;
+    return std::make_pair(std::move(log), reviews);
+}
+
+void keepFit(SQLiteDatabase& db, KnowledgeType k, const FitReport& report, std::int64_t reviews) {
+    db.exec(kMemoryParametersTable);
     Transaction t(db);
     db.exec("INSERT INTO memory_parameters (type, weights, time_scale, reviews, log_loss_default, log_loss_fitted, kept, "
             "fitted_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?) ON CONFLICT (type) DO UPDATE SET weights = excluded.weights, "
             "time_scale = excluded.time_scale, reviews = excluded.reviews, log_loss_default = excluded.log_loss_default, "
             "log_loss_fitted = excluded.log_loss_fitted, kept = excluded.kept, fitted_at = excluded.fitted_at",
-            {code(k), joined(report->fitted.w), report->fitted.timeScale, reviews, report->defaultHeldOut.logLoss,
-             report->fittedHeldOut.logLoss, std::int64_t(report->better ? 1 : 0), currentTime()});
+            {code(k), joined(report.fitted.w), report.fitted.timeScale, reviews, report.defaultHeldOut.logLoss,
+             report.fittedHeldOut.logLoss, std::int64_t(report.better ? 1 : 0), currentTime()});
     // The states follow the parameters in use.
     rebuildMemoryStates(db, k);
     t.commit();
+}
+
+std::optional<FitReport> refitIfDue(SQLiteDatabase& db, KnowledgeType k) {
+    auto due = reviewLogIfFitDue(db, k);
+    if (!due) return std::nullopt;
+    std::optional<FitReport> report = fitMemoryParameters(due->first);
+    if (!report) return std::nullopt;
+    keepFit(db, k, *report, due->second);
     return report;
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "engine/MemoryModel.h"
@@ -62,5 +63,13 @@ MemoryParameters memoryParametersFor(SQLiteDatabase& db, KnowledgeType k);
 // rebuilds that type's memory states with it, in one transaction. Returns the
 // report when a fit ran.
 std::optional<FitReport> refitIfDue(SQLiteDatabase& db, KnowledgeType k);
+
+// The same in three steps, so that the fitting itself (seconds on a large
+// log) holds no write: a cheap count of whether a fit may be due; the review
+// log and its scored reviews when one is; and keeping a fit made from them
+// (its parameters, and that type's states rebuilt with them, in one transaction).
+bool refitMayBeDue(SQLiteDatabase& db, KnowledgeType k);
+std::optional<std::pair<ReviewLog, std::int64_t>> reviewLogIfFitDue(SQLiteDatabase& db, KnowledgeType k);
+void keepFit(SQLiteDatabase& db, KnowledgeType k, const FitReport& report, std::int64_t reviews);
 
 }  // namespace sorimo

@@ -1,10 +1,13 @@
 #include "quiz/TestRunner.h"
 
 #include <ctime>
+#include <set>
 
 #include "engine/Backups.h"
+#include "engine/MemoryFit.h"
 
 #include <QCoreApplication>
+#include <QPointer>
 #include <QThreadPool>
 
 #include "tasks/Background.h"
@@ -328,7 +331,7 @@ void TestRunner::doExit() {
             }
             return closed;
         },
-        [leaveAnyway](TestRunner& self, Outcome<Closed> r) {
+        [leaveAnyway, types, db](TestRunner& self, Outcome<Closed> r) {
             const QString lost = r.value ? r.value->lostAnswer : r.error;
             if (!lost.isEmpty() && !leaveAnyway) {
                 self.ending_ = false;
@@ -340,9 +343,37 @@ void TestRunner::doExit() {
                 emit self.exitRefused();
                 return;
             }
+            fitInBackground(*db, types);
             if (self.onExit_) self.onExit_();
             emit self.exited();
         });
+}
+
+void TestRunner::fitInBackground(SorimoDatabase& database, const std::vector<TestType>& types) {
+    std::set<KnowledgeType> kinds;
+    for (TestType t : types) kinds.insert(knowledgeTypeOf(t));
+    SorimoDatabase* db = &database;
+    // The log is read and the model fitted on the read pool (seconds on a large
+    // log, holding no write); only keeping the fit goes through the write
+    // queue. A fit that fails is tried again at the next quiz's end.
+    QPointer<QThreadPool> writes(&writeQueue());  // gone once the app is closing: the fit is then dropped
+    readPool().start([db, kinds, writes] {
+        for (KnowledgeType k : kinds) {
+            try {
+                auto due = reviewLogIfFitDue(db->sql, k);
+                if (!due) continue;
+                std::optional<FitReport> report = fitMemoryParameters(due->first);
+                if (!report || !writes || QCoreApplication::closingDown()) continue;
+                writes->start([db, k, report = *report, reviews = due->second] {
+                    try {
+                        keepFit(db->sql, k, report, reviews);
+                    } catch (const std::exception&) {
+                    }
+                });
+            } catch (const std::exception&) {
+            }
+        }
+    });
 }
 
 }  // namespace sorimo

@@ -122,6 +122,9 @@ public:
 
     // The queue all runners' database work goes through, in order.
     static QThreadPool& queue();
+    // After a quiz: the memory model fitted again to the learner's log of the
+    // quiz's knowledge types when enough new reviews came (see refitIfDue).
+    static void fitInBackground(SorimoDatabase& db, const std::vector<TestType>& types);
 
 signals:
     void questionChanged();

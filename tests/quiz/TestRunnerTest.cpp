@@ -446,3 +446,40 @@ TEST_F(TestRunnerTest, LeavingWhileAnAnswerRecordsKeepsItOrStaysToSayWhy) {
 }
 
 }  // namespace
+
+namespace {
+
+// Once a knowledge type's log holds enough reviews, ending a quiz of it fits
+// the memory model to the learner in the background and keeps the outcome;
+// below the threshold nothing is fitted.
+TEST_F(TestRunnerTest, EndingAQuizFitsTheMemoryModelOnceTheLogIsLargeEnough) {
+    const std::int64_t session =
+        f.sql().insert("INSERT INTO sessions (item_type, test_types, start_time, end_time) VALUES (1, '1', 0, 1)", {});
+    int day = 0;
+    auto logDays = [&](int days) {
+        // Twelve kana, each answered once a day (right two times in three).
+        for (const int end = day + days; day < end; ++day)
+            for (std::int64_t i = 0; i < 12; ++i)
+                f.sql().exec("INSERT INTO session_items (id_session, test_type, id_item_question, certainty, time) "
+                             "VALUES (?, 1, (SELECT id FROM kanas ORDER BY id LIMIT 1 OFFSET ?), ?, ?)",
+                             {session, i, std::int64_t((day + i) % 3 ? 2 : 0), std::int64_t(1'600'000'000 + day * 86'400 + i)});
+    };
+    auto endAQuiz = [&] {
+        auto r = make();
+        r->start();
+        settle();
+        answer(*r, Certainty::sure);
+        r->doExit();
+        settle();
+    };
+    logDays(40);  // 480 answers: too few
+    endAQuiz();
+    EXPECT_EQ(f.sql().scalarInt("SELECT COUNT(*) FROM memory_parameters"), 0);
+    logDays(60);  // 720 more
+    endAQuiz();
+    EXPECT_EQ(f.sql().scalarInt("SELECT COUNT(*) FROM memory_parameters WHERE type = 1"), 1);
+    EXPECT_GE(f.sql().scalarInt("SELECT reviews FROM memory_parameters WHERE type = 1"), 1000);
+    EXPECT_EQ(exits, 2);
+}
+
+}  // namespace
