@@ -72,7 +72,10 @@ QString TestScreenModel::caughtUpText() const {
     if (!due) return "Nothing is due, and today's new items are met.";
     const QDateTime when = QDateTime::fromSecsSinceEpoch(static_cast<qint64>(*due));
     const QDate today = QDate::currentDate();
-    const QString time = QLocale().toString(when.time(), QLocale::ShortFormat);
+    // Hours and minutes: a locale whose short format keeps the seconds (C, POSIX) says too much.
+    QString format = QLocale().timeFormat(QLocale::ShortFormat);
+    format.remove(QStringLiteral(":ss"));
+    const QString time = QLocale().toString(when.time(), format);
     if (when.date() == today) return QString("Nothing is due now. The next review falls due at %1.").arg(time);
     if (when.date() == today.addDays(1)) return QString("Nothing is due now. The next review falls due tomorrow at %1.").arg(time);
     return QString("Nothing is due now. The next review falls due on %1.")
