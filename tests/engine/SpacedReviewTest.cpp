@@ -219,9 +219,6 @@ TEST(MemoryFit, AFitToALogOfOtherParametersPredictsBetterThanTheDefaults) {
     EXPECT_LE(kept, 1);
 }
 
-}  // namespace
-
-namespace {
 
 // What the menus and the progress screen show: the reviews due now per
 // section, and the coming days' reviews (an overdue item counts today).
@@ -251,9 +248,6 @@ TEST_F(SpacedReview, DueCountsPerSectionAndTheForecastByLocalDay) {
     EXPECT_TRUE(dueForecast({}, enabled(), 0.9, kNoon, 0).empty());
 }
 
-}  // namespace
-
-namespace {
 
 // Every test type works in spaced review on the real dictionary: a first
 // question is a new item's card; the item, forced, is asked with its answers;
@@ -278,8 +272,9 @@ TEST(SpacedReviewAllTypes, EveryTestTypeShowsAsksAndRemembers) {
         clock.now += 30;
         PreparedQuestion q = prepareQuestion(db, {t}, true, DictLocale::en, {card.item.id()}, card.sessionId, policy);
         EXPECT_EQ(q.item.id(), card.item.id());
-        if (t != TestType::hiraganaDrawing && t != TestType::katakanaDrawing && t != TestType::kanjiDrawing)
+        if (t != TestType::hiraganaDrawing && t != TestType::katakanaDrawing && t != TestType::kanjiDrawing) {
             EXPECT_GE(q.answers.size(), 2u);
+        }
         markAnswer(db, t, true, q.sessionId, q.item.id(), Certainty::sure, std::nullopt);
         EXPECT_TRUE(findMemoryState(db.sql, q.item.id(), knowledgeTypeOf(t)));
         policy.forcedItem.reset();

@@ -445,9 +445,6 @@ TEST_F(TestRunnerTest, LeavingWhileAnAnswerRecordsKeepsItOrStaysToSayWhy) {
     EXPECT_EQ(f.sql().scalarInt("SELECT COUNT(*) FROM session_items"), 2);
 }
 
-}  // namespace
-
-namespace {
 
 // Once a knowledge type's log holds enough reviews, ending a quiz of it fits
 // the memory model to the learner in the background and keeps the outcome;

@@ -522,9 +522,6 @@ TEST(QuizWidgetsLogic, DragThreshold) {
     EXPECT_TRUE(dragSwaps(-57));
 }
 
-}  // namespace
-
-namespace {
 
 using sorimo::test::UiTest;
 
@@ -570,15 +567,20 @@ TEST_F(DetailScreens, PartChipOpensASheetTitledKanjiWithTheAnimationRunning) {
     EXPECT_EQ(top->property("detail").value<QObject*>()->property("title").toString(), "Kanji");
 }
 
+// Settings that choose questions by spaced review, answers shown at once.
+void saveSpacedReview(std::optional<int> newItemsPerDay) {
+    AppSettings s;
+    s.hideAnswers = false;
+    s.questionChoice = QuestionChoice::spaced;
+    s.spacedReview.newItemsPerDay = newItemsPerDay;
+    s.save();
+}
+
 // Spaced review on a fresh file, one new item a day: the item is shown on a
 // card, asked once its card is read, and then nothing is due: "All caught
 // up" with "Keep practising", which goes on with the adaptive weighting.
 TEST_F(QuizScreens, SpacedReviewShowsACardAsksItThenIsCaughtUpAndKeepsPractising) {
-    AppSettings s;
-    s.hideAnswers = false;
-    s.questionChoice = QuestionChoice::spaced;
-    s.spacedReview.newItemsPerDay = 1;
-    s.save();
+    saveSpacedReview(1);
     auto& ui = start();
     openTest("hiragana", 0, "newItemCard");
     TestScreenModel* quiz = quizScreen();
@@ -613,16 +615,10 @@ TEST_F(QuizScreens, SpacedReviewShowsACardAsksItThenIsCaughtUpAndKeepsPractising
     EXPECT_FALSE(more->question()->spaced) << "chosen by the adaptive weighting";
 }
 
-}  // namespace
-
-namespace {
 
 // Each new item of a drawing quiz is met on its own card, one after another.
 TEST_F(QuizScreens, SpacedReviewDrawingShowsEachNewItemOnce) {
-    AppSettings s;
-    s.questionChoice = QuestionChoice::spaced;
-    s.spacedReview.newItemsPerDay = 5;
-    s.save();
+    saveSpacedReview(5);
     auto& ui = start();
     openTest("hiragana", 3, "newItemCard");
     TestScreenModel* quiz = quizScreen();
@@ -639,9 +635,6 @@ TEST_F(QuizScreens, SpacedReviewDrawingShowsEachNewItemOnce) {
         << cards[0].toStdString() << cards[1].toStdString() << cards[2].toStdString() << cards[3].toStdString();
 }
 
-}  // namespace
-
-namespace {
 
 // In spaced review the menus say how many reviews are due now in each section.
 TEST_F(QuizScreens, SpacedReviewMenusShowTheReviewsDueNow) {
@@ -649,9 +642,7 @@ TEST_F(QuizScreens, SpacedReviewMenusShowTheReviewsDueNow) {
     // あ reviewed a month ago with a day's stability (due); い an hour ago (not due).
     for (auto [id, last] : {std::pair<std::int64_t, double>{0x3042, now - 30 * 86400.0}, {0x3044, now - 3600.0}})
         db->sql.exec("INSERT INTO memory_states VALUES (?, 1, 1.0, 5.0, ?, 2, ?)", {id, last, last - 86400.0});
-    AppSettings s;
-    s.questionChoice = QuestionChoice::spaced;
-    s.save();
+    saveSpacedReview(std::nullopt);
     auto& ui = start();
     auto badgeText = [&] {
         QQuickItem* b = ui.find("menuBadge");
