@@ -141,6 +141,10 @@ CREATE TABLE memory_states (
     PRIMARY KEY (id, type)
 );
 
+-- answer_counts (answers, right answers and first meetings per quarter hour)
+-- is derived from session_items and kept by triggers; the app creates both on
+-- every read-write open where missing (storage/AnswerCounts.cpp).
+
 -- The memory model's parameters fitted to the learner, per knowledge type
 -- (the 21 weights joined with "," and a time scale), with the held-out log
 -- losses of the defaults and of the fit; used only where kept = 1.
@@ -196,7 +200,7 @@ CREATE INDEX words_by_freq ON words (freq);
 CREATE INDEX item_scores_by_type_time ON item_scores (type, last_correct);
 -- session totals, item history and snapshot dating
 CREATE INDEX session_items_by_session ON session_items (id_session);
-CREATE INDEX session_items_by_question ON session_items (id_item_question);
+CREATE INDEX session_items_by_question ON session_items (id_item_question, time);
 CREATE INDEX session_items_by_wrong ON session_items (id_item_wrong);
 CREATE INDEX session_items_by_test_type ON session_items (test_type, time);
 -- open sessions and the statistics screen's newest sessions

@@ -129,7 +129,7 @@ void commitAllSessions(SorimoDatabase& db) {
     // would keep NULL counts that the statistics read as a session of nothing.
     LearningTransaction transaction(db);
     auto empty = firstCellIds(db.sql.rows(
-        "SELECT s.id FROM sessions s LEFT JOIN session_items si ON si.id_session = s.id WHERE si.id_session IS NULL"));
+        "SELECT s.id FROM sessions s WHERE NOT EXISTS (SELECT 1 FROM session_items si WHERE si.id_session = s.id)"));
     if (!empty.empty()) {
         std::vector<SqlValue> args(empty.begin(), empty.end());
         db.sql.exec("DELETE FROM sessions WHERE id IN (" + placeholders(empty.size()) + ")", args);

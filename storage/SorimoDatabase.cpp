@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <mutex>
 
+#include "storage/AnswerCounts.h"
 #include "storage/Files.h"
 
 namespace sorimo {
@@ -45,6 +46,8 @@ SorimoDatabase::SorimoDatabase(std::unique_ptr<SQLiteDatabase> connection)
     try {
         sql.exec(kMemoryStatesTable);
         sql.exec(kMemoryParametersTable);
+        ensureAnswerCounts(sql);
+        ensureQuestionTimeIndex(sql);
     } catch (const SqlError&) {
         // A file opened read-only: answers cannot be recorded on it anyway.
     }

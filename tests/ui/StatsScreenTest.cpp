@@ -315,3 +315,57 @@ TEST_F(StatsScreen, LearnedOverTimeIsDatedByTheLocalDayOfTheLatestAnswer) {
 }
 
 }  // namespace
+
+namespace {
+
+// Years of daily snapshots reach the screen as a line of a few hundred
+// points that keeps the first and the newest value and the shape between.
+TEST(LearnedLineThinning, KeepsTheEndsAndTheLastPointOfEachSpan) {
+    std::vector<LearnedPoint> daily;
+    for (std::int64_t d = 0; d < 3650; ++d) daily.push_back({20000 + d, d / 3});
+    const auto thin = thinLearnedLine(daily);
+    EXPECT_LE(thin.size(), kLearnedPointsShown);
+    EXPECT_GE(thin.size(), kLearnedPointsShown - 1);
+    EXPECT_EQ(thin.front(), daily.front());
+    EXPECT_EQ(thin.back(), daily.back());
+    for (size_t i = 1; i < thin.size(); ++i) {
+        EXPECT_LT(thin[i - 1].day, thin[i].day);
+        EXPECT_LE(thin[i - 1].learned, thin[i].learned);
+    }
+    // A short line, and one with gaps of months, pass unchanged when they fit.
+    const std::vector<LearnedPoint> few{{100, 1}, {101, 3}, {400, 9}};
+    EXPECT_EQ(thinLearnedLine(few), few);
+    // Two points a decade apart with a burst of days in between: the burst is thinned, the ends stay.
+    std::vector<LearnedPoint> burst{{0, 0}};
+    for (std::int64_t d = 1000; d < 1400; ++d) burst.push_back({d, d});
+    burst.push_back({3650, 5000});
+    const auto thinBurst = thinLearnedLine(burst, 20);
+    EXPECT_LE(thinBurst.size(), 20u);
+    EXPECT_EQ(thinBurst.front(), burst.front());
+    EXPECT_EQ(thinBurst.back(), burst.back());
+}
+
+// A quarter hour never straddles a local midnight, also in zones half or
+// three quarters of an hour off UTC: the day's counts are the same as
+// counting each answer by its own local day.
+TEST(AnswerDays, AnswersJustBeforeAndAfterLocalMidnightCountOnTheirOwnDay) {
+    for (const char* zone : {"UTC", "Asia/Kolkata", "Asia/Kathmandu", "America/St_Johns"}) {
+        test::ScopedTimeZone tz(zone);
+        test::FixtureDb f;
+        f.sql().exec("INSERT INTO sessions (id, item_type, test_types, start_time) VALUES (1, 1, '1', 0)");
+        const double midnight = localDayStart(1'700'000'000.0 + 86400);
+        const std::int64_t times[] = {std::int64_t(midnight) - 1, std::int64_t(midnight), std::int64_t(midnight) + 899};
+        for (size_t i = 0; i < 3; ++i)
+            f.sql().exec("INSERT INTO session_items (id_session, test_type, id_item_question, certainty, time) "
+                         "VALUES (1, 1, ?, 2, ?)",
+                         {std::int64_t(12354 + i), times[i]});
+        const auto days = answersByLocalDay(f.db());
+        const std::int64_t before = localDayOf(static_cast<double>(times[0]));
+        ASSERT_EQ(days.size(), 2u) << zone;
+        EXPECT_EQ(days.at(before).answers, 1) << zone;
+        EXPECT_EQ(days.at(before + 1).answers, 2) << zone;
+        EXPECT_EQ(days.at(before + 1).learned, 2) << zone;
+    }
+}
+
+}  // namespace

@@ -7,6 +7,7 @@
 #include "engine/MemoryFit.h"
 #include "engine/MemoryStates.h"
 #include "engine/SpacedReview.h"
+#include "storage/AnswerCounts.h"
 
 #include <algorithm>
 #include <cmath>
@@ -66,33 +67,24 @@ std::int64_t cellInt(const SqlValue& v) { return v.toInt(); }
 }  // namespace
 
 std::map<std::int64_t, DayCounts> answersByLocalDay(SorimoDatabase& db) {
-    // One pass in C++: grouping by local day in SQL converts every row's time
-    // and sorts all answers, several times slower on a year of history.
+    // From the quarter-hour counts the log keeps beside it: a few rows a day
+    // of practice, however many answers. A quarter hour lies within one local
+    // day in every time zone.
     std::map<std::int64_t, DayCounts> out;
     LocalDays localDay;
-    // An item's first answer of any kind ("Don't know" too): the day it was met.
-    std::unordered_map<std::int64_t, double> firstAnswer;
     std::int64_t lastDay = 0;
     DayCounts* counts = nullptr;
-    db.sql.eachRow("SELECT time, certainty, id_item_question FROM session_items", {},
+    db.sql.eachRow("SELECT slot, answers, correct, met FROM answer_counts ORDER BY slot", {},
                    [&](const RowCursor& r) {
-                       const double t = r.toDouble(0);
-                       const std::int64_t day = localDay(t);
+                       const std::int64_t day = localDay(static_cast<double>(r.toInt(0) * kAnswerCountSlot));
                        if (!counts || day != lastDay) {
                            counts = &out[day];
                            lastDay = day;
                        }
-                       ++counts->answers;
-                       if (r.toInt(1) > 0) ++counts->correct;
-                       auto [it, added] = firstAnswer.try_emplace(r.toInt(2), t);
-                       if (!added && t < it->second) it->second = t;
+                       counts->answers += r.toInt(1);
+                       counts->correct += r.toInt(2);
+                       counts->learned += r.toInt(3);
                    });
-    // In time order, so that the day look-up reuses its bounds.
-    std::vector<double> firsts;
-    firsts.reserve(firstAnswer.size());
-    for (const auto& [pair, t] : firstAnswer) firsts.push_back(t);
-    std::sort(firsts.begin(), firsts.end());
-    for (double t : firsts) ++out[localDay(t)].learned;
     return out;
 }
 
@@ -104,6 +96,22 @@ std::vector<LearnedPoint> learnedOverTime(SorimoDatabase& db, ItemType item, Kno
                        // Stored as the local calendar day x 86400 (older rows: their UTC day).
                        out.push_back({static_cast<std::int64_t>(std::floor(r.toDouble(0) / 86400.0)), r.toInt(1)});
                    });
+    return thinLearnedLine(std::move(out));
+}
+
+std::vector<LearnedPoint> thinLearnedLine(std::vector<LearnedPoint> points, size_t most) {
+    if (points.size() <= most || most < 2) return points;
+    const std::int64_t first = points.front().day, span = std::max<std::int64_t>(points.back().day - first, 1);
+    const auto spans = static_cast<std::int64_t>(most - 1);
+    std::vector<LearnedPoint> out{points.front()};
+    std::int64_t lastSpan = 0;  // the first point's own
+    for (size_t i = 1; i < points.size(); ++i) {
+        const std::int64_t d = std::clamp<std::int64_t>(points[i].day - first, 1, span);
+        const std::int64_t s = 1 + (d - 1) * spans / span;  // 1 .. spans
+        if (s == lastSpan) out.back() = points[i];  // the later point of a span stands for it
+        else out.push_back(points[i]);
+        lastSpan = s;
+    }
     return out;
 }
 

@@ -62,8 +62,14 @@ struct TypeStat {
     double predictedRecall = 0;
 };
 
-// The snapshots of one pair, oldest first.
+// The snapshots of one pair, oldest first, thinned to at most kLearnedPointsShown.
 std::vector<LearnedPoint> learnedOverTime(SorimoDatabase& db, ItemType item, KnowledgeType knowledge);
+// A line drawn a few hundred pixels wide needs no more points than this; years
+// of daily snapshots would cost the screen time for nothing it can show.
+inline constexpr size_t kLearnedPointsShown = 160;
+// At most `most` points: the first, and the last of each of `most` - 1 equal
+// spans of days after it (so the newest point is always kept).
+std::vector<LearnedPoint> thinLearnedLine(std::vector<LearnedPoint> points, size_t most = kLearnedPointsShown);
 
 // An item the learner got wrong most often lately.
 struct HardRow {
