@@ -1,5 +1,8 @@
 #include "bench/BenchSupport.h"
 
+#include "engine/MemoryStates.h"
+#include "storage/AnswerCounts.h"
+
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -68,7 +71,14 @@ void addHistory(SQLiteDatabase& sql, int days, int perDay, std::int64_t now) {
         {3, 9, 1, "SELECT id FROM kanjis WHERE radical = 0 AND jlpt_level >= 4"},
         {4, 15, 2, "SELECT id FROM words WHERE jlpt_level >= 3"},
     };
+    // The file as the app keeps it: the log's index and counts in their
+    // current form, and the derived tables rebuilt once at the end.
+    ensureQuestionTimeIndex(sql);
+    ensureAnswerCounts(sql);
+    sql.exec(kMemoryStatesTable);
+    sql.exec(kMemoryParametersTable);
     sql.exec("BEGIN");
+    suspendAnswerCounts(sql);
     std::int64_t session = sql.scalarInt("SELECT COALESCE(MAX(id), 0) FROM sessions").value_or(0);
     for (int d = days - 1; d >= 0; --d) {
         // Practice in the evening, an hour a day.
@@ -79,22 +89,35 @@ void addHistory(SQLiteDatabase& sql, int days, int perDay, std::int64_t now) {
             // over 11 days), a quarter of the answers each.
             const std::int64_t today = std::int64_t(perDay) * (5 + (d * 7) % 11) / 10;
             const std::int64_t n = today * std::int64_t(i + 1) / 4 - today * std::int64_t(i) / 4;
-            ++session;
-            sql.exec("INSERT INTO sessions (id, item_type, test_types, start_time) VALUES (?, ?, ?, ?)",
-                     {session, k.itemType, std::to_string(k.testType), start});
-            // Each day a different slice of the pool; an item's answers depend on it and the day.
-            sql.exec(std::string("INSERT INTO session_items (id_session, test_type, id_item_question, id_item_wrong, "
-                                 "certainty, time) SELECT ?1, ?2, id, NULL, CASE WHEN ((id % 100003) * 7919 + ?3 * 40503) "
-                                 "% 7 < 2 + (id % 3 = 0) THEN 0 WHEN ((id % 100003) + ?3) % 5 = 0 THEN 1 ELSE 2 END, ?4 + "
-                                 "(id % 3000) FROM (") +
-                         k.items + ") ORDER BY ((id % 100003) * 7919 + ?3 * 104729) % 1009, id LIMIT ?5",
-                     {session, k.testType, std::int64_t(d), start, n});
-            sql.exec("UPDATE sessions SET end_time = start_time + 3000, item_count = (SELECT COUNT(*) FROM session_items "
-                     "WHERE id_session = ?1), correct_count = (SELECT COUNT(*) FROM session_items WHERE id_session = "
-                     "?1 AND certainty > 0), unique_item_count = (SELECT COUNT(DISTINCT id_item_question) FROM "
-                     "session_items WHERE id_session = ?1), unique_correct_count = (SELECT COUNT(DISTINCT "
-                     "id_item_question) FROM session_items WHERE id_session = ?1 AND certainty > 0) WHERE id = ?1",
-                     {session});
+            // A pool smaller than the day's share is asked again in further
+            // sessions, each an hour earlier, each on another slice of the pool.
+            std::int64_t remaining = n;
+            for (std::int64_t pass = 0; remaining > 0 && pass < 24; ++pass) {
+                ++session;
+                const std::int64_t begins = start - pass * 3'600;
+                sql.exec("INSERT INTO sessions (id, item_type, test_types, start_time) VALUES (?, ?, ?, ?)",
+                         {session, k.itemType, std::to_string(k.testType), begins});
+                // Each day a different slice of the pool; an item's answers depend on it and the day.
+                sql.exec(std::string("INSERT INTO session_items (id_session, test_type, id_item_question, "
+                                     "id_item_wrong, certainty, time) SELECT ?1, ?2, id, NULL, CASE WHEN ((id % "
+                                     "100003) * 7919 + ?3 * 40503) % 7 < 2 + (id % 3 = 0) THEN 0 WHEN ((id % 100003) "
+                                     "+ ?3) % 5 = 0 THEN 1 ELSE 2 END, ?4 + (id % 3000) FROM (") +
+                             k.items + ") ORDER BY ((id % 100003) * 7919 + (?3 + ?6 * 389) * 104729) % 1009, id LIMIT ?5",
+                         {session, k.testType, std::int64_t(d), begins, remaining, pass});
+                const std::int64_t added = sql.scalarInt("SELECT changes()").value_or(0);
+                if (added == 0) {
+                    sql.exec("DELETE FROM sessions WHERE id = ?", {session});
+                    break;
+                }
+                remaining -= added;
+                sql.exec("UPDATE sessions SET end_time = start_time + 3000, item_count = (SELECT COUNT(*) FROM "
+                         "session_items WHERE id_session = ?1), correct_count = (SELECT COUNT(*) FROM session_items "
+                         "WHERE id_session = ?1 AND certainty > 0), unique_item_count = (SELECT COUNT(DISTINCT "
+                         "id_item_question) FROM session_items WHERE id_session = ?1), unique_correct_count = (SELECT "
+                         "COUNT(DISTINCT id_item_question) FROM session_items WHERE id_session = ?1 AND certainty > 0) "
+                         "WHERE id = ?1",
+                         {session});
+            }
         }
     }
     for (const Kind& k : kinds) {
@@ -126,6 +149,8 @@ void addHistory(SQLiteDatabase& sql, int days, int perDay, std::int64_t now) {
                       static_cast<double>(good)});
         }
     }
+    resumeAnswerCounts(sql);
+    rebuildMemoryStates(sql);
     sql.exec("COMMIT");
 }
 

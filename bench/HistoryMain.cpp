@@ -30,6 +30,25 @@ int main(int argc, char** argv) {
         const std::int64_t before = sql.scalarInt("SELECT COUNT(*) FROM session_items").value_or(0);
         sorimo::bench::addHistory(sql, days, perDay, static_cast<std::int64_t>(std::time(nullptr)));
         const std::int64_t after = sql.scalarInt("SELECT COUNT(*) FROM session_items").value_or(0);
+        // What the app could never have written is a fault of this generator.
+        const char* checks[][2] = {
+            {"scores outside 0-1", "SELECT COUNT(*) FROM item_scores WHERE short_score NOT BETWEEN 0 AND 1 OR "
+                                   "long_score NOT BETWEEN 0 AND 1"},
+            {"negative snapshot counts", "SELECT COUNT(*) FROM stats_snapshots WHERE good_count < 0 OR "
+                                         "meh_count < 0 OR bad_count < 0"},
+            {"session totals unlike their answers",
+             "SELECT COUNT(*) FROM sessions s WHERE item_count IS NOT (SELECT COUNT(*) FROM session_items i "
+             "WHERE i.id_session = s.id)"},
+            {"answers without a session", "SELECT COUNT(*) FROM session_items i WHERE NOT EXISTS (SELECT 1 FROM "
+                                          "sessions s WHERE s.id = i.id_session)"},
+            {"answer counts unlike the log", "SELECT (SELECT COALESCE(SUM(answers), 0) FROM answer_counts) != "
+                                             "(SELECT COUNT(*) FROM session_items)"}};
+        for (const auto& [what, query] : checks) {
+            if (sql.scalarInt(query).value_or(1) != 0) {
+                std::fprintf(stderr, "%s: the generated history has %s\n", argv[1], what);
+                return 1;
+            }
+        }
         std::printf("%s: %lld answers added over %d days (%lld in all)\n", argv[1],
                     static_cast<long long>(after - before), days, static_cast<long long>(after));
     } catch (const std::exception& e) {

@@ -1,6 +1,7 @@
 #include "engine/Backups.h"
 
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -8,7 +9,11 @@
 #include <chrono>
 #include <set>
 
+#include "engine/LearningTables.h"
 #include "engine/MemoryStates.h"
+#include "engine/Upgrade.h"
+#include "storage/AnswerCounts.h"
+#include "storage/SorimoDatabase.h"
 #include "storage/Files.h"
 #include "storage/Transaction.h"
 
@@ -116,6 +121,74 @@ std::vector<BackupInfo> namedCopies(const fs::path& folder) {
 
 }  // namespace
 
+namespace {
+
+// Marks a backup that holds the learner's state without the dictionary.
+constexpr const char* kContentKey = "backup_content";
+constexpr const char* kProgressOnly = "progress";
+
+// The tables a backup holds: the build's identity, every learning table and
+// what is derived from the log (so a restore need not derive it again).
+constexpr std::string_view kBackedUp[] = {"dictionary_info",   "item_scores",     "sessions",
+                                          "session_items",     "stats_snapshots", "kanjis_selection",
+                                          "word_selection",    "kanjis_item_selection", "word_item_selection",
+                                          "memory_states",     "memory_parameters",     "answer_counts"};
+
+bool hasTable(SQLiteDatabase& db, const std::string& schema, std::string_view table) {
+    return db.scalarInt("SELECT COUNT(*) FROM " + schema + ".sqlite_master WHERE type = 'table' AND name = ?",
+                        {std::string(table)})
+               .value_or(0) > 0;
+}
+
+// Writes the backup's tables from the data file into `copy` in one read
+// transaction of a connection of its own: one consistent state, while the
+// app's connection goes on writing.
+void writeProgressCopy(const fs::path& data, const fs::path& copy) {
+    SQLiteDatabase source(data.string());
+    source.exec("ATTACH DATABASE ? AS copy", {sqlitePath(copy)});
+    // A work file renamed into place only once complete and synced.
+    source.exec("PRAGMA copy.journal_mode=OFF");
+    source.exec("PRAGMA copy.synchronous=OFF");
+    source.exec("BEGIN");
+    for (std::string_view table : kBackedUp) {
+        const std::string T(table);
+        auto made = source.rows("SELECT sql FROM main.sqlite_master WHERE type = 'table' AND name = ?", {T});
+        if (made.empty() || !made[0][0].isText()) continue;
+        std::string sql = made[0][0].textValue();
+        const std::string head = "CREATE TABLE ";
+        if (sql.rfind(head, 0) != 0) continue;
+        source.exec(head + "copy." + sql.substr(head.size()));
+        source.exec("INSERT INTO copy." + T + " SELECT * FROM main." + T);
+    }
+    // The choice of every item, and which kanji are components: all a
+    // restore needs of the dictionary tables, whose content the shipped file has.
+    for (std::string_view table : kItemTables) {
+        const std::string T(table);
+        const bool radical = source.scalarInt("SELECT COUNT(*) FROM pragma_table_info(?, 'main') WHERE name = "
+                                              "'radical'",
+                                              {T})
+                                 .value_or(0) > 0;
+        source.exec("CREATE TABLE copy." + T + " (id INTEGER PRIMARY KEY, enabled INTEGER NOT NULL" +
+                    (radical ? ", radical INTEGER NOT NULL" : "") + ")");
+        source.exec("INSERT INTO copy." + T + " SELECT id, enabled" + (radical ? ", radical" : "") + " FROM main." + T);
+    }
+    if (!hasTable(source, "copy", "dictionary_info"))
+        source.exec("CREATE TABLE copy.dictionary_info (key TEXT PRIMARY KEY, value TEXT)");
+    source.exec("INSERT OR REPLACE INTO copy.dictionary_info (key, value) VALUES (?, ?)",
+                {std::string(kContentKey), std::string(kProgressOnly)});
+    source.exec("COMMIT");
+    source.exec("DETACH DATABASE copy");
+}
+
+}  // namespace
+
+bool isProgressOnlyBackup(const fs::path& file) {
+    ReadOnlyDatabase r(file);
+    if (r.text("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name = 'dictionary_info'") != "1")
+        return false;
+    return r.text("SELECT value FROM dictionary_info WHERE key = 'backup_content'") == kProgressOnly;
+}
+
 fs::path writeBackup(const fs::path& data, const fs::path& folder, std::time_t when, bool beforeUpgrade) {
     if (!fs::is_regular_file(data)) throw SqlError::openFailed("no such file: " + data.string(), SQLITE_CANTOPEN, ENOENT);
     fs::create_directories(folder);
@@ -125,16 +198,40 @@ fs::path writeBackup(const fs::path& data, const fs::path& folder, std::time_t w
     const fs::path partial = target.string() + ".partial";
     removeWithLogs(partial);
     try {
-        // A connection of its own: its read transaction sees one consistent
-        // state while the app's connection goes on writing.
-        SQLiteDatabase source(data.string());
-        source.exec("VACUUM INTO ?", {sqlitePath(partial)});
+        writeProgressCopy(data, partial);
+        // Every learning row was read from the data file to make the copy
+        // (a damaged page fails there); the copy itself is checked whole.
+        if (std::string why = checkDataFile(partial); !why.empty())
+            throw SqlError::stepFailed("the backup failed its check: " + why);
+        syncFile(partial);
     } catch (...) {
         removeWithLogs(partial);
         throw;
     }
     renameDurably(partial, target);
     return target;
+}
+
+fs::path materialise(const fs::path& backup, const fs::path& shipped, const fs::path& work) {
+    removeWithLogs(work);
+    try {
+        if (!isProgressOnlyBackup(backup)) {
+            copyWritable(backup, work);
+        } else {
+            if (!fs::is_regular_file(shipped))
+                throw SqlError::openFailed("the dictionary this backup is restored into is missing (" +
+                                           shipped.string() + "); reinstall Sorimo");
+            copyWritable(shipped, work);
+            SQLiteDatabase target(work.string());
+            carryLearningState(target, backup);
+            target.exec("PRAGMA wal_checkpoint(TRUNCATE)");
+        }
+        syncFile(work);
+    } catch (...) {
+        removeWithLogs(work);
+        throw;
+    }
+    return work;
 }
 
 std::vector<BackupInfo> listBackups(const fs::path& folder) {
@@ -224,12 +321,16 @@ std::optional<BackupInfo> newestGoodBackup(const fs::path& folder) {
     return std::nullopt;
 }
 
-fs::path restoreBackup(SQLiteDatabase& live, const fs::path& data, const fs::path& backup, std::time_t now) {
+fs::path restoreBackup(SQLiteDatabase& live, const fs::path& data, const fs::path& backup, const fs::path& shipped,
+                       std::time_t now) {
     if (std::string why = checkDataFile(backup); !why.empty())
         throw SqlError::openFailed("the backup cannot be used: " + why);
     const fs::path safety = writeBackup(data, backupsFolder(data), now);
-    {
-        ReadOnlyDatabase source(backup);
+    // The backup's progress in a whole file beside the data file (the shipped
+    // dictionary with the progress carried in), then copied over the live one.
+    const fs::path work = materialise(backup, shipped, data.string() + ".restore-" + std::to_string(::getpid()));
+    try {
+        ReadOnlyDatabase source(work);
         std::lock_guard lock(live.writeLock());
         sqlite3_backup* b = sqlite3_backup_init(live.rawHandle(), "main", source.get(), "main");
         if (!b)
@@ -241,11 +342,21 @@ fs::path restoreBackup(SQLiteDatabase& live, const fs::path& data, const fs::pat
         sqlite3_backup_finish(b);
         if (rc != SQLITE_DONE) throw SqlError::stepFailed(sqlite3_errstr(rc), rc, sys);
         live.contentReplaced();
-        // The memory follows the restored log (a copy made before the table existed has none).
-        Transaction t(live);
-        rebuildMemoryStates(live);
-        t.commit();
+        // A copy from an older version may lack what is derived from the log.
+        ensureQuestionTimeIndex(live);
+        ensureAnswerCounts(live);
+        if (memoryStatesMissing(live)) {
+            Transaction t(live);
+            live.exec(kMemoryStatesTable);
+            live.exec(kMemoryParametersTable);
+            rebuildMemoryStates(live);
+            t.commit();
+        }
+    } catch (...) {
+        removeWithLogs(work);
+        throw;
     }
+    removeWithLogs(work);
     pruneBackups(backupsFolder(data), now);
     return safety;
 }
@@ -278,17 +389,10 @@ std::vector<fs::path> filesSetAside(const fs::path& data) {
     return out;
 }
 
-std::optional<fs::path> installCopy(const DataFileLock& lock, const fs::path& source, std::time_t now) {
+std::optional<fs::path> installCopy(const DataFileLock& lock, const fs::path& source, const fs::path& shipped,
+                                    std::time_t now) {
     const fs::path& data = lock.dataFile();
-    const fs::path partial = data.string() + ".partial";
-    removeWithLogs(partial);
-    try {
-        copyWritable(source, partial);
-        syncFile(partial);
-    } catch (...) {
-        removeWithLogs(partial);
-        throw;
-    }
+    const fs::path partial = materialise(source, shipped, data.string() + ".partial");
     std::optional<fs::path> aside;
     if (fs::exists(data)) aside = setAside(lock, now);
     // A log left beside the name would be replayed onto the copy.

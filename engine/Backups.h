@@ -28,8 +28,12 @@ struct BackupInfo {
     std::uintmax_t bytes = 0;
 };
 
-// A consistent copy of `data` (VACUUM INTO from a read connection of its own:
-// writers go on meanwhile) into `folder`, named by local time `when`.
+// A consistent copy of the learner's state in `data` (the learning tables,
+// what is derived from them, every item's choice and the build id; not the
+// dictionary, which the shipped file holds) into `folder`, named by local
+// time `when`. Read in one transaction of a connection of its own (writers go
+// on meanwhile); the copy is checked whole before it is renamed into place.
+// Restoring it carries it into the shipped dictionary.
 std::filesystem::path writeBackup(const std::filesystem::path& data, const std::filesystem::path& folder,
                                   std::time_t when, bool beforeUpgrade = false);
 // Newest content first: by the newest answer inside, then by the time in the
@@ -44,11 +48,20 @@ void pruneBackups(const std::filesystem::path& folder, std::time_t now = std::ti
 // Writes the day's backup unless one of the local day of `now` exists; prunes.
 std::optional<std::filesystem::path> backupIfDue(const std::filesystem::path& data, std::time_t now);
 
-// Checks `backup` and copies it over the live connection's file (SQLite's
-// backup API, one transaction: the connection stays open and sees the new
-// content). The current content is backed up first; returns that copy.
+// True for a backup in the form writeBackup makes (progress without the
+// dictionary); false for a whole data file (backups of older versions).
+bool isProgressOnlyBackup(const std::filesystem::path& file);
+// A whole data file at `work` made from `backup`: the backup itself when it
+// is a whole file, else `shipped` with the backup's progress carried in.
+std::filesystem::path materialise(const std::filesystem::path& backup, const std::filesystem::path& shipped,
+                                  const std::filesystem::path& work);
+
+// Checks `backup` and copies its content over the live connection's file
+// (SQLite's backup API, one transaction: the connection stays open and sees
+// the new content). The current content is backed up first; returns that copy.
 std::filesystem::path restoreBackup(SQLiteDatabase& live, const std::filesystem::path& data,
-                                    const std::filesystem::path& backup, std::time_t now);
+                                    const std::filesystem::path& backup, const std::filesystem::path& shipped,
+                                    std::time_t now);
 
 // An empty string when SQLite opens `file` and finds it sound; else why not.
 std::string checkDataFile(const std::filesystem::path& file);
@@ -59,11 +72,12 @@ std::optional<BackupInfo> newestGoodBackup(const std::filesystem::path& folder);
 std::filesystem::path setAside(const DataFileLock& lock, std::time_t now);
 // Data files set aside earlier (damaged, or replaced by a restore at start).
 std::vector<std::filesystem::path> filesSetAside(const std::filesystem::path& data);
-// Puts a copy of `source` (a backup, or the shipped dictionary for a fresh
-// start) in place of the data file, which is not open. The copy is complete
-// before anything moves: a failure (a full disk) leaves the data file where
-// it was. A data file already there is set aside first; returns its new name.
+// Puts a copy of `source` (a backup, made whole with `shipped` as
+// materialise does, or the shipped dictionary for a fresh start) in place of
+// the data file, which is not open. The copy is complete before anything
+// moves: a failure (a full disk) leaves the data file where it was. A data
+// file already there is set aside first; returns its new name.
 std::optional<std::filesystem::path> installCopy(const DataFileLock& lock, const std::filesystem::path& source,
-                                                 std::time_t now);
+                                                 const std::filesystem::path& shipped, std::time_t now);
 
 }  // namespace sorimo

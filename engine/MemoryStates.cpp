@@ -76,10 +76,13 @@ std::int64_t rebuildMemoryStates(SQLiteDatabase& db, std::optional<KnowledgeType
     return static_cast<std::int64_t>(states.size());
 }
 
-bool memoryStatesMissing(SQLiteDatabase& db) {
-    if (!db.scalarInt("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name = 'memory_states'").value_or(0))
+bool memoryStatesMissing(SQLiteDatabase& db, const std::string& schema) {
+    const std::string S = schema + ".";
+    if (!db.scalarInt("SELECT COUNT(*) FROM " + S + "sqlite_master WHERE type = 'table' AND name = 'memory_states'")
+             .value_or(0))
         return true;
-    return db.scalarInt("SELECT EXISTS (SELECT 1 FROM session_items) AND NOT EXISTS (SELECT 1 FROM memory_states)")
+    return db.scalarInt("SELECT EXISTS (SELECT 1 FROM " + S + "session_items) AND NOT EXISTS (SELECT 1 FROM " + S +
+                        "memory_states)")
                .value_or(0) != 0;
 }
 

@@ -34,7 +34,7 @@ void replaceMemoryStateIfUnchanged(SQLiteDatabase& db, std::int64_t id, Knowledg
 std::int64_t rebuildMemoryStates(SQLiteDatabase& db, std::optional<KnowledgeType> only = std::nullopt);
 // True when the log holds answers and the table holds no state (a file made
 // before the table existed, or content restored from such a file).
-bool memoryStatesMissing(SQLiteDatabase& db);
+bool memoryStatesMissing(SQLiteDatabase& db, const std::string& schema = "main");
 
 // The states of one knowledge type, by item id.
 std::unordered_map<std::int64_t, MemoryState> memoryStatesOf(SQLiteDatabase& db, KnowledgeType k);

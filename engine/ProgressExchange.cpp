@@ -390,6 +390,7 @@ FileContent readFile(Untrusted& file, const ImportLimits& limits) {
     {
         sqlite3_stmt* s = file.prepare("SELECT type, name, ifnull(sql, '') FROM sqlite_schema");
         std::set<std::string> tables;
+        std::string foreign;  // the first object no progress file has
         while (file.step(s)) {
             const std::string type = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
             const char* nameText = reinterpret_cast<const char*>(sqlite3_column_text(s, 1));
@@ -398,18 +399,16 @@ FileContent readFile(Untrusted& file, const ImportLimits& limits) {
             const std::string sql = sqlText ? sqlText : "";
             std::string head = sql.substr(0, 24);
             for (char& c : head) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-            if (type != "table" && type != "index") {
-                sqlite3_finalize(s);
-                refuse("it holds a " + type + " (" + name + "), which no progress file has");
-            }
-            if (type == "table" && head.rfind("CREATE VIRTUAL", 0) == 0) {
-                sqlite3_finalize(s);
-                refuse("it holds a virtual table (" + name + "), which no progress file has");
-            }
+            if (foreign.empty() && type != "table" && type != "index")
+                foreign = "it holds a " + type + " (" + name + "), which no progress file has";
+            if (foreign.empty() && type == "table" && head.rfind("CREATE VIRTUAL", 0) == 0)
+                foreign = "it holds a virtual table (" + name + "), which no progress file has";
             if (type == "table") tables.insert(name);
         }
         sqlite3_finalize(s);
+        // A data file or a backup (with their triggers) is first of all not an export.
         if (!tables.count("export_info")) refuse("not a Sorimo progress file");
+        if (!foreign.empty()) refuse(foreign);
         for (const TableSpec& spec : tableSpecs())
             if (!tables.count(spec.name)) refuse(std::string("the table ") + spec.name + " is missing");
     }

@@ -10,6 +10,8 @@
 #include "engine/Backups.h"
 #include "engine/LearningTables.h"
 #include "engine/MemoryStates.h"
+#include "storage/AnswerCounts.h"
+#include "storage/SorimoDatabase.h"
 #include "storage/Files.h"
 #include "storage/Transaction.h"
 
@@ -54,6 +56,16 @@ std::string commonColumns(SQLiteDatabase& db, std::string_view table, const std:
         if (!theirs.count(name)) continue;
         if (!cols.empty()) cols += ", ";
         cols += '"' + name + '"';
+    }
+    return cols;
+}
+
+// Every column of a schema's table, quoted, in its order.
+std::string columnsOf(SQLiteDatabase& db, std::string_view table, const std::string& schema) {
+    std::string cols;
+    for (const SqlRow& r : db.rows("SELECT name FROM pragma_table_info(?, ?)", {std::string(table), schema})) {
+        if (!cols.empty()) cols += ", ";
+        cols += '"' + r[0].textValue() + '"';
     }
     return cols;
 }
@@ -123,6 +135,33 @@ void removeStaleWorkFiles(const fs::path& data) {
     for (const fs::path& p : stale) fs::remove(p, ec);
 }
 
+// Copies a table's rows from the attached old file: in one statement of the
+// form SQLite copies page content for (same columns in the same order), else
+// by the columns both have.
+void copyRows(SQLiteDatabase& db, const std::string& T) {
+    const std::string cols = commonColumns(db, T, "old");
+    if (cols.empty()) return;
+    const std::string all = commonColumns(db, T, "main");
+    if (cols == all && cols == columnsOf(db, T, "old"))
+        db.exec("INSERT INTO main." + T + " SELECT * FROM old." + T);
+    else
+        db.exec("INSERT INTO main." + T + " (" + cols + ") SELECT " + cols + " FROM old." + T);
+}
+
+// Drops the indexes of the learning tables; returns the statements that make them again.
+std::vector<std::string> dropLearningIndexes(SQLiteDatabase& db) {
+    std::vector<std::string> made;
+    for (std::string_view table : kLearningTables) {
+        for (const SqlRow& r : db.rows("SELECT name, sql FROM main.sqlite_master WHERE type = 'index' AND tbl_name = ? "
+                                       "AND sql IS NOT NULL",
+                                       {std::string(table)})) {
+            made.push_back(r[1].textValue());
+            db.exec("DROP INDEX main.\"" + r[0].textValue() + "\"");
+        }
+    }
+    return made;
+}
+
 }  // namespace
 
 std::string buildIdOf(const fs::path& file) {
@@ -170,20 +209,35 @@ CarryReport carryLearningState(SQLiteDatabase& target, const fs::path& from) {
     // but whatever it holds must not mix with the user's.
     for (auto it = std::rbegin(kLearningTables); it != std::rend(kLearningTables); ++it)
         target.exec("DELETE FROM main." + std::string(*it));
+    // The rows go in without their indexes and triggers, which are built
+    // once afterwards: a million answers copy in one pass instead of a
+    // million index and trigger updates.
+    suspendAnswerCounts(target);
+    const std::vector<std::string> indexes = dropLearningIndexes(target);
     for (std::string_view table : kLearningTables) {
         if (!tableExists(target, "old", table)) continue;
         const std::string T(table);
-        const std::string cols = commonColumns(target, table, "old");
-        if (cols.empty()) continue;
-        target.exec("INSERT INTO main." + T + " (" + cols + ") SELECT " + cols + " FROM old." + T);
+        copyRows(target, T);
         const std::int64_t had = count(target, "old." + T), has = count(target, "main." + T);
         if (had != has)
             throw SqlError::stepFailed(T + ": " + std::to_string(has) + " rows carried of " + std::to_string(had));
         field(report, table) += has;
     }
+    for (const std::string& sql : indexes) target.exec(sql);
     report.scoresRepaired = repairScoreTimes(target);
     report.scores = count(target, "main.item_scores");
-    rebuildMemoryStates(target);
+    // What is derived from the log comes along as it stands, or is derived
+    // again where the old file lacks it.
+    target.exec(kMemoryStatesTable);
+    target.exec(kMemoryParametersTable);
+    target.exec("DELETE FROM main.memory_states");
+    target.exec("DELETE FROM main.memory_parameters");
+    if (tableExists(target, "old", "memory_parameters")) copyRows(target, "memory_parameters");
+    if (tableExists(target, "old", "memory_states") && !memoryStatesMissing(target, "old"))
+        copyRows(target, "memory_states");
+    else
+        rebuildMemoryStates(target);
+    resumeAnswerCounts(target);
     t.commit();
     return report;
 }
@@ -226,7 +280,11 @@ std::optional<UpgradeReport> upgradeIfNeeded(const DataFileLock& lock, const fs:
             SQLiteDatabase target(partial.string());
             report.carried = carryLearningState(target, data);
             step("carried");
-            auto check = target.rows("PRAGMA integrity_check");
+            // The row counts were checked inside the carry; what else the
+            // copy could break is the file's structure, which a quick check
+            // reads page by page (a full integrity check also matches every
+            // index entry, many times slower on a long log).
+            auto check = target.rows("PRAGMA quick_check");
             if (check.empty() || !check[0][0].isText() || check[0][0].textValue() != "ok")
                 throw SqlError::stepFailed("the upgraded file failed its check");
             target.exec("PRAGMA wal_checkpoint(TRUNCATE)");

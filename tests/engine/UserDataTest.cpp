@@ -205,7 +205,7 @@ TEST_F(UserData, RestoreReplacesTheLiveContentAfterSavingItAndRefusesADamagedBac
     live.exec("INSERT INTO word_selection (name) VALUES ('later')");
     const std::int64_t changes = live.totalChanges();
 
-    fs::path safety = restoreBackup(live, data, backup, 1'700'100'000);
+    fs::path safety = restoreBackup(live, data, backup, shippedA, 1'700'100'000);
     EXPECT_EQ(live.scalarInt("SELECT COUNT(*) FROM session_items"), 15) << "the live connection sees the backup";
     EXPECT_EQ(live.scalarInt("SELECT COUNT(*) FROM word_selection"), 1);
     EXPECT_NE(live.totalChanges(), changes) << "caches keyed on the change count let go";
@@ -219,7 +219,7 @@ TEST_F(UserData, RestoreReplacesTheLiveContentAfterSavingItAndRefusesADamagedBac
         std::ofstream f(bad, std::ios::binary);
         f << std::string(8192, 'x');
     }
-    EXPECT_ANY_THROW(restoreBackup(live, data, bad, 1'700'200'000));
+    EXPECT_ANY_THROW(restoreBackup(live, data, bad, shippedA, 1'700'200'000));
     EXPECT_EQ(live.scalarInt("SELECT COUNT(*) FROM word_selection"), 2);
 }
 
@@ -245,7 +245,7 @@ TEST_F(UserData, ADamagedFileIsSetAsideAndTheNewestGoodBackupPutInItsPlace) {
     const std::string damaged = bytesOf(data);
     fs::path aside = setAside(*lock, 1'700'000'500);
     EXPECT_EQ(bytesOf(aside), damaged) << "the damaged file is kept, never deleted";
-    installCopy(*lock, good->file, 1'700'000'600);
+    installCopy(*lock, good->file, shippedA, 1'700'000'600);
     EXPECT_EQ(checkDataFile(data), "");
     EXPECT_EQ(learningDump(data), dump);
 
@@ -478,7 +478,7 @@ TEST_F(UserData, AnInstallThatCannotWriteItsCopyLeavesTheDataFileInPlace) {
         rlimit limit{4096, 4096};
         setrlimit(RLIMIT_FSIZE, &limit);
         try {
-            installCopy(*lock, backup, 1'700'000'100);
+            installCopy(*lock, backup, shippedA, 1'700'000'100);
         } catch (const std::exception& e) {
             _exit(failureCause(e) == FailureCause::diskFull ? 0 : 3);
         }
@@ -491,7 +491,7 @@ TEST_F(UserData, AnInstallThatCannotWriteItsCopyLeavesTheDataFileInPlace) {
     EXPECT_TRUE(filesSetAside(data).empty()) << "nothing set aside before the copy was whole";
     EXPECT_FALSE(fs::exists(data.string() + ".partial"));
     // Once the disk has room the same choice works, and the file it replaced is kept.
-    const auto aside = installCopy(*lock, backup, 1'700'000'200);
+    const auto aside = installCopy(*lock, backup, shippedA, 1'700'000'200);
     ASSERT_TRUE(aside);
     EXPECT_EQ(bytesOf(*aside), bytes);
     EXPECT_EQ(filesSetAside(data), std::vector<fs::path>{*aside});

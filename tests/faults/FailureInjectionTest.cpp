@@ -193,7 +193,7 @@ const std::vector<WritePath>& writePaths() {
         {"saved selection", openDb, [](Ctx& c) { saveSelection(*c.db, SelectionTable::kanji, "mine"); }},
         {"backup", openDb, [](Ctx& c) { writeBackup(c.env.data, backupsFolder(c.env.data), std::time(nullptr)); }},
         {"restore", openDb,
-         [](Ctx& c) { restoreBackup(c.db->sql, c.env.data, c.env.backup, std::time(nullptr)); }, true},
+         [](Ctx& c) { restoreBackup(c.db->sql, c.env.data, c.env.backup, c.env.shipped, std::time(nullptr)); }, true},
         {"update", [](Ctx&) {}, [](Ctx& c) { upgradeIfNeeded(*c.lock, c.env.shipped); }},
         {"export", openDb, [](Ctx& c) { exportProgress(c.db->sql, c.env.dir / "out.sorimo"); }},
         {"import", openDb, [](Ctx& c) { importProgress(c.db->sql, c.env.importFile); }},

@@ -29,6 +29,8 @@ protected:
             GTEST_SKIP() << "no built dictionary (scripts/build-dictionary.sh)";
         }
         std::filesystem::copy_file(*path, dir.path() / "sorimo.sqlite");
+        // The shipped dictionary a restored backup is carried into.
+        SorimoDatabase::setLocations(dir.path() / "support", *path);
         db = std::make_unique<SorimoDatabase>(std::make_unique<SQLiteDatabase>((dir.path() / "sorimo.sqlite").string()));
         setUiDatabase(db.get());
     }

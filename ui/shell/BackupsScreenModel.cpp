@@ -8,6 +8,7 @@
 #include "engine/Backups.h"
 #include "engine/ProgressExchange.h"
 #include "storage/Files.h"
+#include "storage/SorimoDatabase.h"
 #include "tasks/Background.h"
 #include "ui/shell/Services.h"
 
@@ -108,7 +109,8 @@ void BackupsScreenModel::restore(int index) {
     const QString date = backups_[index].toMap()["date"].toString();
     act(
         [file, date] {
-            restoreBackup(uiDatabase().sql, dataFile(), file, std::time(nullptr));
+            restoreBackup(uiDatabase().sql, dataFile(), file, SorimoDatabase::shippedPath().value_or(fs::path()),
+                          std::time(nullptr));
             return QString("Restored the backup of %1. What was there before is backed up too.").arg(date);
         },
         true, "The backup was not restored; your progress is as it was.");

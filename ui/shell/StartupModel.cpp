@@ -218,10 +218,10 @@ void StartupModel::install(const fs::path& source, const QString& failure) {
     emit changed();
     runInBackground(
         readPool(), this,
-        [lock = lock_, source] {
+        [lock = lock_, source, shipped = shipped_] {
             // The copy is complete before the damaged file moves: a copy that
             // fails (a full disk) leaves everything where it was.
-            installCopy(*lock, source, std::time(nullptr));
+            installCopy(*lock, source, shipped, std::time(nullptr));
             return true;
         },
         [failure](StartupModel& self, Outcome<bool> outcome) {
