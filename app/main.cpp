@@ -1,5 +1,6 @@
 // Sorimo: the app's entry point.
 #include <QCommandLineParser>
+#include <QElapsedTimer>
 #include <QDir>
 #include <QFileInfo>
 #include <QFont>
@@ -14,6 +15,9 @@
 #include <ctime>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <unistd.h>
 #include <memory>
 
 #include "storage/Memory.h"
@@ -70,6 +74,23 @@ const QCommandLineOption exportOption("export", "Write your progress (answers, s
                                      "FILE");
 const QCommandLineOption importOption("import", "Merge the progress in FILE (made by --export) into your data file.",
                                      "FILE");
+
+// How long this process has run, from the kernel's record of its start (so
+// the loading of the libraries counts too); -1 where that cannot be read.
+qint64 processAgeMs() {
+    std::ifstream stat("/proc/self/stat"), uptime("/proc/uptime");
+    std::string line;
+    double up = 0;
+    if (!std::getline(stat, line) || !(uptime >> up)) return -1;
+    // Fields after the command name (which may hold blanks) end with ')'.
+    std::istringstream rest(line.substr(line.rfind(')') + 2));
+    std::string field;
+    for (int i = 3; i < 22 && rest >> field; ++i) {
+    }
+    unsigned long long startTicks = 0;
+    if (!(rest >> startTicks)) return -1;
+    return static_cast<qint64>((up - static_cast<double>(startTicks) / static_cast<double>(sysconf(_SC_CLK_TCK))) * 1000);
+}
 
 std::string words(const std::exception& e) { return sorimo::describeFailure(e); }
 
@@ -262,12 +283,27 @@ int main(int argc, char** argv) {
         if (!window) return QCoreApplication::exit(1);
         if (sorimo::WindowPlacement::restore(*window, settings)) window->showMaximized();
         else window->show();
-        // The day's backup, behind any write the first screens make.
-        sorimo::writeQueue().start([] {
+        if (qEnvironmentVariableIsSet("SORIMO_TIMING")) {
+            auto once = std::make_shared<QMetaObject::Connection>();
+            *once = QObject::connect(window, &QQuickWindow::frameSwapped, window, [once] {
+                QObject::disconnect(*once);
+                qInfo("Start: %lld ms from the program's start to the main menu drawn",
+                      static_cast<long long>(processAgeMs()));
+            });
+        }
+        // The day's backup: on a connection and a thread of its own, at the
+        // lowest priority, so nothing the user asks for waits on it.
+        sorimo::upkeepQueue().start([] {
             try {
                 // On a first start the file is made by the first screen that reads it.
-                if (std::filesystem::exists(sorimo::SorimoDatabase::databasePath()))
-                    sorimo::backupIfDue(sorimo::SorimoDatabase::databasePath(), std::time(nullptr));
+                if (std::filesystem::exists(sorimo::SorimoDatabase::databasePath())) {
+                    QElapsedTimer timer;
+                    timer.start();
+                    auto written = sorimo::dailyBackup(sorimo::SorimoDatabase::databasePath(), std::time(nullptr));
+                    if (written && qEnvironmentVariableIsSet("SORIMO_TIMING"))
+                        qInfo("Daily backup: %lld ms, %lld bytes", static_cast<long long>(timer.elapsed()),
+                              static_cast<long long>(std::filesystem::file_size(*written)));
+                }
             } catch (const std::exception& e) {
                 std::fprintf(stderr, "The day's backup was not written: %s\n", sorimo::describeFailure(e).c_str());
             }

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <fstream>
 #include <cerrno>
 #include <cctype>
 #include <chrono>
@@ -312,6 +313,35 @@ std::string checkDataFile(const fs::path& file) {
         return "";
     } catch (const SqlError& e) {
         return e.errorDescription();
+    }
+}
+
+std::string lookAtDataFile(const fs::path& file) {
+    try {
+        ReadOnlyDatabase r(file);
+        // Reading the schema reads the header and every schema page.
+        const std::string tables = r.text(
+            "SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name IN ('dictionary_info', 'kanas', "
+            "'kanjis', 'words', 'item_scores', 'sessions', 'session_items')");
+        if (tables != "7") return "the file is not a Sorimo data file";
+        return "";
+    } catch (const SqlError& e) {
+        return e.errorDescription();
+    }
+}
+
+fs::path fullCheckNote(const fs::path& data) { return data.string() + ".check"; }
+
+std::optional<fs::path> dailyBackup(const fs::path& data, std::time_t now) {
+    try {
+        return backupIfDue(data, now);
+    } catch (const SqlError& e) {
+        const int primary = e.code() & 0xff;
+        if (primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB || e.message().find("failed its check") != std::string::npos) {
+            std::ofstream note(fullCheckNote(data));
+            note << "The day's backup found this file damaged: " << e.errorDescription() << "\n";
+        }
+        throw;
     }
 }
 

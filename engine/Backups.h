@@ -64,7 +64,18 @@ std::filesystem::path restoreBackup(SQLiteDatabase& live, const std::filesystem:
                                     std::time_t now);
 
 // An empty string when SQLite opens `file` and finds it sound; else why not.
+// Reads every page: the backups and the restore use it, the start does not.
 std::string checkDataFile(const std::filesystem::path& file);
+// What every start checks, in milliseconds whatever the file's size: the
+// header, the schema, and the tables the app reads. Damage inside the pages
+// shows in the day's backup, which reads and checks every learning row.
+std::string lookAtDataFile(const std::filesystem::path& file);
+// When the day's backup found the data file damaged, it leaves a note beside
+// it; the next start then checks the whole file.
+std::filesystem::path fullCheckNote(const std::filesystem::path& data);
+// The day's backup as the app runs it: when the data file turns out damaged,
+// the note is left and the error passes on.
+std::optional<std::filesystem::path> dailyBackup(const std::filesystem::path& data, std::time_t now);
 // The newest backup (as listBackups orders them) that opens and checks sound.
 std::optional<BackupInfo> newestGoodBackup(const std::filesystem::path& folder);
 

@@ -19,6 +19,7 @@
 #include "engine/Clock.h"
 #include "engine/LearningTables.h"
 #include "engine/MemoryStates.h"
+#include "storage/AnswerCounts.h"
 #include "storage/Files.h"
 #include "storage/Transaction.h"
 #include "storage/Utf8.h"
@@ -640,6 +641,8 @@ ImportReport importProgress(SQLiteDatabase& db, const fs::path& file, const Impo
     db.exec("CREATE TEMP TABLE import_session_map (old_id INTEGER PRIMARY KEY, new_id INTEGER)");
     db.exec("INSERT INTO temp.import_session_map SELECT s.file_id, (SELECT min(m.id) FROM main.sessions m WHERE " +
             sameSession + ") FROM temp.import_sessions s");
+    // Many answers at once: the per-answer counts are rebuilt once after them.
+    suspendAnswerCounts(db);
     db.exec("INSERT INTO main.session_items (id_session, test_type, id_item_question, id_item_wrong, certainty, time) "
             "SELECT map.new_id, i.test_type, i.question, i.wrong, i.certainty, i.time "
             "FROM temp.import_answers i JOIN temp.import_session_map map ON map.old_id = i.session "
@@ -647,6 +650,7 @@ ImportReport importProgress(SQLiteDatabase& db, const fs::path& file, const Impo
             "AND m.test_type = i.test_type AND m.id_item_question = i.question "
             "AND m.id_item_wrong IS i.wrong AND m.certainty = i.certainty AND m.time = i.time) ORDER BY i.rowid");
     r.answersAdded = changes(db);
+    resumeAnswerCounts(db);
 
     // Each score from the side that answered the item last.
     db.exec("INSERT INTO main.item_scores (id, type, short_score, long_score, last_correct) "

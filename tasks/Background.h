@@ -39,6 +39,11 @@ auto attempt(F&& f) -> Outcome<decltype(f())> {
 // user made them, and a transaction never interleaves with another write.
 QThreadPool& writeQueue();
 
+// Work nobody asked for and nobody waits on (the day's backup): one worker at
+// the lowest priority, never the write queue, so the user's first answer or
+// screen never queues behind it.
+QThreadPool& upkeepQueue();
+
 // Reads that no write waits for (item details, strokes, the about text) run on
 // the shared pool; a screen that can be overtaken by its own newer read keeps
 // a serial and drops the older result.

@@ -1,5 +1,7 @@
 #include "ui/quiz/TestScreenModel.h"
 
+#include "ui/shell/Router.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QLocale>
@@ -41,6 +43,10 @@ void TestScreenModel::ensureRunner() {
     runner_ = std::make_unique<TestRunner>(testTypes_, AppSettings::load(), nullptr, uiDatabase());
     TestRunner* r = runner_.get();
     connect(r, &TestRunner::questionChanged, this, [this] {
+        if (!firstQuestionLogged_ && runner_ && runner_->question()) {
+            firstQuestionLogged_ = true;
+            Router::logWhenDrawn("First question");
+        }
         emit questionChanged();
         emit runnerStateChanged();
     });

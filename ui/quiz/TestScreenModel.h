@@ -207,6 +207,7 @@ signals:
     void exited();
 
 private:
+    bool firstQuestionLogged_ = false;
     void ensureRunner();
 
     QString title_;

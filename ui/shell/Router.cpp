@@ -1,6 +1,10 @@
 #include "ui/shell/Router.h"
 
 #include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QQuickWindow>
+#include <memory>
+#include <string>
 
 namespace sorimo {
 
@@ -12,6 +16,21 @@ QElapsedTimer& lastPush() {
 }  // namespace
 
 qint64 Router::msSinceLastPush() { return lastPush().isValid() ? lastPush().elapsed() : -1; }
+
+void Router::logWhenDrawn(const char* what) {
+    if (!qEnvironmentVariableIsSet("SORIMO_TIMING")) return;
+    QQuickWindow* window = nullptr;
+    for (QWindow* w : QGuiApplication::topLevelWindows())
+        if (auto* q = qobject_cast<QQuickWindow*>(w); q && q->isVisible()) window = q;
+    if (!window) return;
+    auto connection = std::make_shared<QMetaObject::Connection>();
+    const std::string label = what;
+    *connection = QObject::connect(window, &QQuickWindow::frameSwapped, window, [connection, label] {
+        QObject::disconnect(*connection);
+        qInfo("%s: %lld ms from the tap", label.c_str(), static_cast<long long>(msSinceLastPush()));
+    });
+    window->update();
+}
 
 void Router::push(const Route& r) {
     lastPush().start();

@@ -29,6 +29,9 @@ public:
     // Milliseconds since the latest push of any router (-1 before the first):
     // what a screen's open-time measurement starts from.
     static qint64 msSinceLastPush();
+    // With SORIMO_TIMING set: logs "<what>: N ms from the tap" when the app's
+    // window next draws (the scale benchmarks read these lines).
+    static void logWhenDrawn(const char* what);
 
 signals:
     void pushed(const sorimo::Route& route);

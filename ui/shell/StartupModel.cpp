@@ -117,7 +117,14 @@ void StartupModel::check() {
                 c.missing = !c.aside.empty() || c.backup.has_value();
                 return c;
             }
-            c.damage = checkDataFile(data);
+            // A look at the header and schema at every start; the whole file
+            // only when the day's backup found it damaged.
+            const bool suspect = fs::exists(fullCheckNote(data));
+            c.damage = suspect ? checkDataFile(data) : lookAtDataFile(data);
+            if (suspect && c.damage.empty()) {
+                std::error_code ec;
+                fs::remove(fullCheckNote(data), ec);
+            }
             if (!c.damage.empty()) c.backup = newestGoodBackup(backupsFolder(data));
             else c.upgrade = upgradeNeeded(*lock, shipped);
             if (c.damage.empty() && !c.upgrade) {
