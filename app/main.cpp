@@ -113,6 +113,15 @@ bool upgradeFromCommandLine(const sorimo::DataFileLock& lock) {
         return false;
     }
     if (!due) return true;
+    if (qEnvironmentVariableIsSet("SORIMO_TIMING")) {
+        // Where an update spends its time, step by step.
+        auto timer = std::make_shared<QElapsedTimer>();
+        timer->start();
+        sorimo::setUpgradeStepHook([timer](std::string_view step) {
+            std::fprintf(stderr, "Update step %.*s: %lld ms\n", static_cast<int>(step.size()), step.data(),
+                         static_cast<long long>(timer->elapsed()));
+        });
+    }
     try {
         if (auto r = sorimo::upgradeIfNeeded(lock, *shipped))
             std::printf("dictionary updated from build %s to %s: %lld answers carried over\n", r->fromBuild.c_str(),
@@ -284,9 +293,12 @@ int main(int argc, char** argv) {
         if (sorimo::WindowPlacement::restore(*window, settings)) window->showMaximized();
         else window->show();
         if (qEnvironmentVariableIsSet("SORIMO_TIMING")) {
+            // Frames are swapped on the render thread: several can be queued before the first arrives.
             auto once = std::make_shared<QMetaObject::Connection>();
             *once = QObject::connect(window, &QQuickWindow::frameSwapped, window, [once] {
+                if (!*once) return;
                 QObject::disconnect(*once);
+                *once = {};
                 qInfo("Start: %lld ms from the program's start to the main menu drawn",
                       static_cast<long long>(processAgeMs()));
             });

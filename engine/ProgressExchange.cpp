@@ -633,6 +633,9 @@ ImportReport importProgress(SQLiteDatabase& db, const fs::path& file, const Impo
 
     const std::string sameSession =
         "m.item_type = s.item_type AND m.test_types = s.test_types AND m.start_time = s.start_time";
+    // A session made by this import holds none of the file's answers yet:
+    // only answers of sessions already here need the look-up for a duplicate.
+    const std::int64_t sessionsBefore = db.scalarInt("SELECT COALESCE(MAX(id), 0) FROM main.sessions").value_or(0);
     db.exec("INSERT INTO main.sessions (item_type, test_types, start_time, end_time, item_count, correct_count, "
             "unique_item_count, unique_correct_count) SELECT s.item_type, s.test_types, s.start_time, s.end_time, "
             "s.item_count, s.correct_count, s.unique_item_count, s.unique_correct_count FROM temp.import_sessions s "
@@ -643,13 +646,35 @@ ImportReport importProgress(SQLiteDatabase& db, const fs::path& file, const Impo
             sameSession + ") FROM temp.import_sessions s");
     // Many answers at once: the per-answer counts are rebuilt once after them.
     suspendAnswerCounts(db);
-    db.exec("INSERT INTO main.session_items (id_session, test_type, id_item_question, id_item_wrong, certainty, time) "
-            "SELECT map.new_id, i.test_type, i.question, i.wrong, i.certainty, i.time "
-            "FROM temp.import_answers i JOIN temp.import_session_map map ON map.old_id = i.session "
-            "WHERE NOT EXISTS (SELECT 1 FROM main.session_items m WHERE m.id_session = map.new_id "
-            "AND m.test_type = i.test_type AND m.id_item_question = i.question "
-            "AND m.id_item_wrong IS i.wrong AND m.certainty = i.certainty AND m.time = i.time) ORDER BY i.rowid");
+    const std::string answers = "INSERT INTO main.session_items (id_session, test_type, id_item_question, "
+                                "id_item_wrong, certainty, time) SELECT map.new_id, i.test_type, i.question, i.wrong, "
+                                "i.certainty, i.time FROM temp.import_answers i JOIN temp.import_session_map map ON "
+                                "map.old_id = i.session ";
+    db.exec(answers + "WHERE map.new_id <= ?1 AND NOT EXISTS (SELECT 1 FROM main.session_items m WHERE "
+                      "m.id_session = map.new_id AND m.test_type = i.test_type AND m.id_item_question = i.question "
+                      "AND m.id_item_wrong IS i.wrong AND m.certainty = i.certainty AND m.time = i.time) ORDER BY "
+                      "i.rowid",
+            {sessionsBefore});
     r.answersAdded = changes(db);
+    const std::int64_t fresh =
+        db.scalarInt("SELECT COUNT(*) FROM temp.import_answers i JOIN temp.import_session_map map ON map.old_id = "
+                     "i.session WHERE map.new_id > ?",
+                     {sessionsBefore})
+            .value_or(0);
+    const std::int64_t held = db.scalarInt("SELECT COUNT(*) FROM main.session_items").value_or(0);
+    // Indexes built once over the whole log cost less than updated row by
+    // row when the import brings a good share of it (a move to a new computer).
+    std::vector<std::string> indexes;
+    if (fresh > 10'000 && fresh * 4 > held) {
+        for (const SqlRow& row : db.rows("SELECT name, sql FROM main.sqlite_master WHERE type = 'index' AND "
+                                         "tbl_name = 'session_items' AND sql IS NOT NULL")) {
+            indexes.push_back(row[1].textValue());
+            db.exec("DROP INDEX main.\"" + row[0].textValue() + "\"");
+        }
+    }
+    db.exec(answers + "WHERE map.new_id > ?1 ORDER BY i.rowid", {sessionsBefore});
+    r.answersAdded += changes(db);
+    for (const std::string& sql : indexes) db.exec(sql);
     resumeAnswerCounts(db);
 
     // Each score from the side that answered the item last.

@@ -128,8 +128,12 @@ void commitAllSessions(SorimoDatabase& db) {
     // Every session closed with its totals, or none: a half-closed session
     // would keep NULL counts that the statistics read as a session of nothing.
     LearningTransaction transaction(db);
-    auto empty = firstCellIds(db.sql.rows(
-        "SELECT s.id FROM sessions s WHERE NOT EXISTS (SELECT 1 FROM session_items si WHERE si.id_session = s.id)"));
+    // Only an open session can be empty: a session is closed only with its
+    // answers, and answers are never taken from a closed one. The open ones
+    // are a few rows of the end-time index, not every session of ten years.
+    auto empty = firstCellIds(
+        db.sql.rows("SELECT s.id FROM sessions s WHERE s.end_time IS NULL AND NOT EXISTS (SELECT 1 FROM session_items "
+                    "si WHERE si.id_session = s.id)"));
     if (!empty.empty()) {
         std::vector<SqlValue> args(empty.begin(), empty.end());
         db.sql.exec("DELETE FROM sessions WHERE id IN (" + placeholders(empty.size()) + ")", args);

@@ -148,12 +148,15 @@ void copyRows(SQLiteDatabase& db, const std::string& T) {
         db.exec("INSERT INTO main." + T + " (" + cols + ") SELECT " + cols + " FROM old." + T);
 }
 
-// Drops the indexes of the learning tables; returns the statements that make them again.
-std::vector<std::string> dropLearningIndexes(SQLiteDatabase& db) {
+// Drops the indexes of the learning tables that the old file does not have
+// in the same form; returns the statements that make them again.
+std::vector<std::string> dropIndexesTheOldFileLacks(SQLiteDatabase& db) {
     std::vector<std::string> made;
     for (std::string_view table : kLearningTables) {
-        for (const SqlRow& r : db.rows("SELECT name, sql FROM main.sqlite_master WHERE type = 'index' AND tbl_name = ? "
-                                       "AND sql IS NOT NULL",
+        for (const SqlRow& r : db.rows("SELECT m.name, m.sql FROM main.sqlite_master m WHERE m.type = 'index' AND "
+                                       "m.tbl_name = ?1 AND m.sql IS NOT NULL AND NOT EXISTS (SELECT 1 FROM "
+                                       "old.sqlite_master o WHERE o.type = 'index' AND o.tbl_name = ?1 AND o.name = "
+                                       "m.name AND o.sql = m.sql)",
                                        {std::string(table)})) {
             made.push_back(r[1].textValue());
             db.exec("DROP INDEX main.\"" + r[0].textValue() + "\"");
@@ -209,11 +212,13 @@ CarryReport carryLearningState(SQLiteDatabase& target, const fs::path& from) {
     // but whatever it holds must not mix with the user's.
     for (auto it = std::rbegin(kLearningTables); it != std::rend(kLearningTables); ++it)
         target.exec("DELETE FROM main." + std::string(*it));
-    // The rows go in without their indexes and triggers, which are built
-    // once afterwards: a million answers copy in one pass instead of a
-    // million index and trigger updates.
+    // The rows go in without triggers, and with only the indexes the old
+    // file has in the same form: SQLite then copies the table and those
+    // indexes record by record in their order (no sorting, no per-row index
+    // updates); an index the old file lacks is built once afterwards.
     suspendAnswerCounts(target);
-    const std::vector<std::string> indexes = dropLearningIndexes(target);
+    replaceQuestionIndex(target);
+    const std::vector<std::string> indexes = dropIndexesTheOldFileLacks(target);
     for (std::string_view table : kLearningTables) {
         if (!tableExists(target, "old", table)) continue;
         const std::string T(table);
@@ -237,7 +242,13 @@ CarryReport carryLearningState(SQLiteDatabase& target, const fs::path& from) {
         copyRows(target, "memory_states");
     else
         rebuildMemoryStates(target);
-    resumeAnswerCounts(target);
+    if (answerCountsKept(target, "old")) {
+        resumeAnswerCounts(target, "main", false);
+        target.exec("DELETE FROM main.answer_counts");
+        copyRows(target, "answer_counts");
+    } else {
+        resumeAnswerCounts(target);
+    }
     t.commit();
     return report;
 }

@@ -90,12 +90,21 @@ void ensureAnswerCounts(SQLiteDatabase& db, const std::string& S) {
     t.commit();
 }
 
-void ensureQuestionTimeIndex(SQLiteDatabase& db) {
+bool questionIndexHasTime(SQLiteDatabase& db) {
     auto sql = db.rows("SELECT sql FROM sqlite_master WHERE type = 'index' AND name = 'session_items_by_question'");
-    if (!sql.empty() && sql[0][0].isText() && sql[0][0].textValue().find("time") != std::string::npos) return;
-    Transaction t(db);
+    return !sql.empty() && sql[0][0].isText() && sql[0][0].textValue().find("time") != std::string::npos;
+}
+
+void replaceQuestionIndex(SQLiteDatabase& db) {
+    if (questionIndexHasTime(db)) return;
     db.exec("DROP INDEX IF EXISTS session_items_by_question");
     db.exec("CREATE INDEX session_items_by_question ON session_items (id_item_question, time)");
+}
+
+void ensureQuestionTimeIndex(SQLiteDatabase& db) {
+    if (questionIndexHasTime(db)) return;
+    Transaction t(db);
+    replaceQuestionIndex(db);
     t.commit();
 }
 
@@ -112,10 +121,16 @@ void suspendAnswerCounts(SQLiteDatabase& db, const std::string& S) {
     for (const Trigger& t : triggers()) db.exec("DROP TRIGGER IF EXISTS " + S + "." + t.name);
 }
 
-void resumeAnswerCounts(SQLiteDatabase& db, const std::string& S) {
+void resumeAnswerCounts(SQLiteDatabase& db, const std::string& S, bool rebuild) {
     db.exec(tableSql(S));
-    rebuildAnswerCounts(db, S);
+    if (rebuild) rebuildAnswerCounts(db, S);
     createTriggers(db, S);
+}
+
+bool answerCountsKept(SQLiteDatabase& db, const std::string& S) {
+    return db.scalarInt("SELECT COUNT(*) FROM " + S + ".sqlite_master WHERE type = 'table' AND name = 'answer_counts'")
+                   .value_or(0) > 0 &&
+           triggersPresent(db, S);
 }
 
 }  // namespace sorimo

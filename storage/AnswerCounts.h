@@ -20,12 +20,17 @@ void ensureAnswerCounts(SQLiteDatabase& db, const std::string& schema = "main");
 // The log's index by asked item includes the time (the first meeting of an
 // item is one look-up); an older file's index is replaced, once.
 void ensureQuestionTimeIndex(SQLiteDatabase& db);
+// The same inside the caller's transaction.
+void replaceQuestionIndex(SQLiteDatabase& db);
 // Recomputes the counts from the log. Run inside the caller's transaction.
 void rebuildAnswerCounts(SQLiteDatabase& db, const std::string& schema = "main");
 // For copying many answers at once: drops the triggers (a trigger per row
 // costs more than the copy) ...
 void suspendAnswerCounts(SQLiteDatabase& db, const std::string& schema = "main");
-// ... and puts them back with the counts rebuilt. Both inside one transaction.
-void resumeAnswerCounts(SQLiteDatabase& db, const std::string& schema = "main");
+// ... and puts them back with the counts rebuilt (unless the caller copied
+// counts it knows to be right). Both inside one transaction.
+void resumeAnswerCounts(SQLiteDatabase& db, const std::string& schema = "main", bool rebuild = true);
+// True when a schema's counts were kept by their triggers (they can be copied as they are).
+bool answerCountsKept(SQLiteDatabase& db, const std::string& schema);
 
 }  // namespace sorimo

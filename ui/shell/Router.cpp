@@ -26,7 +26,10 @@ void Router::logWhenDrawn(const char* what) {
     auto connection = std::make_shared<QMetaObject::Connection>();
     const std::string label = what;
     *connection = QObject::connect(window, &QQuickWindow::frameSwapped, window, [connection, label] {
+        // Frames are swapped on the render thread: several can be queued before the first arrives.
+        if (!*connection) return;
         QObject::disconnect(*connection);
+        *connection = {};
         qInfo("%s: %lld ms from the tap", label.c_str(), static_cast<long long>(msSinceLastPush()));
     });
     window->update();

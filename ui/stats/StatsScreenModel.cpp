@@ -210,7 +210,9 @@ void StatsScreenModel::noteShown(QQuickWindow* window) {
     const qint64 loadMs = data_.loadMs;
     auto connection = std::make_shared<QMetaObject::Connection>();
     *connection = connect(window, &QQuickWindow::frameSwapped, this, [connection, loaded, loadMs] {
+        if (!*connection) return;  // a second frame queued before the first arrived
         QObject::disconnect(*connection);
+        *connection = {};
         qInfo("Progress screen: %lld ms from the tap to the figures drawn (loaded after %lld ms, the load itself %lld ms)",
               static_cast<long long>(Router::msSinceLastPush()), static_cast<long long>(loaded),
               static_cast<long long>(loadMs));
