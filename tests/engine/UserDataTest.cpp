@@ -13,6 +13,8 @@
 
 #include "engine/Backups.h"
 #include "engine/LearningTables.h"
+#include "engine/MemoryStates.h"
+#include "storage/Transaction.h"
 #include "engine/ProgressExchange.h"
 #include "engine/Upgrade.h"
 #include "storage/FileLock.h"
@@ -221,6 +223,53 @@ TEST_F(UserData, RestoreReplacesTheLiveContentAfterSavingItAndRefusesADamagedBac
     }
     EXPECT_ANY_THROW(restoreBackup(live, data, bad, shippedA, 1'700'200'000));
     EXPECT_EQ(live.scalarInt("SELECT COUNT(*) FROM word_selection"), 2);
+}
+
+// A backup holds the learner's state, not the dictionary again: restored,
+// it is carried into the shipped dictionary with every learning row, every
+// choice and what is derived from the log. A whole-file backup of an older
+// version restores as before.
+TEST_F(UserData, ABackupHoldsTheProgressWithoutTheDictionaryAndRestoresWhole) {
+    const std::string dump = learningDump(data);
+    std::int64_t states = 0;
+    {
+        SorimoDatabase db(std::make_unique<SQLiteDatabase>(data.string()));  // as the app opens it
+        Transaction t(db.sql);
+        rebuildMemoryStates(db.sql);
+        t.commit();
+        states = db.sql.scalarInt("SELECT COUNT(*) FROM memory_states").value_or(0);
+    }
+    ASSERT_GT(states, 0);
+    const fs::path backup = writeBackup(data, backupsFolder(data), 1'700'000'000);
+    EXPECT_TRUE(isProgressOnlyBackup(backup));
+    EXPECT_EQ(countIn(backup, "SELECT COUNT(*) FROM pragma_table_info('words') WHERE name = 'meanings_en'"), 0)
+        << "no dictionary text in a backup";
+    EXPECT_EQ(countIn(backup, "SELECT COUNT(*) FROM memory_states"), states);
+
+    const fs::path whole = dir.path() / "whole.sqlite";
+    {
+        SQLiteDatabase source(data.string());
+        source.exec("VACUUM INTO ?", {whole.string()});
+    }
+    EXPECT_FALSE(isProgressOnlyBackup(whole));
+    for (const fs::path& from : {backup, whole}) {
+        const fs::path work = dir.path() / "restored.sqlite";
+        materialise(from, shippedA, work);
+        EXPECT_EQ(checkDataFile(work), "") << from;
+        EXPECT_EQ(learningDump(work), dump) << from;
+        EXPECT_EQ(countIn(work, "SELECT COUNT(*) FROM memory_states"), states) << from;
+        EXPECT_EQ(countIn(work, "SELECT enabled FROM kanas WHERE id = 12354"), 0) << "a choice comes back: " << from;
+        EXPECT_EQ(countIn(work, "SELECT COUNT(*) FROM words WHERE meanings_en = 'm'"), 4) << from;
+        removeWithLogs(work);
+    }
+    // Without the shipped dictionary a progress-only backup says what is missing.
+    try {
+        materialise(backup, dir.path() / "no-such.sqlite", dir.path() / "restored.sqlite");
+        ADD_FAILURE() << "restored without a dictionary";
+    } catch (const SqlError& e) {
+        EXPECT_NE(e.message().find("reinstall"), std::string::npos) << e.message();
+    }
+    EXPECT_FALSE(fs::exists(dir.path() / "restored.sqlite"));
 }
 
 TEST_F(UserData, ADamagedFileIsSetAsideAndTheNewestGoodBackupPutInItsPlace) {

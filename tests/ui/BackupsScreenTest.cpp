@@ -158,6 +158,44 @@ TEST_F(Startup, ADamagedFileOffersTheNewestGoodBackupAndKeepsTheDamagedFile) {
     EXPECT_EQ(aside, 1);
 }
 
+// Damage inside the log's pages passes the start's look at the header and
+// schema (the start stays fast on a long log); the day's backup reads every
+// learning row, fails, and leaves a note, and the next start checks the
+// whole file and offers the backup.
+TEST_F(Startup, DamageInsideTheLogIsFoundByTheDaysBackupAndHandledAtTheNextStart) {
+    writeBackup(data, backupsFolder(data), 1'700'000'000);
+    std::int64_t page = 0, root = 0;
+    {
+        SQLiteDatabase db(data.string());
+        db.exec("PRAGMA wal_checkpoint(TRUNCATE)");
+        page = db.scalarInt("PRAGMA page_size").value();
+        root = db.scalarInt("SELECT rootpage FROM sqlite_master WHERE name = 'session_items'").value();
+    }
+    {
+        std::fstream f(data, std::ios::in | std::ios::out | std::ios::binary);
+        f.seekp((root - 1) * page);
+        f << std::string(static_cast<size_t>(page), '\x7f');
+    }
+    {
+        StartupModel m(data, shipped);
+        run(m, "ready");
+        EXPECT_EQ(m.phase(), "ready") << "the start does not read the log's pages";
+    }
+    EXPECT_ANY_THROW(dailyBackup(data, 1'800'000'000));
+    EXPECT_TRUE(fs::exists(fullCheckNote(data)));
+    EXPECT_EQ(listBackups(backupsFolder(data)).size(), 1u) << "no damaged copy is kept";
+    StartupModel next(data, shipped);
+    run(next, "damaged");
+    ASSERT_EQ(next.phase(), "damaged");
+    EXPECT_TRUE(next.hasBackup());
+    next.restoreBackup();
+    run(next, "ready");
+    EXPECT_EQ(checkDataFile(data), "");
+    SQLiteDatabase db(data.string());
+    EXPECT_EQ(db.scalarInt("SELECT COUNT(*) FROM session_items"), 4);
+    EXPECT_EQ(db.scalarInt("SELECT SUM(answers) FROM answer_counts"), 4);
+}
+
 TEST_F(Startup, WithoutABackupStartingFreshKeepsTheDamagedFileAside) {
     damage();
     StartupModel m(data, shipped);
