@@ -323,11 +323,16 @@ void TestRunner::doExit() {
                 commitAllSessions(*db);
             } catch (const std::exception&) {
             }
-            // The day's backup, if the start did not make one (the app left open overnight).
-            try {
-                if (const std::string file = db->sql.fileName(); !file.empty()) backupIfDue(file, std::time(nullptr));
-            } catch (const std::exception&) {
-                // A backup that cannot be written now is tried again at the next start or quiz end.
+            // The day's backup, if the start did not make one (the app left
+            // open overnight): beside the writes, not in front of the next one.
+            if (const std::string file = db->sql.fileName(); !file.empty()) {
+                upkeepQueue().start([file] {
+                    try {
+                        dailyBackup(file, std::time(nullptr));
+                    } catch (const std::exception&) {
+                        // Tried again at the next start or quiz end.
+                    }
+                });
             }
             return closed;
         },

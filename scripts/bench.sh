@@ -4,11 +4,19 @@
 # build-bench/bench-summary.json (benchmark -> median ms, and each question
 # preparation's ratio to its own scan) and prints a short table with the goals.
 #   scripts/bench.sh [repetitions]      (default 5)
+#   scripts/bench.sh --scale            the app on 100k, 1M and 3M answers
+#                                       (build-bench/scale-summary.json)
 set -euo pipefail
 cd "$(dirname "$0")/.."
-reps=${1:-5}
 scripts/install-deps.sh
 cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DSORIMO_BUILD_TESTS=OFF -DSORIMO_BUILD_BENCH=ON >/dev/null
+
+if [ "${1:-}" = "--scale" ]; then
+  # The app beside its own dictionary, as installed: build-bench/share/sorimo/.
+  cmake --build build-bench --target sorimo sorimo-history dictionary
+  exec python3 scripts/bench-scale.py
+fi
+reps=${1:-5}
 
 targets=(engine_bench storage_bench strokes_bench stroke_rates ui_bench)
 . scripts/find-dictionary.sh

@@ -19,6 +19,8 @@ packages=(
   fonts-noto-cjk
   # headless runs and screenshots
   xvfb xauth libgl1-mesa-dri
+  # the long-history benchmark taps through the app
+  xdotool
   # packaging and the desktop files' validators
   dpkg-dev desktop-file-utils appstream
   # the benchmark summary

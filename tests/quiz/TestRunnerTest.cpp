@@ -6,6 +6,11 @@
 
 #include "tests/support/Fixture.h"
 #include "quiz/TestRunner.h"
+#include "engine/Backups.h"
+
+#include <QThread>
+#include <atomic>
+#include <filesystem>
 #include "tests/support/Settle.h"
 
 using namespace sorimo;
@@ -343,6 +348,34 @@ TEST_F(TestRunnerTest, ExitClosesTheSessionAndCallsOnExitEvenWhenTheCommitFails)
     failing->doExit();
     settle();
     EXPECT_EQ(exits, 2);
+}
+
+// The day's backup that ending a quiz starts (the app left open overnight)
+// runs beside the writes: the quiz closes and the next write lands while a
+// backup is still under way.
+TEST_F(TestRunnerTest, EndingAQuizStartsTheDaysBackupWithoutWaitingForIt) {
+    namespace fs = std::filesystem;
+    const fs::path folder = backupsFolder(f.file());
+    auto r = make();
+    r->start();
+    settle();
+    answer(*r, Certainty::sure);
+    std::atomic<bool> release{false};
+    upkeepQueue().start([&release] {  // a long backup already under way
+        while (!release) QThread::msleep(1);
+    });
+    r->doExit();
+    writeQueue().waitForDone();
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(exits, 1) << "the quiz closed without waiting for the backup";
+    f.sql().exec("INSERT INTO word_selection (name) VALUES ('a write after the quiz')");
+    EXPECT_TRUE(listBackups(folder).empty());
+    release = true;
+    upkeepQueue().waitForDone();
+    const auto backups = listBackups(folder);
+    ASSERT_EQ(backups.size(), 1u);
+    EXPECT_EQ(backups[0].answers, 1);
 }
 
 TEST_F(TestRunnerTest, RunnerGoneWhileWorkRunsChangesNothingVisible) {

@@ -19,9 +19,11 @@ inline void settleWork(int timeoutMs = 10000) {
     while (quiet < 2 && t.elapsed() < timeoutMs) {
         writeQueue().waitForDone();
         readPool().waitForDone();
+        upkeepQueue().waitForDone();
         QCoreApplication::sendPostedEvents();
         QCoreApplication::processEvents();
-        const bool idle = writeQueue().activeThreadCount() == 0 && readPool().activeThreadCount() == 0;
+        const bool idle = writeQueue().activeThreadCount() == 0 && readPool().activeThreadCount() == 0 &&
+                          upkeepQueue().activeThreadCount() == 0;
         quiet = idle ? quiet + 1 : 0;
         if (!idle) QThread::msleep(1);
     }
