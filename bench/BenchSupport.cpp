@@ -73,7 +73,7 @@ void addHistory(SQLiteDatabase& sql, int days, int perDay, std::int64_t now) {
     };
     // The file as the app keeps it: the log's index and counts in their
     // current form, and the derived tables rebuilt once at the end.
-    ensureQuestionTimeIndex(sql);
+    ensureLogIndexes(sql);
     ensureAnswerCounts(sql);
     sql.exec(kMemoryStatesTable);
     sql.exec(kMemoryParametersTable);

@@ -201,7 +201,7 @@ CREATE INDEX item_scores_by_type_time ON item_scores (type, last_correct);
 -- session totals, item history and snapshot dating
 CREATE INDEX session_items_by_session ON session_items (id_session);
 CREATE INDEX session_items_by_question ON session_items (id_item_question, time);
-CREATE INDEX session_items_by_wrong ON session_items (id_item_wrong);
+CREATE INDEX session_items_by_wrong ON session_items (id_item_wrong) WHERE id_item_wrong IS NOT NULL;
 CREATE INDEX session_items_by_test_type ON session_items (test_type, time);
 -- open sessions and the statistics screen's newest sessions
 CREATE INDEX sessions_by_end_time ON sessions (end_time);

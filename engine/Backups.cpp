@@ -373,7 +373,7 @@ fs::path restoreBackup(SQLiteDatabase& live, const fs::path& data, const fs::pat
         if (rc != SQLITE_DONE) throw SqlError::stepFailed(sqlite3_errstr(rc), rc, sys);
         live.contentReplaced();
         // A copy from an older version may lack what is derived from the log.
-        ensureQuestionTimeIndex(live);
+        ensureLogIndexes(live);
         ensureAnswerCounts(live);
         if (memoryStatesMissing(live)) {
             Transaction t(live);

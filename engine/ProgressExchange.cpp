@@ -564,8 +564,9 @@ void stage(SQLiteDatabase& db, const FileContent& c) {
         db.exec("INSERT INTO temp.import_members VALUES (?, ?, ?)", {m.kind, m.selection, m.item});
 }
 
-const char* const kStagingTables[] = {"import_sessions", "import_session_map", "import_answers", "import_scores",
-                                      "import_snapshots", "import_enabled", "import_selections", "import_members"};
+const char* const kStagingTables[] = {"import_sessions",  "import_session_map", "import_answers",
+                                      "import_scores",    "import_snapshots",   "import_enabled",
+                                      "import_selections", "import_members",    "import_items"};
 
 void dropStaging(SQLiteDatabase& db) {
     for (const char* t : kStagingTables) db.exec(std::string("DROP TABLE IF EXISTS temp.") + t);
@@ -716,10 +717,17 @@ ImportReport importProgress(SQLiteDatabase& db, const fs::path& file, const Impo
     r.scoresRepaired = repairScoreTimes(db);
     // The memory follows the merged log.
     if (r.answersAdded > 0 || memoryStatesMissing(db)) rebuildMemoryStates(db);
-    r.missingItems = db.scalarInt("SELECT COUNT(*) FROM (SELECT id FROM temp.import_enabled UNION SELECT id FROM "
-                                  "temp.import_scores UNION SELECT question FROM temp.import_answers) x WHERE x.id "
-                                  "NOT IN (SELECT id FROM main.kanas) AND x.id NOT IN (SELECT id FROM main.kanjis) "
-                                  "AND x.id NOT IN (SELECT id FROM main.words)")
+    // The file's distinct items gathered here (a few thousand) rather than
+    // by a union over every answer in SQL.
+    std::set<std::int64_t> items;
+    for (const auto& e : content.enabled) items.insert(e.second);
+    for (const FileScore& sc : content.scores) items.insert(sc.id);
+    for (const FileAnswer& a : content.answers) items.insert(a.question);
+    db.exec("CREATE TEMP TABLE import_items (id INTEGER PRIMARY KEY)");
+    for (std::int64_t id : items) db.exec("INSERT INTO temp.import_items VALUES (?)", {id});
+    r.missingItems = db.scalarInt("SELECT COUNT(*) FROM temp.import_items x WHERE x.id NOT IN (SELECT id FROM "
+                                  "main.kanas) AND x.id NOT IN (SELECT id FROM main.kanjis) AND x.id NOT IN (SELECT "
+                                  "id FROM main.words)")
                          .value_or(0);
     dropStaging(db);
     t.commit();

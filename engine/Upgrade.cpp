@@ -217,7 +217,7 @@ CarryReport carryLearningState(SQLiteDatabase& target, const fs::path& from) {
     // indexes record by record in their order (no sorting, no per-row index
     // updates); an index the old file lacks is built once afterwards.
     suspendAnswerCounts(target);
-    replaceQuestionIndex(target);
+    replaceLogIndexes(target);
     const std::vector<std::string> indexes = dropIndexesTheOldFileLacks(target);
     for (std::string_view table : kLearningTables) {
         if (!tableExists(target, "old", table)) continue;
@@ -265,7 +265,13 @@ bool upgradeNeeded(const DataFileLock& lock, const fs::path& shipped) {
     return !toBuild.empty() && buildIdOf(data) != toBuild;
 }
 
-std::optional<UpgradeReport> upgradeIfNeeded(const DataFileLock& lock, const fs::path& shipped) {
+std::optional<UpgradeReport> upgradeIfNeeded(const DataFileLock& lock, const fs::path& shipped,
+                                             const std::function<void(std::string_view)>& progress) {
+    // Each step told to whoever shows the update, then to a test's hook.
+    auto step = [&progress](std::string_view name) {
+        if (progress) progress(name);
+        sorimo::step(name);
+    };
     const fs::path& data = lock.dataFile();
     if (!fs::is_regular_file(data) || !fs::is_regular_file(shipped)) return std::nullopt;
     const std::string toBuild = readBuildId(shipped);

@@ -50,7 +50,10 @@ struct UpgradeReport {
 // to do (no data file yet, same build, shipped file without a build id):
 // nullopt. Throws on failure, the data file untouched.
 bool upgradeNeeded(const DataFileLock& lock, const std::filesystem::path& shipped);
-std::optional<UpgradeReport> upgradeIfNeeded(const DataFileLock& lock, const std::filesystem::path& shipped);
+// `progress` hears each step as it is reached ("start", "backup", "copied",
+// "carried", "checked", "renamed"), on the thread that runs the update.
+std::optional<UpgradeReport> upgradeIfNeeded(const DataFileLock& lock, const std::filesystem::path& shipped,
+                                             const std::function<void(std::string_view)>& progress = {});
 // Tests stop the upgrade at a named step ("start", "backup", "copied",
 // "carried", "checked", "renamed") to prove a kill there loses nothing.
 void setUpgradeStepHook(std::function<void(std::string_view step)> hook);

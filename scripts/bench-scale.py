@@ -33,8 +33,11 @@ GOALS_1M = {"start_ms": 400, "first_question_ms": 300, "progress_ms": 200, "upda
 
 
 def build_id(path):
-    with sqlite3.connect(f"file:{path}?mode=ro", uri=True) as db:
+    db = sqlite3.connect(f"file:{path}?mode=ro", uri=True)
+    try:
         return db.execute("SELECT value FROM dictionary_info WHERE key = 'build_id'").fetchone()[0]
+    finally:
+        db.close()
 
 
 def history_file(answers):
@@ -84,8 +87,11 @@ def command_line(path):
     for _ in range(REPEAT):
         d = user_dir(path)
         db = d / "data" / "Sorimo" / "sorimo.sqlite"
-        with sqlite3.connect(db) as c:
-            c.execute("UPDATE dictionary_info SET value = 'an-older-build' WHERE key = 'build_id'")
+        # As an older build left it (closed: an open connection keeps the update out).
+        c = sqlite3.connect(db)
+        c.execute("UPDATE dictionary_info SET value = 'an-older-build' WHERE key = 'build_id'")
+        c.commit()
+        c.close()
         ms, out = timed([APP, "--info"], env_for(d))
         if "answers carried over" not in out:
             sys.exit(f"the update did not run:\n{out}")

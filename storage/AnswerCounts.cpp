@@ -90,21 +90,37 @@ void ensureAnswerCounts(SQLiteDatabase& db, const std::string& S) {
     t.commit();
 }
 
-bool questionIndexHasTime(SQLiteDatabase& db) {
-    auto sql = db.rows("SELECT sql FROM sqlite_master WHERE type = 'index' AND name = 'session_items_by_question'");
-    return !sql.empty() && sql[0][0].isText() && sql[0][0].textValue().find("time") != std::string::npos;
+namespace {
+std::string indexSql(SQLiteDatabase& db, const char* name) {
+    auto sql = db.rows("SELECT sql FROM sqlite_master WHERE type = 'index' AND name = ?", {std::string(name)});
+    return !sql.empty() && sql[0][0].isText() ? sql[0][0].textValue() : "";
 }
 
-void replaceQuestionIndex(SQLiteDatabase& db) {
-    if (questionIndexHasTime(db)) return;
-    db.exec("DROP INDEX IF EXISTS session_items_by_question");
-    db.exec("CREATE INDEX session_items_by_question ON session_items (id_item_question, time)");
+// The log's indexes as this version makes them: by asked item with the time
+// (an item's first meeting is one look-up), and by wrongly picked item only
+// where there is one (most answers have none: a small index, cheap to keep).
+bool logIndexesCurrent(SQLiteDatabase& db) {
+    return indexSql(db, "session_items_by_question").find("time") != std::string::npos &&
+           indexSql(db, "session_items_by_wrong").find("WHERE") != std::string::npos;
+}
+}  // namespace
+
+void replaceLogIndexes(SQLiteDatabase& db) {
+    if (indexSql(db, "session_items_by_question").find("time") == std::string::npos) {
+        db.exec("DROP INDEX IF EXISTS session_items_by_question");
+        db.exec("CREATE INDEX session_items_by_question ON session_items (id_item_question, time)");
+    }
+    if (indexSql(db, "session_items_by_wrong").find("WHERE") == std::string::npos) {
+        db.exec("DROP INDEX IF EXISTS session_items_by_wrong");
+        db.exec("CREATE INDEX session_items_by_wrong ON session_items (id_item_wrong) WHERE id_item_wrong IS NOT "
+                "NULL");
+    }
 }
 
-void ensureQuestionTimeIndex(SQLiteDatabase& db) {
-    if (questionIndexHasTime(db)) return;
+void ensureLogIndexes(SQLiteDatabase& db) {
+    if (logIndexesCurrent(db)) return;
     Transaction t(db);
-    replaceQuestionIndex(db);
+    replaceLogIndexes(db);
     t.commit();
 }
 

@@ -18,10 +18,11 @@ inline constexpr std::int64_t kAnswerCountSlot = 900;
 // gets its counts from its log, once). Run on every read-write open.
 void ensureAnswerCounts(SQLiteDatabase& db, const std::string& schema = "main");
 // The log's index by asked item includes the time (the first meeting of an
-// item is one look-up); an older file's index is replaced, once.
-void ensureQuestionTimeIndex(SQLiteDatabase& db);
+// item is one look-up) and the one by wrongly picked item holds only answers
+// with one; an older file's indexes are replaced, once.
+void ensureLogIndexes(SQLiteDatabase& db);
 // The same inside the caller's transaction.
-void replaceQuestionIndex(SQLiteDatabase& db);
+void replaceLogIndexes(SQLiteDatabase& db);
 // Recomputes the counts from the log. Run inside the caller's transaction.
 void rebuildAnswerCounts(SQLiteDatabase& db, const std::string& schema = "main");
 // For copying many answers at once: drops the triggers (a trigger per row

@@ -47,7 +47,7 @@ SorimoDatabase::SorimoDatabase(std::unique_ptr<SQLiteDatabase> connection)
         sql.exec(kMemoryStatesTable);
         sql.exec(kMemoryParametersTable);
         ensureAnswerCounts(sql);
-        ensureQuestionTimeIndex(sql);
+        ensureLogIndexes(sql);
     } catch (const SqlError&) {
         // A file opened read-only: answers cannot be recorded on it anyway.
     }

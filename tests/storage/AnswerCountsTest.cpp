@@ -106,14 +106,23 @@ TEST(AnswerCounts, AFileFromBeforeTheCountsGetsThemFromItsLogOnOpen) {
         db.exec(std::string("DROP TRIGGER IF EXISTS ") + t);
     db.exec("DROP INDEX session_items_by_question");
     db.exec("CREATE INDEX session_items_by_question ON session_items (id_item_question)");
+    db.exec("DROP INDEX session_items_by_wrong");
+    db.exec("CREATE INDEX session_items_by_wrong ON session_items (id_item_wrong)");
     SorimoDatabase reopened(std::make_unique<SQLiteDatabase>(f.file().string()));
     auto rows = counts(reopened.sql);
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0][1].toInt(), 2);
     EXPECT_EQ(rows[0][2].toInt(), 1);
     EXPECT_EQ(rows[0][3].toInt(), 2);
-    EXPECT_NE(reopened.sql.rows("SELECT sql FROM sqlite_master WHERE name = 'session_items_by_question'")[0][0]
-                  .textValue()
-                  .find("time"),
-              std::string::npos);
+    auto indexSql = [&](const char* name) {
+        return reopened.sql.rows("SELECT sql FROM sqlite_master WHERE name = ?", {std::string(name)})[0][0].textValue();
+    };
+    EXPECT_NE(indexSql("session_items_by_question").find("time"), std::string::npos);
+    EXPECT_NE(indexSql("session_items_by_wrong").find("WHERE id_item_wrong IS NOT NULL"), std::string::npos);
+    // The item history still finds an answer by its wrong pick through the smaller index.
+    reopened.sql.exec("INSERT INTO session_items (id_session, test_type, id_item_question, id_item_wrong, certainty, "
+                      "time) VALUES (1, 1, 3, 4, 0, 1700000100)");
+    EXPECT_EQ(reopened.sql.scalarInt("SELECT COUNT(*) FROM session_items WHERE id_item_question = 4 OR "
+                                     "id_item_wrong = 4"),
+              1);
 }

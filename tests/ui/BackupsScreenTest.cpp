@@ -222,8 +222,16 @@ TEST_F(Startup, ANewBuildIsMovedInOnceWithEveryAnswer) {
     }
     {
         StartupModel m(data, shipped);
+        QStringList steps;  // what the start window says while the update runs
+        QObject::connect(&m, &StartupModel::changed, [&] {
+            if (m.phase() == "upgrading" && !m.message().isEmpty() && (steps.isEmpty() || steps.back() != m.message()))
+                steps << m.message();
+        });
         QStringList phases = run(m, "upgraded");
         EXPECT_EQ(phases, (QStringList{"upgrading", "upgraded"}));
+        ASSERT_FALSE(steps.isEmpty());
+        EXPECT_TRUE(steps.front().endsWith("(step 1 of 4)")) << steps.join(" | ").toStdString();
+        EXPECT_TRUE(steps.back().endsWith("(step 4 of 4)")) << steps.join(" | ").toStdString();
         EXPECT_TRUE(m.message().startsWith("Your progress was carried over: 4 answers")) << m.message().toStdString();
         m.proceed();
         EXPECT_EQ(m.phase(), "ready");

@@ -1,6 +1,8 @@
 #include "ui/shell/StartupModel.h"
 
+#include <QCoreApplication>
 #include <QLocale>
+#include <QPointer>
 #include <cstdio>
 #include <ctime>
 
@@ -171,10 +173,21 @@ void StartupModel::check() {
 
 void StartupModel::upgrade() {
     busy_ = true;
+    message_.clear();
     setPhase("upgrading");
     runInBackground(
         readPool(), this,
-        [lock = lock_, shipped = shipped_] { return upgradeIfNeeded(*lock, shipped); },
+        [lock = lock_, shipped = shipped_, guard = QPointer<StartupModel>(this)] {
+            // Which step the update is at, on the start window as it goes.
+            return upgradeIfNeeded(*lock, shipped, [guard](std::string_view step) {
+                QMetaObject::invokeMethod(
+                    QCoreApplication::instance(),
+                    [guard, name = QString::fromUtf8(step.data(), static_cast<qsizetype>(step.size()))] {
+                        if (guard) guard->showStep(name);
+                    },
+                    Qt::QueuedConnection);
+            });
+        },
         [](StartupModel& self, Outcome<std::optional<UpgradeReport>> outcome) {
             self.busy_ = false;
             if (!outcome.value) {
@@ -218,6 +231,21 @@ void StartupModel::upgrade() {
             self.message_ = self.upgradeSummary_;
             self.setPhase("upgraded");
         });
+}
+
+QString StartupModel::stepText(const QString& step) {
+    if (step == "start") return "Saving a backup of your progress (step 1 of 4)";
+    if (step == "backup" || step == "copied") return "Carrying your progress into the new dictionary (step 2 of 4)";
+    if (step == "carried") return "Checking the new file (step 3 of 4)";
+    if (step == "checked") return "Putting the new file in place (step 4 of 4)";
+    return {};
+}
+
+void StartupModel::showStep(const QString& step) {
+    const QString text = stepText(step);
+    if (phase_ != "upgrading" || text.isEmpty() || text == message_) return;
+    message_ = text;
+    emit changed();
 }
 
 void StartupModel::install(const fs::path& source, const QString& failure) {

@@ -64,6 +64,10 @@ public:
     // After "upgraded" (what the update carried over, on show): on to the app.
     Q_INVOKABLE void proceed();
 
+    // The words for an update's step, shown while it runs.
+    static QString stepText(const QString& step);
+    void showStep(const QString& step);
+
 signals:
     void changed();
     void ready();
