@@ -11,6 +11,7 @@
 #include <QQuickWindow>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QTimer>
 #include <cstdio>
 #include <ctime>
 #include <chrono>
@@ -97,6 +98,9 @@ std::string words(const std::exception& e) { return sorimo::describeFailure(e); 
 // How long a command-line task waits for the app or another task to let go
 // of the data file before it refuses.
 constexpr std::chrono::seconds kLockWait{5};
+// How long after the main menu shows the day's backup begins (an app closed
+// sooner makes it at the next start, or when a quiz ends).
+constexpr std::chrono::milliseconds kBackupDelay{10'000};
 // Exit status when the data file is in use by another Sorimo process.
 constexpr int kInUse = 3;
 
@@ -304,8 +308,9 @@ int main(int argc, char** argv) {
             });
         }
         // The day's backup: on a connection and a thread of its own, at the
-        // lowest priority, so nothing the user asks for waits on it.
-        sorimo::upkeepQueue().start([] {
+        // lowest priority, and a little after the start, when the first
+        // screens the user opens have read what they show.
+        QTimer::singleShot(kBackupDelay, [] { sorimo::upkeepQueue().start([] {
             try {
                 // On a first start the file is made by the first screen that reads it.
                 if (std::filesystem::exists(sorimo::SorimoDatabase::databasePath())) {
@@ -319,7 +324,7 @@ int main(int argc, char** argv) {
             } catch (const std::exception& e) {
                 std::fprintf(stderr, "The day's backup was not written: %s\n", sorimo::describeFailure(e).c_str());
             }
-        });
+        }); });
     };
     QObject::connect(&app, &QGuiApplication::aboutToQuit, [&window, &settings] {
         if (window) sorimo::WindowPlacement::save(*window, settings);

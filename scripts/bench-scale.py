@@ -148,7 +148,7 @@ def number(line, after):
 def in_the_app(path, display):
     starts, progress, firsts, backups, sizes = [], [], [], [], []
     for _ in range(REPEAT):
-        # The first start of a day: the day's backup runs while the user taps.
+        # The first start of a day: the day's backup follows a few seconds later.
         app = App(path, display)
         starts.append(number(app.wait("Start: "), "Start: "))
         time.sleep(0.3)

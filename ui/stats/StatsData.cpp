@@ -18,9 +18,10 @@ namespace sorimo {
 
 std::vector<DayBar> groupByDay(const std::vector<DayStatistics>& sessions) {
     std::map<std::int64_t, DayBar> byDay;
+    LocalDays localDay;  // sessions come oldest first: one zone look-up per day, not per session
     for (const DayStatistics& s : sessions) {
         if (!std::isfinite(s.timestamp)) continue;
-        const std::int64_t day = localDayNumber(s.timestamp);
+        const std::int64_t day = localDay(s.timestamp);
         DayBar& b = byDay[day];
         b.day = day;
         b.asked += s.askedCount;
