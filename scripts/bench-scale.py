@@ -4,6 +4,7 @@ made once by sorimo-history, the command-line update and import, and the app
 under a virtual display (the times it logs with SORIMO_TIMING). Writes
 build-bench/scale-summary.json and prints the figures beside the goals.
 Run through scripts/bench.sh --scale, which builds what this needs."""
+import hashlib
 import json
 import os
 import pathlib
@@ -33,9 +34,12 @@ GOALS_1M = {"start_ms": 400, "first_question_ms": 300, "progress_ms": 200, "upda
 
 
 def build_id(path):
+    """The dictionary's build and its schema: a generated file is made again when either changed."""
     db = sqlite3.connect(f"file:{path}?mode=ro", uri=True)
     try:
-        return db.execute("SELECT value FROM dictionary_info WHERE key = 'build_id'").fetchone()[0]
+        build = db.execute("SELECT value FROM dictionary_info WHERE key = 'build_id'").fetchone()[0]
+        schema = db.execute("SELECT group_concat(sql, ';') FROM (SELECT sql FROM sqlite_master ORDER BY name)")
+        return build + " " + hashlib.sha256(schema.fetchone()[0].encode()).hexdigest()[:16]
     finally:
         db.close()
 
