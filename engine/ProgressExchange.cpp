@@ -9,6 +9,7 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <unordered_set>
 #include <stdexcept>
 #include <tuple>
 #include <unordered_map>
@@ -452,8 +453,20 @@ FileContent readFile(Untrusted& file, const ImportLimits& limits) {
         c.sessionOf[id] = it->second;
     }
 
-    std::set<std::tuple<std::int64_t, std::int64_t, std::int64_t, std::optional<std::int64_t>, std::int64_t, std::int64_t>>
-        seen;
+    // Hashed, not ordered: a file of millions of answers is checked for
+    // repeats in one pass without a tree of millions of nodes.
+    struct AnswerHash {
+        size_t operator()(const FileAnswer& a) const {
+            std::uint64_t h = 1469598103934665603ull;
+            for (std::int64_t v : {a.session, a.testType, a.question, a.wrong.value_or(-1), a.certainty, a.time})
+                h = (h ^ static_cast<std::uint64_t>(v)) * 1099511628211ull;
+            return static_cast<size_t>(h);
+        }
+    };
+    struct AnswerSame {
+        bool operator()(const FileAnswer& a, const FileAnswer& b) const { return a.key() == b.key(); }
+    };
+    std::unordered_set<FileAnswer, AnswerHash, AnswerSame> seen;
     readTable(file, specs[1], limits, [&](const Row& r) {
         FileAnswer a;
         const std::int64_t session = r.integer(0, "id_session", 1, kItemIdLimit);
@@ -465,7 +478,7 @@ FileContent readFile(Untrusted& file, const ImportLimits& limits) {
         a.wrong = r.optInteger(3, "id_item_wrong", 1, kItemIdLimit - 1);
         a.certainty = r.integer(4, "certainty", 0, 2);
         a.time = r.integer(5, "time", 1, latest);
-        if (seen.insert(a.key()).second) c.answers.push_back(a);  // the same answer twice in the file counts once
+        if (seen.insert(a).second) c.answers.push_back(a);  // the same answer twice in the file counts once
     });
 
     std::set<std::pair<std::int64_t, std::int64_t>> scored;
@@ -676,7 +689,7 @@ ImportReport importProgress(SQLiteDatabase& db, const fs::path& file, const Impo
     db.exec(answers + "WHERE map.new_id > ?1 ORDER BY i.rowid", {sessionsBefore});
     r.answersAdded += changes(db);
     for (const std::string& sql : indexes) db.exec(sql);
-    resumeAnswerCounts(db);
+    resumeAnswerCounts(db, "main", r.answersAdded > 0);  // no new answer: the counts stand
 
     // Each score from the side that answered the item last.
     db.exec("INSERT INTO main.item_scores (id, type, short_score, long_score, last_correct) "
