@@ -128,12 +128,10 @@ namespace {
 constexpr const char* kContentKey = "backup_content";
 constexpr const char* kProgressOnly = "progress";
 
-// The tables a backup holds: the build's identity, every learning table and
+// What a backup holds besides the learning tables: the build's identity and
 // what is derived from the log (so a restore need not derive it again).
-constexpr std::string_view kBackedUp[] = {"dictionary_info",   "item_scores",     "sessions",
-                                          "session_items",     "stats_snapshots", "kanjis_selection",
-                                          "word_selection",    "kanjis_item_selection", "word_item_selection",
-                                          "memory_states",     "memory_parameters",     "answer_counts"};
+constexpr std::string_view kBackedUpBesides[] = {"dictionary_info", "memory_states", "memory_parameters",
+                                                 "answer_counts"};
 
 bool hasTable(SQLiteDatabase& db, const std::string& schema, std::string_view table) {
     return db.scalarInt("SELECT COUNT(*) FROM " + schema + ".sqlite_master WHERE type = 'table' AND name = ?",
@@ -151,7 +149,9 @@ void writeProgressCopy(const fs::path& data, const fs::path& copy) {
     source.exec("PRAGMA copy.journal_mode=OFF");
     source.exec("PRAGMA copy.synchronous=OFF");
     source.exec("BEGIN");
-    for (std::string_view table : kBackedUp) {
+    std::vector<std::string_view> tables(std::begin(kLearningTables), std::end(kLearningTables));
+    tables.insert(tables.end(), std::begin(kBackedUpBesides), std::end(kBackedUpBesides));
+    for (std::string_view table : tables) {
         const std::string T(table);
         auto made = source.rows("SELECT sql FROM main.sqlite_master WHERE type = 'table' AND name = ?", {T});
         if (made.empty() || !made[0][0].isText()) continue;
