@@ -27,7 +27,11 @@
 #include "storage/SorimoDatabase.h"
 #include "ui/shell/WindowPlacement.h"
 #include "ui/shell/StartupModel.h"
+#include "dictionary/Dictionary.h"
 #include "engine/Backups.h"
+#include "engine/Sessions.h"
+#include "quiz/AppLifecycle.h"
+#include "ui/shell/Services.h"
 #include "engine/ProgressExchange.h"
 #include "engine/Upgrade.h"
 #include "storage/FileLock.h"
@@ -98,9 +102,6 @@ std::string words(const std::exception& e) { return sorimo::describeFailure(e); 
 // How long a command-line task waits for the app or another task to let go
 // of the data file before it refuses.
 constexpr std::chrono::seconds kLockWait{5};
-// How long after the main menu shows the day's backup begins (an app closed
-// sooner makes it at the next start, or when a quiz ends).
-constexpr std::chrono::milliseconds kBackupDelay{10'000};
 // Exit status when the data file is in use by another Sorimo process.
 constexpr int kInUse = 3;
 
@@ -143,9 +144,9 @@ bool upgradeFromCommandLine(const sorimo::DataFileLock& lock) {
 int printInfo(sorimo::SorimoDatabase& db) {
     auto info = db.dictionaryInfo();
     auto get = [&](const char* k) { return info.count(k) ? info[k] : std::string("unknown"); };
-    const long long kanji = db.sql.scalarInt("SELECT COUNT(*) FROM kanjis WHERE radical = 0").value_or(0);
-    const long long wordCount = db.sql.scalarInt("SELECT COUNT(*) FROM words").value_or(0);
-    const long long answers = db.sql.scalarInt("SELECT COUNT(*) FROM session_items").value_or(0);
+    const sorimo::DictionaryCounts counts = sorimo::dictionaryCounts(db);
+    const long long kanji = counts.kanji, wordCount = counts.words;
+    const long long answers = sorimo::answerCount(db);
     std::printf("Sorimo %s\n", SORIMO_VERSION);
     std::printf("data file: %s\n", sorimo::SorimoDatabase::databasePath().c_str());
     std::printf("dictionary build: %s, built on %s\n", get("build_id").c_str(), get("built_on").c_str());
@@ -307,24 +308,7 @@ int main(int argc, char** argv) {
                       static_cast<long long>(processAgeMs()));
             });
         }
-        // The day's backup: on a connection and a thread of its own, at the
-        // lowest priority, and a little after the start, when the first
-        // screens the user opens have read what they show.
-        QTimer::singleShot(kBackupDelay, [] { sorimo::upkeepQueue().start([] {
-            try {
-                // On a first start the file is made by the first screen that reads it.
-                if (std::filesystem::exists(sorimo::SorimoDatabase::databasePath())) {
-                    QElapsedTimer timer;
-                    timer.start();
-                    auto written = sorimo::dailyBackup(sorimo::SorimoDatabase::databasePath(), std::time(nullptr));
-                    if (written && qEnvironmentVariableIsSet("SORIMO_TIMING"))
-                        qInfo("Daily backup: %lld ms, %lld bytes", static_cast<long long>(timer.elapsed()),
-                              static_cast<long long>(std::filesystem::file_size(*written)));
-                }
-            } catch (const std::exception& e) {
-                std::fprintf(stderr, "The day's backup was not written: %s\n", sorimo::describeFailure(e).c_str());
-            }
-        }); });
+        sorimo::AppLifecycle::started(sorimo::uiDatabase(), sorimo::SorimoDatabase::databasePath());
     };
     QObject::connect(&app, &QGuiApplication::aboutToQuit, [&window, &settings] {
         if (window) sorimo::WindowPlacement::save(*window, settings);
@@ -347,7 +331,7 @@ int main(int argc, char** argv) {
         });
     }
     QObject::connect(&startup, &sorimo::StartupModel::changed, [&] {
-        if (startWindow || startup.phase() == "checking" || startup.phase() == "ready") return;
+        if (startWindow || startup.phase() == sorimo::StartupModel::Checking || startup.phase() == sorimo::StartupModel::Ready) return;
         engine.setInitialProperties({{"startup", QVariant::fromValue(&startup)}});
         engine.load(QUrl("qrc:/qt/qml/Sorimo/shell/StartWindow.qml"));
         if (!engine.rootObjects().isEmpty()) startWindow = engine.rootObjects().last();

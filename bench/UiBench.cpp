@@ -10,7 +10,7 @@
 #include "bench/BenchSupport.h"
 #include "ui/strokes/DrawingCanvas.h"
 #include "ui/strokes/StrokeOrderView.h"
-#include "ui/stats/StatsData.h"
+#include "ui/stats/ChartGeometry.h"
 
 using namespace sorimo;
 

@@ -360,18 +360,7 @@ fs::path restoreBackup(SQLiteDatabase& live, const fs::path& data, const fs::pat
     // dictionary with the progress carried in), then copied over the live one.
     const fs::path work = materialise(backup, shipped, data.string() + ".restore-" + std::to_string(::getpid()));
     try {
-        ReadOnlyDatabase source(work);
-        std::lock_guard lock(live.writeLock());
-        sqlite3_backup* b = sqlite3_backup_init(live.rawHandle(), "main", source.get(), "main");
-        if (!b)
-            throw SqlError::stepFailed(sqlite3_errmsg(live.rawHandle()), sqlite3_extended_errcode(live.rawHandle()),
-                                       sqlite3_system_errno(live.rawHandle()));
-        const int rc = sqlite3_backup_step(b, -1);
-        const int sys = sqlite3_system_errno(live.rawHandle());
-        // Unfinished, the copy's write transaction is rolled back: the live content stays.
-        sqlite3_backup_finish(b);
-        if (rc != SQLITE_DONE) throw SqlError::stepFailed(sqlite3_errstr(rc), rc, sys);
-        live.contentReplaced();
+        live.replaceContentFrom(work);
         // A copy from an older version may lack what is derived from the log.
         ensureLogIndexes(live);
         ensureAnswerCounts(live);

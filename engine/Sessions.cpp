@@ -1,7 +1,9 @@
 #include "engine/Sessions.h"
 
+#include <algorithm>
 #include <cmath>
 #include <set>
+#include <unordered_map>
 #include <utility>
 
 #include "engine/Clock.h"
@@ -124,6 +126,21 @@ void takeSnapshotsForTestTypes(SorimoDatabase& db, const std::vector<TestType>& 
     transaction.commit();
 }
 
+namespace {
+
+// The totals of the open sessions that hold answers: id, count, last answer's
+// time, right answers, distinct items, distinct items only ever right.
+std::vector<SqlRow> openSessionTotals(SorimoDatabase& db) {
+    return db.sql.rows(
+        "SELECT id_session,\n       COUNT(*) as total,\n       MAX(time) as max_time,\n       SUM(CASE WHEN certainty "
+        "!= 0 THEN 1 ELSE 0 END) as correct,\n       COUNT(DISTINCT id_item_question) as unique_count,\n       "
+        "COUNT(DISTINCT CASE WHEN certainty != 0 AND id_item_wrong IS NULL THEN id_item_question END) as "
+        "unique_correct\n  FROM session_items WHERE id_session IN (SELECT id FROM sessions WHERE end_time IS NULL)\n"
+        " GROUP BY id_session");
+}
+
+}  // namespace
+
 void commitAllSessions(SorimoDatabase& db) {
     // Every session closed with its totals, or none: a half-closed session
     // would keep NULL counts that the statistics read as a session of nothing.
@@ -138,20 +155,7 @@ void commitAllSessions(SorimoDatabase& db) {
         std::vector<SqlValue> args(empty.begin(), empty.end());
         db.sql.exec("DELETE FROM sessions WHERE id IN (" + placeholders(empty.size()) + ")", args);
     }
-    auto open = firstCellIds(db.sql.rows("SELECT id FROM sessions WHERE end_time IS NULL"));
-    if (open.empty()) {
-        transaction.commit();
-        return;
-    }
-    std::vector<SqlValue> args(open.begin(), open.end());
-    auto totals = db.sql.rows(
-        "SELECT id_session,\n       COUNT(*) as total,\n       MAX(time) as max_time,\n       SUM(CASE WHEN certainty "
-        "!= 0 THEN 1 ELSE 0 END) as correct,\n       COUNT(DISTINCT id_item_question) as unique_count,\n       "
-        "COUNT(DISTINCT CASE WHEN certainty != 0 AND id_item_wrong IS NULL THEN id_item_question END) as "
-        "unique_correct\n  FROM session_items WHERE id_session IN (" +
-            placeholders(open.size()) + ")\n GROUP BY id_session",
-        args);
-    for (const SqlRow& r : totals) {
+    for (const SqlRow& r : openSessionTotals(db)) {
         if (r.size() < 6) continue;
         db.sql.exec(
             "UPDATE sessions SET item_count = ?, correct_count = ?, unique_item_count = ?, unique_correct_count = ?, "
@@ -162,16 +166,58 @@ void commitAllSessions(SorimoDatabase& db) {
 }
 
 std::vector<DayStatistics> getAskedItem(SorimoDatabase& db) {
-    commitAllSessions(db);
+    // Reading writes nothing: a session still open (a quiz running, or one a
+    // crash left) counts with the totals it would be closed with.
+    std::unordered_map<std::int64_t, const SqlRow*> open;
+    const std::vector<SqlRow> totals = openSessionTotals(db);
+    for (const SqlRow& r : totals)
+        if (r.size() >= 6) open[r[0].toInt()] = &r;
     std::vector<DayStatistics> out;
     for (const SqlRow& r : db.sql.rows("SELECT start_time, item_count, correct_count, unique_item_count, "
-                                       "unique_correct_count FROM sessions ORDER BY start_time")) {
-        if (r.size() < 5) continue;
+                                       "unique_correct_count, id, end_time IS NULL FROM sessions ORDER BY "
+                                       "start_time")) {
+        if (r.size() < 7) continue;
         double start;
         if (!readTime(r[0], start)) continue;
+        if (r[6].toInt() != 0) {
+            auto it = open.find(r[5].toInt());
+            if (it == open.end()) continue;  // empty: closing it deletes it
+            const SqlRow& t = *it->second;
+            out.push_back({start, t[1].toInt(), t[3].toInt(), t[4].toInt(), t[5].toInt()});
+            continue;
+        }
         out.push_back({start, r[1].toInt(), r[2].toInt(), r[3].toInt(), r[4].toInt()});
     }
     return out;
+}
+
+std::vector<SessionRow> recentSessions(SorimoDatabase& db, int limit) {
+    std::vector<SessionRow> out;
+    for (const SqlRow& r : openSessionTotals(db)) {
+        SessionRow s{r[0].toInt(), 0.0, r[1].toInt(), r[3].toInt(), r[4].toInt(), r[5].toInt()};
+        auto start = db.sql.rows("SELECT start_time FROM sessions WHERE id = ?", {s.id});
+        if (start.empty() || !readTime(start[0][0], s.startTime)) continue;
+        out.push_back(s);
+    }
+    for (const SqlRow& r : db.sql.rows("SELECT id, start_time, item_count, correct_count, unique_item_count, "
+                                       "unique_correct_count FROM sessions WHERE end_time IS NOT NULL ORDER BY "
+                                       "start_time DESC LIMIT ?",
+                                       {std::int64_t(limit)})) {
+        SessionRow s;
+        if (r.size() < 6 || !r[0].readInt(s.id) || !readTime(r[1], s.startTime)) continue;
+        s.itemCount = r[2].toInt();
+        s.correctCount = r[3].toInt();
+        s.uniqueItemCount = r[4].toInt();
+        s.uniqueCorrectCount = r[5].toInt();
+        out.push_back(s);
+    }
+    std::stable_sort(out.begin(), out.end(), [](const SessionRow& a, const SessionRow& b) { return a.startTime > b.startTime; });
+    if (out.size() > static_cast<size_t>(std::max(limit, 0))) out.resize(static_cast<size_t>(std::max(limit, 0)));
+    return out;
+}
+
+std::int64_t answerCount(SorimoDatabase& db) {
+    return db.sql.scalarInt("SELECT COUNT(*) FROM session_items").value_or(0);
 }
 
 std::vector<ItemHistoryEntry> getItemHistory(SorimoDatabase& db, std::int64_t itemId) {

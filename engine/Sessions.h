@@ -17,6 +17,13 @@ struct DayStatistics {
     std::int64_t uniqueCorrectCount = 0;
 };
 
+// One session's totals; an open one's as closing it would give them.
+struct SessionRow {
+    std::int64_t id = 0;
+    double startTime = 0.0;
+    std::int64_t itemCount = 0, correctCount = 0, uniqueItemCount = 0, uniqueCorrectCount = 0;
+};
+
 struct ItemHistoryEntry {
     double time = 0.0;
     TestType testType = TestType::kanjiToReading;
@@ -33,7 +40,13 @@ std::int64_t ensureSession(SorimoDatabase& db, ItemType itemType, const std::vec
 void takeSnapshotsForTestTypes(SorimoDatabase& db, const std::vector<TestType>& testTypes);
 void commitAllSessions(SorimoDatabase& db);
 std::vector<TestType> itemAndKnowledgeToTestTypes(ItemType itemType, KnowledgeType knowledgeType);
+// Every session's figures, oldest first; an open one (a quiz running, or one
+// a crash left) with the totals closing it would give. Writes nothing.
 std::vector<DayStatistics> getAskedItem(SorimoDatabase& db);
+// The newest `limit` sessions with answers, newest first. Writes nothing.
+std::vector<SessionRow> recentSessions(SorimoDatabase& db, int limit);
+// Every answer in the log.
+std::int64_t answerCount(SorimoDatabase& db);
 std::vector<ItemHistoryEntry> getItemHistory(SorimoDatabase& db, std::int64_t itemId);
 
 std::string joinedCodes(const std::vector<TestType>& testTypes);

@@ -3,7 +3,7 @@
 #include <ctime>
 #include <set>
 
-#include "engine/Backups.h"
+#include "quiz/AppLifecycle.h"
 #include "engine/MemoryFit.h"
 
 #include <QCoreApplication>
@@ -317,23 +317,12 @@ void TestRunner::doExit() {
                 }
             }
             // The figures and the sessions' totals; a failure here loses no
-            // answer (the next quiz's end or the progress screen closes them).
+            // answer (the next quiz's end or the next start closes them).
             try {
-                takeSnapshotsForTestTypes(*db, types);
-                commitAllSessions(*db);
+                AppLifecycle::closeQuiz(*db, types);
             } catch (const std::exception&) {
             }
-            // The day's backup, if the start did not make one (the app left
-            // open overnight): beside the writes, not in front of the next one.
-            if (const std::string file = db->sql.fileName(); !file.empty()) {
-                upkeepQueue().start([file] {
-                    try {
-                        dailyBackup(file, std::time(nullptr));
-                    } catch (const std::exception&) {
-                        // Tried again at the next start or quiz end.
-                    }
-                });
-            }
+            AppLifecycle::quizEnded(db->sql.fileName());
             return closed;
         },
         [leaveAnyway, types, db](TestRunner& self, Outcome<Closed> r) {

@@ -3,7 +3,10 @@
 # no folder depends on one above it:
 #   storage, strokes < dictionary < engine < settings, tasks < quiz < ui < app
 # and inside ui: shell < quiz < strokes, and detail, selection, stats use shell only.
-# Tools, tests and benchmarks may use any layer. Exits 1 on an upward include.
+# Tools, tests and benchmarks may use any layer. Also checks that SQL text and
+# SQLite's C API stay in the data layer (storage, dictionary, engine): a query
+# in a screen or the runner is a rule the data layer's tests never see.
+# Exits 1 on an upward include or a query above the data layer.
 #   scripts/include-graph.sh
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -57,5 +60,13 @@ while read -r from to; do
     bad=1
   fi
 done <<<"$edges"
-[ "$bad" = 0 ] && echo "no folder depends on one above it"
+
+# SQL inside a string literal, or the C API, in a layer above the data layer.
+sql='"[^"]*\b(SELECT|INSERT (OR [A-Z]+ )?INTO|UPDATE [a-z_]+ SET|DELETE FROM|CREATE (TEMP |UNIQUE )?(TABLE|INDEX|TRIGGER|VIEW)|DROP (TABLE|INDEX|TRIGGER)|PRAGMA|ATTACH|BEGIN|COMMIT|ROLLBACK)\b|sqlite3_|<sqlite3\.h>'
+above=$(git ls-files '*.h' '*.cpp' '*.qml' | grep -E '^(ui|app|quiz|settings|tasks|strokes)/' || true)
+if [ -n "$above" ] && hits=$(grep -nE "$sql" $above); then
+  echo "$hits" | sed 's/^/SQL above the data layer: /' >&2
+  bad=1
+fi
+[ "$bad" = 0 ] && echo "no folder depends on one above it; SQL only in storage, dictionary and engine"
 exit "$bad"

@@ -306,4 +306,17 @@ std::optional<double> SQLiteDatabase::scalarDouble(const std::string& sql, const
     return std::nullopt;
 }
 
+void SQLiteDatabase::replaceContentFrom(const std::filesystem::path& file) {
+    ReadOnlyDatabase source(file);
+    std::lock_guard lock(writeLock_);
+    sqlite3_backup* b = sqlite3_backup_init(handle_, "main", source.get(), "main");
+    if (!b) throw SqlError::stepFailed(sqlite3_errmsg(handle_), sqlite3_extended_errcode(handle_), sqlite3_system_errno(handle_));
+    const int rc = sqlite3_backup_step(b, -1);
+    const int sys = sqlite3_system_errno(handle_);
+    // Unfinished, the copy's write transaction is rolled back: the content stays.
+    sqlite3_backup_finish(b);
+    if (rc != SQLITE_DONE) throw SqlError::stepFailed(sqlite3_errstr(rc), rc, sys);
+    contentReplaced();
+}
+
 }  // namespace sorimo

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <filesystem>
 #include <cstdint>
 #include <mutex>
 #include <optional>
@@ -82,6 +83,10 @@ public:
     std::uint64_t serial() const { return serial_; }
     std::int64_t totalChanges() const;
     std::int64_t dataVersion();
+    // Replaces the whole content of this connection's file by that of `file`
+    // (SQLite's backup API, under the write lock, in one write transaction:
+    // unfinished, it is rolled back and the content stays). Throws SqlError.
+    void replaceContentFrom(const std::filesystem::path& file);
     // After the file's content was replaced underneath the connection (a
     // restore through the backup API, which no change count sees): moves
     // totalChanges() on so that every cache keyed on it lets go.

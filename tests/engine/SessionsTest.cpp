@@ -105,6 +105,25 @@ TEST_F(SessionsTest, CommitClosesSessionsWithTotalsAndDropsEmptyOnes) {
     EXPECT_EQ(days[1].uniqueCorrectCount, 2);
 }
 
+TEST_F(SessionsTest, ReadingTheFiguresCountsOpenSessionsWithoutClosingThem) {
+    f.sql().exec("INSERT INTO sessions (id, item_type, test_types, start_time) VALUES (1, 3, '9', 100), "
+                 "(2, 3, '9', 200)");
+    answer(1, TestType::kanjiToReading, 10, 11, 0, 110);
+    answer(1, TestType::kanjiToReading, 10, std::nullopt, 2, 120);
+    auto days = getAskedItem(db);
+    ASSERT_EQ(days.size(), 1u);  // the empty one shows nothing
+    EXPECT_EQ(days[0].askedCount, 2);
+    EXPECT_EQ(days[0].correctCount, 1);
+    EXPECT_EQ(days[0].uniqueCorrectCount, 1);  // right in its second answer
+    // Nothing was written: both still open, the empty one still there.
+    EXPECT_EQ(f.sql().scalarInt("SELECT COUNT(*) FROM sessions WHERE end_time IS NULL"), 2);
+    commitAllSessions(db);
+    auto closed = getAskedItem(db);
+    ASSERT_EQ(closed.size(), 1u);
+    EXPECT_EQ(closed[0].askedCount, days[0].askedCount);
+    EXPECT_EQ(closed[0].uniqueAskedCount, days[0].uniqueAskedCount);
+}
+
 TEST_F(SessionsTest, ItemHistoryListsAskedAndWrongPicksNewestFirst) {
     f.sql().exec("INSERT INTO sessions (id, item_type, test_types, start_time) VALUES (1, 3, '9', 0)");
     answer(1, TestType::kanjiToMeaning, 20, 10, 0, 100);

@@ -120,12 +120,13 @@ protected:
         f << "garbage, not a database header";
     }
     // Runs the start-up to `phase`, collecting every phase shown on the way.
-    QStringList run(StartupModel& m, const QString& until) {
+    QStringList run(StartupModel& m, StartupModel::Phase until) {
         QStringList phases;
         auto c = QObject::connect(&m, &StartupModel::changed, [&] {
-            if (phases.isEmpty() || phases.back() != m.phase()) phases << m.phase();
+            const QString name = StartupModel::phaseName(m.phase());
+            if (phases.isEmpty() || phases.back() != name) phases << name;
         });
-        if (m.phase() == "checking" && !m.busy()) m.start();
+        if (m.phase() == StartupModel::Checking && !m.busy()) m.start();
         QElapsedTimer t;
         t.start();
         while (m.phase() != until && t.elapsed() < 20000) {
@@ -141,13 +142,13 @@ TEST_F(Startup, ADamagedFileOffersTheNewestGoodBackupAndKeepsTheDamagedFile) {
     writeBackup(data, backupsFolder(data), 1'700'000'000);
     damage();
     StartupModel m(data, shipped);
-    run(m, "damaged");
-    ASSERT_EQ(m.phase(), "damaged");
+    run(m, StartupModel::Damaged);
+    ASSERT_EQ(m.phase(), StartupModel::Damaged);
     EXPECT_TRUE(m.hasBackup());
     EXPECT_TRUE(m.backupText().contains("(4 answers)")) << m.backupText().toStdString();
     QSignalSpy ready(&m, &StartupModel::ready);
     m.restoreBackup();
-    run(m, "ready");
+    run(m, StartupModel::Ready);
     EXPECT_EQ(ready.count(), 1);
     EXPECT_EQ(checkDataFile(data), "");
     SQLiteDatabase db(data.string());
@@ -178,18 +179,18 @@ TEST_F(Startup, DamageInsideTheLogIsFoundByTheDaysBackupAndHandledAtTheNextStart
     }
     {
         StartupModel m(data, shipped);
-        run(m, "ready");
-        EXPECT_EQ(m.phase(), "ready") << "the start does not read the log's pages";
+        run(m, StartupModel::Ready);
+        EXPECT_EQ(m.phase(), StartupModel::Ready) << "the start does not read the log's pages";
     }
     EXPECT_ANY_THROW(dailyBackup(data, 1'800'000'000));
     EXPECT_TRUE(fs::exists(fullCheckNote(data)));
     EXPECT_EQ(listBackups(backupsFolder(data)).size(), 1u) << "no damaged copy is kept";
     StartupModel next(data, shipped);
-    run(next, "damaged");
-    ASSERT_EQ(next.phase(), "damaged");
+    run(next, StartupModel::Damaged);
+    ASSERT_EQ(next.phase(), StartupModel::Damaged);
     EXPECT_TRUE(next.hasBackup());
     next.restoreBackup();
-    run(next, "ready");
+    run(next, StartupModel::Ready);
     EXPECT_EQ(checkDataFile(data), "");
     SQLiteDatabase db(data.string());
     EXPECT_EQ(db.scalarInt("SELECT COUNT(*) FROM session_items"), 4);
@@ -199,11 +200,11 @@ TEST_F(Startup, DamageInsideTheLogIsFoundByTheDaysBackupAndHandledAtTheNextStart
 TEST_F(Startup, WithoutABackupStartingFreshKeepsTheDamagedFileAside) {
     damage();
     StartupModel m(data, shipped);
-    run(m, "damaged");
+    run(m, StartupModel::Damaged);
     EXPECT_FALSE(m.hasBackup());
     EXPECT_FALSE(m.message().isEmpty());
     m.startFresh();
-    run(m, "ready");
+    run(m, StartupModel::Ready);
     EXPECT_EQ(checkDataFile(data), "") << "a fresh copy of the shipped dictionary is in place";
     EXPECT_EQ(readBuildId(data), readBuildId(shipped));
     EXPECT_EQ(SQLiteDatabase(data.string()).scalarInt("SELECT COUNT(*) FROM session_items"), 0);
@@ -224,24 +225,24 @@ TEST_F(Startup, ANewBuildIsMovedInOnceWithEveryAnswer) {
         StartupModel m(data, shipped);
         QStringList steps;  // what the start window says while the update runs
         QObject::connect(&m, &StartupModel::changed, [&] {
-            if (m.phase() == "upgrading" && !m.message().isEmpty() && (steps.isEmpty() || steps.back() != m.message()))
+            if (m.phase() == StartupModel::Upgrading && !m.message().isEmpty() && (steps.isEmpty() || steps.back() != m.message()))
                 steps << m.message();
         });
-        QStringList phases = run(m, "upgraded");
-        EXPECT_EQ(phases, (QStringList{"upgrading", "upgraded"}));
+        QStringList phases = run(m, StartupModel::Upgraded);
+        EXPECT_EQ(phases, (QStringList{"Upgrading", "Upgraded"}));
         ASSERT_FALSE(steps.isEmpty());
         EXPECT_TRUE(steps.front().endsWith("(step 1 of 4)")) << steps.join(" | ").toStdString();
         EXPECT_TRUE(steps.back().endsWith("(step 4 of 4)")) << steps.join(" | ").toStdString();
         EXPECT_TRUE(m.message().startsWith("Your progress was carried over: 4 answers")) << m.message().toStdString();
         m.proceed();
-        EXPECT_EQ(m.phase(), "ready");
+        EXPECT_EQ(m.phase(), StartupModel::Ready);
         EXPECT_EQ(readBuildId(data), readBuildId(shipped));
         SQLiteDatabase db(data.string());
         EXPECT_EQ(db.scalarInt("SELECT COUNT(*) FROM session_items"), 4);
     }
     // The next start (the first app gone, and its lock with it).
     StartupModel again(data, shipped);
-    EXPECT_EQ(run(again, "ready"), (QStringList{"ready"}));
+    EXPECT_EQ(run(again, StartupModel::Ready), (QStringList{"Ready"}));
 }
 
 // An update that fails says so, keeps the file, and lets the app start on it.
@@ -254,14 +255,14 @@ TEST_F(Startup, AFailedUpdateSaysSoAndStartsOnTheFileAsItWas) {
         if (s == "carried") throw std::runtime_error("no space left on device");
     });
     StartupModel m(data, shipped);
-    QStringList phases = run(m, "upgraded");
+    QStringList phases = run(m, StartupModel::Upgraded);
     setUpgradeStepHook(nullptr);
-    EXPECT_EQ(phases, (QStringList{"upgrading", "upgraded"}));
+    EXPECT_EQ(phases, (QStringList{"Upgrading", "Upgraded"}));
     EXPECT_TRUE(m.updateFailed());
     EXPECT_TRUE(m.message().contains("no space left on device")) << m.message().toStdString();
     EXPECT_EQ(readBuildId(data), "an-older-build");
     m.proceed();
-    EXPECT_EQ(m.phase(), "ready");
+    EXPECT_EQ(m.phase(), StartupModel::Ready);
 }
 
 // No data file, but progress was here (backups, a file set aside): the start
@@ -271,25 +272,25 @@ TEST_F(Startup, AMissingFileWithBackupsBesideItIsARecoveryNotAFreshStart) {
     fs::remove(data);
     {
         StartupModel m(data, shipped);
-        run(m, "missing");
-        ASSERT_EQ(m.phase(), "missing");
+        run(m, StartupModel::Missing);
+        ASSERT_EQ(m.phase(), StartupModel::Missing);
         EXPECT_EQ(m.title(), "Your progress file is missing");
         EXPECT_TRUE(m.hasBackup());
         EXPECT_TRUE(m.message().contains("backups in")) << m.message().toStdString();
         EXPECT_FALSE(fs::exists(data)) << "nothing was made before the user chose";
         m.restoreBackup();
-        run(m, "ready");
+        run(m, StartupModel::Ready);
         EXPECT_EQ(SQLiteDatabase(data.string()).scalarInt("SELECT COUNT(*) FROM session_items"), 4);
     }
     // A file set aside, no backup: still the user's choice, and "Start fresh" makes the file.
     fs::remove_all(backupsFolder(data));
     fs::rename(data, data.string() + ".damaged-2026-01-01-000000");
     StartupModel m(data, shipped);
-    run(m, "missing");
+    run(m, StartupModel::Missing);
     EXPECT_FALSE(m.hasBackup());
     EXPECT_TRUE(m.message().contains("sorimo.sqlite.damaged-2026-01-01-000000")) << m.message().toStdString();
     m.startFresh();
-    run(m, "ready");
+    run(m, StartupModel::Ready);
     EXPECT_EQ(checkDataFile(data), "");
     EXPECT_TRUE(fs::exists(data.string() + ".damaged-2026-01-01-000000"));
 }
@@ -310,14 +311,14 @@ TEST_F(Startup, WaitsForAProcessThatHoldsTheFileAndSaysWhich) {
     char c;
     ASSERT_EQ(read(ready[0], &c, 1), 1);
     StartupModel m(data, shipped);
-    run(m, "waiting");
-    ASSERT_EQ(m.phase(), "waiting");
+    run(m, StartupModel::Waiting);
+    ASSERT_EQ(m.phase(), StartupModel::Waiting);
     EXPECT_EQ(m.message(), QString("Your progress file is in use by the command sorimo --import (process %1). Sorimo "
                                    "opens it as soon as it is free.")
                                .arg(holder));
     EXPECT_FALSE(m.lock());
     QSignalSpy readySpy(&m, &StartupModel::ready);
-    run(m, "ready");
+    run(m, StartupModel::Ready);
     EXPECT_EQ(readySpy.count(), 1);
     ASSERT_TRUE(m.lock());
     waitpid(holder, nullptr, 0);

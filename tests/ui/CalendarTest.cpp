@@ -6,8 +6,8 @@
 #include <optional>
 #include <string>
 
-#include "ui/stats/Calendar.h"
-#include "ui/stats/StatsData.h"
+#include "engine/Calendar.h"
+#include "ui/stats/ChartGeometry.h"
 #include "tests/support/TimeZone.h"
 
 using namespace sorimo;

@@ -9,7 +9,9 @@
 #include <QSignalSpy>
 
 #include "ui/shell/Palette.h"
-#include "ui/quiz/QuizWidgets.h"
+#include "ui/quiz/AnswerPress.h"
+#include "ui/quiz/QuestionStyle.h"
+#include "ui/shell/StatsBarSections.h"
 #include "ui/quiz/QuizTestModel.h"
 #include "ui/quiz/TextTestModel.h"
 #include "ui/quiz/CompositionTestModel.h"
@@ -513,6 +515,42 @@ TEST(QuizWidgetsLogic, StatsBarWidths) {
     EXPECT_NEAR(three[1], (1500.0 / 4505) / sum, 1e-12);
     EXPECT_TRUE(widths({0, 0, 0, 7}).empty());
     EXPECT_EQ(statsAccessibleText({1, 2, 3, 4}), "3 learned, 2 learning, 1 unknown");
+}
+
+TEST(QuizWidgetsLogic, APressOnAOneButtonCellIsATapAHoldOrAScroll) {
+    // Each case: the pointer's events in order, and what the cell answers.
+    struct Case {
+        const char* name;
+        std::vector<std::string> events;  // "press", "move:<dx>", "hold", "release", "click", "cancel"
+        std::vector<AnswerPress::Outcome> answers;
+    };
+    const std::vector<Case> cases = {
+        {"tap", {"press", "release", "click"}, {AnswerPress::Sure}},
+        {"small wobble, tap", {"press", "move:8", "release", "click"}, {AnswerPress::Sure}},
+        {"hold", {"press", "hold", "release", "click"}, {AnswerPress::NotSure}},
+        {"moved, then held: a scroll", {"press", "move:11", "hold", "release", "click"}, {AnswerPress::Sure}},
+        {"hold cancelled by the list", {"press", "hold", "cancel"}, {}},
+        {"after a cancelled hold, a tap", {"press", "hold", "cancel", "press", "release", "click"}, {AnswerPress::Sure}},
+        {"hold, then a tap", {"press", "hold", "release", "click", "press", "release", "click"},
+         {AnswerPress::NotSure, AnswerPress::Sure}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AnswerPress p;
+        std::vector<AnswerPress::Outcome> answers;
+        auto keep = [&](AnswerPress::Outcome o) {
+            if (o != AnswerPress::Nothing) answers.push_back(o);
+        };
+        for (const std::string& e : c.events) {
+            if (e == "press") p.press(100, 20);
+            else if (e.rfind("move:", 0) == 0) p.move(100 + std::stod(e.substr(5)), 20);
+            else if (e == "hold") p.hold();
+            else if (e == "release") keep(p.release());
+            else if (e == "click") keep(p.click());
+            else if (e == "cancel") p.cancel();
+        }
+        EXPECT_EQ(answers, c.answers);
+    }
 }
 
 TEST(QuizWidgetsLogic, DragThreshold) {

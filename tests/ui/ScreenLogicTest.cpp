@@ -15,7 +15,8 @@
 #include "ui/shell/StrokeGlyph.h"
 #include <QPainter>
 #include "ui/stats/StatsScreenModel.h"
-#include "ui/quiz/QuizWidgets.h"
+#include "ui/quiz/QuestionStyle.h"
+#include "ui/shell/StatsBarSections.h"
 #include "ui/shell/Services.h"
 #include "ui/quiz/TestScreenModel.h"
 #include "ui/quiz/QuizTestModel.h"
@@ -93,7 +94,8 @@ TEST_F(ScreenModels, HistoryLinesDebugRowsAndScore) {
     screen.start();
     settle();
     EXPECT_EQ(screen.phase(), TestScreenModel::Asking);
-    EXPECT_EQ(screen.bodyKind(), "quiz");
+    EXPECT_EQ(screen.bodyKind(), TestScreenModel::ChoiceBody);
+    EXPECT_EQ(screen.bodyView().fileName(), "QuizTestView.qml");
 
     QuizTestModel quiz;
     quiz.setScreen(&screen);

@@ -11,7 +11,7 @@
 #include "ui/shell/Services.h"
 #include "engine/Clock.h"
 #include "engine/Sessions.h"
-#include "ui/stats/StatsData.h"
+#include "ui/stats/ChartGeometry.h"
 #include "ui/shell/ItemHandle.h"
 #include "ui/stats/LearnedLine.h"
 #include "ui/stats/StatsScreenModel.h"

@@ -383,7 +383,7 @@ protected:
 
 TEST_F(Detail, KanaWithNothingLoadedShowsOnlyTheHeader) {
     f.kana(0x3042, "a");
-    auto loaded = ItemDetailModel::load(f.db(), f.db().getKanaData(0x3042), DictLocale::en);
+    auto loaded = loadItemDetail(f.db(), f.db().getKanaData(0x3042), DictLocale::en);
     ASSERT_TRUE(loaded);
     EXPECT_TRUE(loaded->strokes.empty() && loaded->history.empty() && loaded->similar.empty() &&
                 loaded->parts.empty() && loaded->containingWords.empty() && loaded->wordKanji.empty());
@@ -403,7 +403,7 @@ TEST_F(Detail, KanjiHeaderWordsAndHistoryLimits) {
                      "(1, 9, 26085, ?, ?)",
                      {i % 3, 1'700'000'000 + i});
     ItemData nichi = f.db().getKanjiData(0x65E5, DictLocale::en);
-    auto loaded = ItemDetailModel::load(f.db(), nichi, DictLocale::en);
+    auto loaded = loadItemDetail(f.db(), nichi, DictLocale::en);
     ASSERT_TRUE(loaded);
     EXPECT_EQ(loaded->containingWords.size(), 30u);
     ItemDetailModel m;
@@ -414,7 +414,7 @@ TEST_F(Detail, KanjiHeaderWordsAndHistoryLimits) {
     auto first = m.history()[0].value<AnswerHistoryRow>();
     EXPECT_EQ(first.label, "Correct");  // the newest answer, certainty 44 % 3 = 2
     f.stroke(0x65E5, 1, "M0,0 L10,0");
-    m.apply(*ItemDetailModel::load(f.db(), nichi, DictLocale::en));
+    m.apply(*loadItemDetail(f.db(), nichi, DictLocale::en));
     EXPECT_EQ(m.metaLine(), QString::fromUtf8("JLPT N0 \u00B7 1 strokes"));
 }
 
@@ -423,14 +423,14 @@ TEST_F(Detail, WordWithoutClassHasNoSimilarAndAFailedIdQueryShowsNothing) {
     f.word(0x110000, "日", "ひ", "day", 1, true, "noun", false, 5, std::nullopt);
     f.word(0x110001, "たくさん", "たくさん", "many", 2, true, "adverb", true, 5, 4);
     ItemData w = f.db().getWordData(0x110000, DictLocale::en);
-    auto loaded = ItemDetailModel::load(f.db(), w, DictLocale::en);
+    auto loaded = loadItemDetail(f.db(), w, DictLocale::en);
     ASSERT_TRUE(loaded);
     EXPECT_TRUE(loaded->similar.empty());
     ASSERT_EQ(loaded->wordKanji.size(), 1u);
     EXPECT_EQ(ItemHandle(f.db().getWordData(0x110001, DictLocale::en)).glyph(), QString::fromUtf8("たくさん"));
     f.sql().exec("DROP TABLE similar_items");
     f.kana(0x3042, "a");
-    EXPECT_FALSE(ItemDetailModel::load(f.db(), f.db().getKanaData(0x3042), DictLocale::en));
+    EXPECT_FALSE(loadItemDetail(f.db(), f.db().getKanaData(0x3042), DictLocale::en));
 }
 
 }  // namespace

@@ -20,7 +20,6 @@ Sheet {
             item.locale = Qt.binding(() => sheet.meaningsLocale)
             item.item = Qt.binding(() => sheet.target)
             item.done.connect(sheet.close)
-            item.detail.start()
         }
     }
 }

@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import Sorimo
 
@@ -27,6 +29,7 @@ Column {
             clip: true
             model: row.items
             delegate: Rectangle {
+                id: chip
                 required property var modelData
                 required property int index
                 objectName: "chip_" + index
@@ -41,8 +44,8 @@ Column {
                     spacing: 2
                     ItemGlyph {
                         anchors.horizontalCenter: parent.horizontalCenter
-                        text: modelData.glyph
-                        strokes: modelData.drawnStrokes
+                        text: chip.modelData.glyph
+                        strokes: chip.modelData.drawnStrokes
                         fontFamily: row.fontFamily
                         pixelSize: 32
                     }
@@ -50,13 +53,13 @@ Column {
                         anchors.horizontalCenter: parent.horizontalCenter
                         width: Math.min(implicitWidth, 164)
                         horizontalAlignment: Text.AlignHCenter
-                        text: modelData.caption
+                        text: chip.modelData.caption
                         font.pixelSize: 10
                         elide: Text.ElideRight
                         color: Theme.secondaryLabel
                     }
                 }
-                MouseArea { anchors.fill: parent; onClicked: row.open(modelData) }
+                MouseArea { anchors.fill: parent; onClicked: row.open(chip.modelData) }
             }
         }
     }

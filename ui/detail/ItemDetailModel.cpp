@@ -5,6 +5,7 @@
 #include <QThreadPool>
 #include <QVariantMap>
 
+#include "engine/ItemDetail.h"
 #include "tasks/Background.h"
 #include "dictionary/ItemText.h"
 #include "ui/shell/Palette.h"
@@ -15,65 +16,6 @@
 namespace sorimo {
 
 ItemDetailModel::ItemDetailModel(QObject* parent) : QObject(parent) {}
-
-std::optional<ItemDetailModel::Loaded> ItemDetailModel::load(SorimoDatabase& db, const ItemData& item,
-                                                             DictLocale locale) {
-    try {
-        return loadOrThrow(db, item, locale);
-    } catch (const std::exception&) {
-        return std::nullopt;  // an id query failed: nothing of the lists is shown
-    }
-}
-
-ItemDetailModel::Loaded ItemDetailModel::loadOrThrow(SorimoDatabase& db, const ItemData& item, DictLocale locale) {
-    Loaded out;
-    std::int64_t id = item.id();
-    try {
-        out.strokes = db.getStrokes(id);
-    } catch (const std::exception&) {
-        out.strokes.clear();  // no animation; the rest of the details still show
-    }
-    try {
-        out.history = getItemHistory(db, id);
-    } catch (const std::exception&) {
-        out.history.clear();  // no history section; the rest still shows
-    }
-    // A single item that cannot be read is left out; the others stay.
-    auto each = [](const std::vector<std::int64_t>& ids, size_t limit, auto reader) {
-        std::vector<ItemData> items;
-        for (size_t i = 0; i < ids.size() && i < limit; ++i) {
-            try {
-                items.push_back(reader(ids[i]));
-            } catch (const std::exception&) {
-                continue;  // that one row is unreadable: its chip is left out
-            }
-        }
-        return items;
-    };
-    auto kanji = [&](std::int64_t k) { return db.getKanjiData(k, locale); };
-    auto word = [&](std::int64_t w) { return db.getWordData(w, locale); };
-    const size_t all = std::numeric_limits<size_t>::max();
-    {
-        if (item.isKana()) {
-            out.similar = each(db.getSimilarItemIds(id), 8, [&](std::int64_t k) { return db.getKanaData(k); });
-        } else if (item.isKanji()) {
-            out.parts = each(db.getKanjiPartIds(id), all, kanji);
-            out.similar = each(db.getSimilarItemIds(id), 8, kanji);
-            out.containingWords = each(db.getWordIdsContaining(id, 30), all, word);
-        } else {
-            auto cls = db.sql.scalarInt("SELECT similarity_class FROM words WHERE id = ?", {id});
-            if (cls) out.similar = each(db.getSimilarWordIds(*cls, id), 6, word);
-            std::vector<std::int64_t> kanjiIds;
-            try {
-                kanjiIds = db.getKanjiIdsInWord(item.word()->word);
-            } catch (const std::exception&) {
-                kanjiIds.clear();  // no kanji chips; the word's other sections still show
-            }
-            out.wordKanji = each(kanjiIds, all, kanji);
-        }
-    }
-    return out;
-}
 
 void ItemDetailModel::setItem(const QVariant& v) {
     ItemHandle h = handleOf(v);
@@ -86,13 +28,23 @@ void ItemDetailModel::setItem(const QVariant& v) {
     data_ = {};
     emit itemChanged();
     emit loadedChanged();
+    if (complete_) start();
+}
+
+void ItemDetailModel::componentComplete() {
+    complete_ = true;
+    start();
 }
 
 QString ItemDetailModel::locale() const { return QString::fromStdString(std::string(text(locale_))); }
 
 void ItemDetailModel::setLocale(const QString& l) {
-    locale_ = dictLocaleFromText(l.toStdString()).value_or(DictLocale::en);
+    const DictLocale locale = dictLocaleFromText(l.toStdString()).value_or(DictLocale::en);
+    if (locale == locale_) return;
+    locale_ = locale;
     emit itemChanged();
+    // The lists read in the old language are read again.
+    if (started_) retry();
 }
 
 QString ItemDetailModel::title() const {
@@ -157,7 +109,7 @@ void ItemDetailModel::start() {
     SorimoDatabase* db = &uiDatabase();
     const std::uint64_t serial = ++loadSerial_;
     runInBackground(
-        readPool(), this, [db, item, locale] { return loadOrThrow(*db, item, locale); },
+        readPool(), this, [db, item, locale] { return loadItemDetailOrThrow(*db, item, locale); },
         [serial](ItemDetailModel& self, Outcome<Loaded> r) {
             if (serial != self.loadSerial_) return;  // another item is shown now
             if (!r.value) {

@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QObject>
+#include <QQmlParserStatus>
 #include <QStringList>
 #include <QVariant>
 #include <QVariantList>
@@ -10,7 +11,7 @@
 #include <vector>
 
 #include "ui/shell/ItemHandle.h"
-#include "engine/Sessions.h"
+#include "engine/ItemDetail.h"
 
 namespace sorimo {
 
@@ -45,8 +46,9 @@ public:
 // is first shown, then shown in sections.
 // Order: one read on the read pool per opening (again on "Retry"); a result
 // that arrives for an item no longer shown is dropped.
-class ItemDetailModel : public QObject {
+class ItemDetailModel : public QObject, public QQmlParserStatus {
     Q_OBJECT
+    Q_INTERFACES(QQmlParserStatus)
     QML_ELEMENT
     Q_PROPERTY(QVariant item READ item WRITE setItem NOTIFY itemChanged)
     Q_PROPERTY(QString locale READ locale WRITE setLocale NOTIFY itemChanged)
@@ -68,15 +70,7 @@ class ItemDetailModel : public QObject {
 public:
     static constexpr int kHistoryShown = 30;
 
-    struct Loaded {
-        std::vector<std::string> strokes;
-        std::vector<ItemHistoryEntry> history;
-        std::vector<ItemData> parts, similar, containingWords, wordKanji;
-    };
-    // The background load; nullopt when an id query failed (nothing is shown then).
-    static std::optional<Loaded> load(SorimoDatabase& db, const ItemData& item, DictLocale locale);
-    // The same, throwing the failure of an id query (for the message shown).
-    static Loaded loadOrThrow(SorimoDatabase& db, const ItemData& item, DictLocale locale);
+    using Loaded = ItemDetail;
 
     explicit ItemDetailModel(QObject* parent = nullptr);
 
@@ -98,8 +92,11 @@ public:
     QVariantList history() const;          // of AnswerHistoryRow
     QVariant drillTarget() const { return drill_ ? QVariant::fromValue(ItemHandle(*drill_)) : QVariant(); }
 
-    // Starts the load (once).
-    Q_INVOKABLE void start();
+    // Starts the load (once per item): made by QML, when the component is
+    // complete and whenever the item changes after that.
+    void start();
+    void classBegin() override {}
+    void componentComplete() override;
     Q_INVOKABLE void retry();
     QString errorText() const { return errorText_; }
     Q_INVOKABLE void openDetail(const QVariant& item);
@@ -118,6 +115,7 @@ private:
     ItemHandle handle_;
     DictLocale locale_ = DictLocale::en;
     bool started_ = false;
+    bool complete_ = false;  // made by QML and its properties set
     bool loaded_ = false;
     QString errorText_;
     std::uint64_t loadSerial_ = 0;

@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls.Basic
 import Sorimo
@@ -16,7 +18,6 @@ Item {
         item: view.item
         locale: view.locale
     }
-    Component.onCompleted: if (view.item) vm.start()
 
     readonly property string mincho: Theme.jpFamily("mincho")
 
@@ -188,6 +189,7 @@ Item {
                         Repeater {
                             model: vm.containingWords
                             Item {
+                                id: wordRow
                                 required property var modelData
                                 required property int index
                                 width: wordList.width
@@ -198,13 +200,13 @@ Item {
                                     y: 8
                                     width: parent.width - 48
                                     spacing: 2
-                                    Text { text: modelData.word; font.family: view.mincho; font.pixelSize: 20; color: Theme.label }
-                                    Text { width: parent.width; text: modelData.reading; font.pixelSize: 13; color: Theme.secondaryLabel; wrapMode: Text.Wrap }
-                                    Text { width: parent.width; text: modelData.meanings; font.pixelSize: 13; color: Theme.secondaryLabel; wrapMode: Text.Wrap }
+                                    Text { text: wordRow.modelData.word; font.family: view.mincho; font.pixelSize: 20; color: Theme.label }
+                                    Text { width: parent.width; text: wordRow.modelData.reading; font.pixelSize: 13; color: Theme.secondaryLabel; wrapMode: Text.Wrap }
+                                    Text { width: parent.width; text: wordRow.modelData.meanings; font.pixelSize: 13; color: Theme.secondaryLabel; wrapMode: Text.Wrap }
                                 }
                                 Icon { anchors.right: parent.right; anchors.rightMargin: 16; anchors.verticalCenter: parent.verticalCenter; name: "chevron.right"; size: 12; color: Theme.tertiaryLabel }
-                                Rectangle { visible: index > 0; x: 16; width: parent.width - 16; height: 0.5; color: Theme.separator }
-                                MouseArea { anchors.fill: parent; onClicked: vm.openDetail(modelData.item) }
+                                Rectangle { visible: wordRow.index > 0; x: 16; width: parent.width - 16; height: 0.5; color: Theme.separator }
+                                MouseArea { anchors.fill: parent; onClicked: vm.openDetail(wordRow.modelData.item) }
                             }
                         }
                     }
@@ -228,11 +230,12 @@ Item {
                         Repeater {
                             model: vm.history
                             Item {
+                                id: historyRow
                                 required property var modelData
                                 required property int index
                                 width: historyList.width
                                 height: 40
-                                Text { x: 16; anchors.verticalCenter: parent.verticalCenter; text: modelData.time; font.pixelSize: 13; color: Theme.label }
+                                Text { x: 16; anchors.verticalCenter: parent.verticalCenter; text: historyRow.modelData.time; font.pixelSize: 13; color: Theme.label }
                                 Rectangle {
                                     anchors.right: parent.right
                                     anchors.rightMargin: 16
@@ -240,10 +243,10 @@ Item {
                                     width: label.implicitWidth + 16
                                     height: label.implicitHeight + 6
                                     radius: 5
-                                    color: modelData.color
-                                    Text { id: label; anchors.centerIn: parent; text: modelData.label; font.pixelSize: 12; font.weight: Font.DemiBold; color: Theme.label }
+                                    color: historyRow.modelData.color
+                                    Text { id: label; anchors.centerIn: parent; text: historyRow.modelData.label; font.pixelSize: 12; font.weight: Font.DemiBold; color: Theme.label }
                                 }
-                                Rectangle { visible: index > 0; x: 16; width: parent.width - 16; height: 0.5; color: Theme.separator }
+                                Rectangle { visible: historyRow.index > 0; x: 16; width: parent.width - 16; height: 0.5; color: Theme.separator }
                             }
                         }
                     }

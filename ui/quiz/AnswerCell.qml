@@ -16,7 +16,6 @@ Item {
     property bool showDigit: true
     // QuizTestModel.Sure or QuizTestModel.NotSure
     signal answer(int pick)
-    property bool suppressTap: false
 
     implicitHeight: Math.max(content.implicitHeight, 40)
     opacity: enabledLook ? 1 : 0.55
@@ -41,36 +40,18 @@ Item {
         color: Theme.tertiaryLabel
     }
 
+    AnswerPress { id: press }
     MouseArea {
         id: single
         anchors.fill: parent
         enabled: cell.singleButton
-        pressAndHoldInterval: 400
-        property real startX
-        property real startY
-        property bool moved: false
-        onPressed: mouse => { startX = mouse.x; startY = mouse.y; moved = false }
-        onPositionChanged: mouse => { if (Math.abs(mouse.x - startX) > 10 || Math.abs(mouse.y - startY) > 10) moved = true }
-        onPressAndHold: {
-            if (moved) return
-            cell.suppressTap = true
-            holding = true
-        }
-        property bool holding: false
-        onReleased: {
-            if (holding) {
-                holding = false
-                cell.answer(QuizTestModel.NotSure)
-            }
-        }
-        onClicked: {
-            if (cell.suppressTap) {
-                cell.suppressTap = false
-                return
-            }
-            cell.answer(QuizTestModel.Sure)
-        }
-        onCanceled: holding = false
+        pressAndHoldInterval: press.holdMs
+        onPressed: mouse => press.press(mouse.x, mouse.y)
+        onPositionChanged: mouse => press.move(mouse.x, mouse.y)
+        onPressAndHold: press.hold()
+        onReleased: if (press.release() === AnswerPress.NotSure) cell.answer(QuizTestModel.NotSure)
+        onClicked: if (press.click() === AnswerPress.Sure) cell.answer(QuizTestModel.Sure)
+        onCanceled: press.cancel()
     }
 
     Row {

@@ -29,7 +29,7 @@ public:
 };
 
 // Kanji composition: select the parts, then grade the whole selection.
-class CompositionTestModel : public TestViewModel {
+class CompositionTestModel : public sorimo::TestViewModel {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QVariantList candidates READ candidates NOTIFY stateChanged)

@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls.Basic
 import Sorimo
@@ -50,6 +52,7 @@ FocusScope {
                 Repeater {
                     model: vm.candidates
                     Rectangle {
+                        id: candidate
                         required property var modelData
                         required property int index
                         objectName: "candidate_" + index
@@ -60,8 +63,8 @@ FocusScope {
                         ItemGlyph {
                             id: glyph
                             anchors.fill: parent
-                            text: modelData.text
-                            strokes: modelData.strokes
+                            text: candidate.modelData.text
+                            strokes: candidate.modelData.strokes
                             fontFamily: vm.fontFamily
                             pixelSize: 34
                         }
@@ -69,13 +72,13 @@ FocusScope {
                             anchors.left: parent.left
                             anchors.top: parent.top
                             anchors.margins: 5
-                            text: modelData.digit
+                            text: candidate.modelData.digit
                             font.pixelSize: 9
                             color: Theme.tertiaryLabel
                         }
                         // A tap handler: two quick taps are two toggles, not a double click.
                         TapHandler {
-                            onTapped: vm.toggle(index)
+                            onTapped: vm.toggle(candidate.index)
                         }
                         Accessible.role: Accessible.CheckBox
                         Accessible.name: modelData.text

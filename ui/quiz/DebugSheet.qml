@@ -1,14 +1,17 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls.Basic
 import Sorimo
 
 // "SRS debug": how the question on show was chosen.
 Sheet {
+    id: debugSheet
     objectName: "debugSheet"
     property TestScreenModel quiz
-    visible: quiz.showDebug
+    visible: debugSheet.quiz.showDebug
     allowFull: true
-    onClosed: quiz.closeDebug()
+    onClosed: debugSheet.quiz.closeDebug()
     Column {
         anchors.fill: parent
         anchors.margins: 16
@@ -20,22 +23,23 @@ Sheet {
             bottomPadding: 8
         }
         Repeater {
-            model: quiz.debugRows
+            model: debugSheet.quiz.debugRows
             Item {
+                id: debugRow
                 required property var modelData
                 width: parent.width
                 height: 34
                 Text {
                     anchors.left: parent.left
                     anchors.verticalCenter: parent.verticalCenter
-                    text: modelData.label
+                    text: debugRow.modelData.label
                     font.pixelSize: 15
                     color: Theme.label
                 }
                 Text {
                     anchors.right: parent.right
                     anchors.verticalCenter: parent.verticalCenter
-                    text: modelData.value
+                    text: debugRow.modelData.value
                     font.pixelSize: 15
                     color: Theme.secondaryLabel
                 }

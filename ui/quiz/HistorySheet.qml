@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls.Basic
 import Sorimo
@@ -7,8 +9,8 @@ Sheet {
     id: historySheet
     property TestScreenModel quiz
     objectName: "historySheet"
-    visible: quiz.showHistory
-    onClosed: quiz.showHistory = false
+    visible: historySheet.quiz.showHistory
+    onClosed: historySheet.quiz.showHistory = false
 
     Text {
         id: historyHeading
@@ -20,7 +22,7 @@ Sheet {
         color: Theme.label
     }
     Text {
-        visible: quiz.historyEntries.length === 0
+        visible: historySheet.quiz.historyEntries.length === 0
         anchors.top: historyHeading.bottom
         anchors.topMargin: 16
         x: 16
@@ -40,21 +42,23 @@ Sheet {
         anchors.rightMargin: 16
         anchors.bottomMargin: 8
         clip: true
-        model: quiz.historyEntries
+        model: historySheet.quiz.historyEntries
         delegate: Column {
+            id: answerGroup
             required property var modelData
             required property int index
             width: historyList.width
             Rectangle {
-                visible: index > 0
+                visible: answerGroup.index > 0
                 x: 4
                 width: parent.width - 4
                 height: 0.5
                 color: Theme.separator
             }
             Repeater {
-                model: modelData.lines
+                model: answerGroup.modelData.lines
                 Item {
+                    id: answerLine
                     required property var modelData
                     width: historyList.width
                     height: Math.max(48, desc.implicitHeight + 8)
@@ -64,15 +68,15 @@ Sheet {
                         spacing: 8
                         HistoryItemChip {
                             anchors.verticalCenter: parent.verticalCenter
-                            item: modelData.item
-                            color: modelData.color
-                            fontFamily: Theme.jpFamily(quiz.fontType)
+                            item: answerLine.modelData.item
+                            color: answerLine.modelData.color
+                            fontFamily: Theme.jpFamily(historySheet.quiz.fontType)
                         }
                         Text {
                             id: desc
                             anchors.verticalCenter: parent.verticalCenter
                             width: parent.width - x
-                            text: modelData.description
+                            text: answerLine.modelData.description
                             font.pixelSize: 11
                             color: Theme.secondaryLabel
                             maximumLineCount: 3
@@ -82,7 +86,7 @@ Sheet {
                     }
                     MouseArea {
                         anchors.fill: parent
-                        onClicked: quiz.openHistoryDetail(modelData.item)
+                        onClicked: historySheet.quiz.openHistoryDetail(answerLine.modelData.item)
                     }
                 }
             }

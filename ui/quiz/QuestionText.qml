@@ -5,7 +5,7 @@ import Sorimo
 Item {
     id: q
     property string text
-    property var style: ({})
+    property questionStyle style
     signal longPressed()
     implicitHeight: Math.max(150, label.implicitHeight + 24)
 
@@ -22,12 +22,12 @@ Item {
         verticalAlignment: Text.AlignVCenter
         text: q.text
         font.family: q.style.family || Theme.uiFont
-        font.pixelSize: q.style.size || 24
+        font.pixelSize: q.style.size
         font.weight: q.style.japanese ? Font.Normal : Font.Medium
-        wrapMode: (q.style.lines || 1) > 1 ? Text.Wrap : Text.NoWrap
-        maximumLineCount: q.style.lines || 1
-        fontSizeMode: (q.style.lines || 1) > 1 ? Text.Fit : Text.HorizontalFit
-        minimumPixelSize: Math.round((q.style.size || 24) * (q.style.minimumScale || 0.5))
+        wrapMode: q.style.lines > 1 ? Text.Wrap : Text.NoWrap
+        maximumLineCount: q.style.lines
+        fontSizeMode: q.style.lines > 1 ? Text.Fit : Text.HorizontalFit
+        minimumPixelSize: Math.round(q.style.size * q.style.minimumScale)
         color: Theme.label
     }
     TapHandler {

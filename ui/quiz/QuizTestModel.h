@@ -33,7 +33,7 @@ public:
 
 // Multiple choice: a grid of answers, each with "Sure" and "Not sure" (or one
 // button: tap = sure, long press = not sure), and the bottom button.
-class QuizTestModel : public TestViewModel {
+class QuizTestModel : public sorimo::TestViewModel {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(bool answered READ answered NOTIFY stateChanged)

@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls.Basic
 import Sorimo
@@ -203,21 +205,16 @@ FocusScope {
             focus: true
             property string key: quiz.questionKey
             onKeyChanged: reload()
+            // A new question gets a new view of its kind, made for it.
             function reload() {
-                sourceComponent = undefined
+                source = ""
                 if (key === "") return
-                const kind = quiz.bodyKind
-                sourceComponent = kind === "drawing" ? drawingView : kind === "text" ? textView
-                                : kind === "composition" ? compositionView : quizView
-                if (item) item.forceActiveFocus()
+                setSource(quiz.bodyView, { screen: quiz })
+                forceActiveFocus()  // the view (focus: true) gets it inside the loader
             }
         }
     }
 
-    Component { id: quizView; QuizTestView { screen: quiz } }
-    Component { id: textView; TextTestView { screen: quiz } }
-    Component { id: compositionView; CompositionTestView { screen: quiz } }
-    Component { id: drawingView; DrawingTestView { screen: quiz; onItemTap: item => quiz.openDetail(item) } }
 
     // A failed swap: the question stays, the bar says why.
     ErrorBar {

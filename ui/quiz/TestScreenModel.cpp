@@ -10,7 +10,8 @@
 #include "dictionary/ItemText.h"
 #include "engine/Clock.h"
 #include "ui/shell/Palette.h"
-#include "ui/quiz/QuizWidgets.h"
+#include "ui/quiz/QuestionStyle.h"
+#include "ui/shell/StatsBarSections.h"
 #include "ui/shell/Services.h"
 
 namespace sorimo {
@@ -148,17 +149,28 @@ QString TestScreenModel::questionKey() const {
     return QString::number(runner_->questionSerial());
 }
 
-QString TestScreenModel::bodyKind() const {
-    if (!runner_ || !runner_->question()) return {};
+TestScreenModel::BodyKind TestScreenModel::bodyKind() const {
+    if (!runner_ || !runner_->question()) return NoBody;
     switch (runner_->question()->testType) {
     case TestType::hiraganaDrawing:
     case TestType::katakanaDrawing:
-    case TestType::kanjiDrawing: return "drawing";
+    case TestType::kanjiDrawing: return DrawingBody;
     case TestType::hiraganaToRomajiText:
-    case TestType::katakanaToRomajiText: return "text";
-    case TestType::kanjiComposition: return "composition";
-    default: return "quiz";
+    case TestType::katakanaToRomajiText: return TextBody;
+    case TestType::kanjiComposition: return CompositionBody;
+    default: return ChoiceBody;
     }
+}
+
+QUrl TestScreenModel::bodyView() const {
+    switch (bodyKind()) {
+    case NoBody: return {};
+    case ChoiceBody: return QUrl("qrc:/qt/qml/Sorimo/quiz/QuizTestView.qml");
+    case TextBody: return QUrl("qrc:/qt/qml/Sorimo/quiz/TextTestView.qml");
+    case CompositionBody: return QUrl("qrc:/qt/qml/Sorimo/quiz/CompositionTestView.qml");
+    case DrawingBody: return QUrl("qrc:/qt/qml/Sorimo/strokes/DrawingTestView.qml");
+    }
+    return {};
 }
 
 bool TestScreenModel::hasLastAnswer() const { return runner_ && !runner_->history().empty(); }

@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QObject>
+#include <QUrl>
 #include <QPointer>
 #include <QString>
 #include <QVariant>
@@ -103,7 +104,9 @@ class TestScreenModel : public QObject, public QQmlParserStatus {
     Q_PROPERTY(QVariantList statsSections READ statsSections NOTIFY runnerStateChanged)
     Q_PROPERTY(QString statsAccessibleText READ statsAccessibleText NOTIFY runnerStateChanged)
     Q_PROPERTY(QString questionKey READ questionKey NOTIFY questionChanged)
-    Q_PROPERTY(QString bodyKind READ bodyKind NOTIFY questionChanged)
+    Q_PROPERTY(BodyKind bodyKind READ bodyKind NOTIFY questionChanged)
+    // The view the question's kind is answered in, made by the screen's loader.
+    Q_PROPERTY(QUrl bodyView READ bodyView NOTIFY questionChanged)
     Q_PROPERTY(bool hasLastAnswer READ hasLastAnswer NOTIFY historyChanged)
     Q_PROPERTY(sorimo::LastAnswer lastAnswer READ lastAnswer NOTIFY historyChanged)
     Q_PROPERTY(QVariantList historyEntries READ historyEntries NOTIFY historyChanged)
@@ -145,7 +148,10 @@ public:
     QVariantList statsSections() const;
     QString statsAccessibleText() const;
     QString questionKey() const;
-    QString bodyKind() const;
+    enum BodyKind { NoBody, ChoiceBody, TextBody, CompositionBody, DrawingBody };
+    Q_ENUM(BodyKind)
+    BodyKind bodyKind() const;
+    QUrl bodyView() const;
     bool hasLastAnswer() const;
     LastAnswer lastAnswer() const;
     QVariantList historyEntries() const;  // of HistoryRow, newest first

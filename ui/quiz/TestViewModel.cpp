@@ -5,7 +5,8 @@
 
 #include "dictionary/ItemText.h"
 #include "ui/shell/Palette.h"
-#include "ui/quiz/QuizWidgets.h"
+#include "ui/quiz/QuestionStyle.h"
+#include "ui/shell/StatsBarSections.h"
 
 namespace sorimo {
 
@@ -41,9 +42,9 @@ QString TestViewModel::questionText() const {
     return QString::fromStdString(sorimo::questionText(question_->item, question_->testType, kanaWords()));
 }
 
-QVariantMap TestViewModel::questionStyle() const {
+QuestionStyle TestViewModel::questionStyle() const {
     if (!question_) return {};
-    return questionStyleVariant(question_->testType, runner_ ? runner_->settings().fontType : FontType::mincho);
+    return sorimo::questionStyle(question_->testType, runner_ ? runner_->settings().fontType : FontType::mincho);
 }
 
 QString TestViewModel::fontFamily() const {

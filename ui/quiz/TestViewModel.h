@@ -8,6 +8,7 @@
 #include <qqmlintegration.h>
 
 #include "engine/Question.h"
+#include "ui/quiz/QuestionStyle.h"
 #include "ui/quiz/TestScreenModel.h"
 
 namespace sorimo {
@@ -19,7 +20,7 @@ class TestViewModel : public QObject {
     QML_ANONYMOUS
     Q_PROPERTY(sorimo::TestScreenModel* screen READ screen WRITE setScreen NOTIFY questionChanged)
     Q_PROPERTY(QString questionText READ questionText NOTIFY questionChanged)
-    Q_PROPERTY(QVariantMap questionStyle READ questionStyle NOTIFY questionChanged)
+    Q_PROPERTY(sorimo::QuestionStyle questionStyle READ questionStyle NOTIFY questionChanged)
     Q_PROPERTY(QString fontFamily READ fontFamily NOTIFY questionChanged)
     Q_PROPERTY(QString testType READ testTypeName NOTIFY questionChanged)
 
@@ -29,7 +30,7 @@ public:
     void setScreen(TestScreenModel* screen);
 
     QString questionText() const;
-    QVariantMap questionStyle() const;
+    QuestionStyle questionStyle() const;
     QString fontFamily() const;
     QString testTypeName() const;
 

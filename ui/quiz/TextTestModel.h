@@ -8,7 +8,7 @@
 namespace sorimo {
 
 // Typed romaji for a kana.
-class TextTestModel : public TestViewModel {
+class TextTestModel : public sorimo::TestViewModel {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QString input READ input WRITE setInput NOTIFY stateChanged)

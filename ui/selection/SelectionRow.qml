@@ -48,7 +48,7 @@ Item {
     Rectangle {
         id: actionButton
         objectName: "swipeAction"
-        readonly property real restWidth: 96
+        readonly property real restWidth: row.screen ? row.screen.swipeButtonWidth : 0
         anchors.right: parent.right
         width: Math.max(restWidth, -row.offset)
         height: parent.height

@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls.Basic
 import Sorimo
@@ -80,6 +82,7 @@ Item {
                 Repeater {
                     model: [{ text: "JLPT", value: "jlpt" }, { text: "RTK", value: "rtk" }, { text: "RTK6", value: "rtk6" }]
                     Rectangle {
+                        id: segment
                         required property var modelData
                         objectName: "segment_" + modelData.value
                         width: (picker.width - 4) / 3
@@ -90,12 +93,12 @@ Item {
                         border.color: Theme.gray4
                         Text {
                             anchors.centerIn: parent
-                            text: modelData.text
+                            text: segment.modelData.text
                             font.pixelSize: 13
-                            font.weight: selection.classification === modelData.value ? Font.DemiBold : Font.Normal
+                            font.weight: selection.classification === segment.modelData.value ? Font.DemiBold : Font.Normal
                             color: Theme.label
                         }
-                        MouseArea { anchors.fill: parent; onClicked: selection.classification = modelData.value }
+                        MouseArea { anchors.fill: parent; onClicked: selection.classification = segment.modelData.value }
                     }
                 }
             }
@@ -117,6 +120,7 @@ Item {
             boundsBehavior: Flickable.StopAtBounds
             model: selection.classifiers
             delegate: Rectangle {
+                id: tab
                 required property var modelData
                 required property int index
                 objectName: "tab_" + index
@@ -132,19 +136,19 @@ Item {
                     spacing: 2
                     Text {
                         anchors.horizontalCenter: parent.horizontalCenter
-                        text: modelData.label
+                        text: tab.modelData.label
                         font.pixelSize: 13
-                        font.weight: chosen ? Font.DemiBold : Font.Normal
-                        color: chosen ? Theme.primaryDark : Theme.label
+                        font.weight: tab.chosen ? Font.DemiBold : Font.Normal
+                        color: tab.chosen ? Theme.primaryDark : Theme.label
                     }
                     Text {
                         anchors.horizontalCenter: parent.horizontalCenter
-                        text: modelData.enabledCount
+                        text: tab.modelData.enabledCount
                         font.pixelSize: 11
                         color: Theme.secondaryLabel
                     }
                 }
-                MouseArea { anchors.fill: parent; onClicked: selection.chooseTab(modelData.id) }
+                MouseArea { anchors.fill: parent; onClicked: selection.chooseTab(tab.modelData.id) }
             }
         }
 
@@ -239,25 +243,22 @@ Item {
         objectName: "savedSheet"
         visible: selection.showSaved
         onClosed: selection.showSaved = false
+        Text {
+            objectName: "noSavedSelections"
+            visible: selection.savedSelections.length === 0
+            x: 16
+            y: 20
+            text: "No saved selections yet"
+            font.pixelSize: 15
+            color: Theme.secondaryLabel
+        }
         ListView {
             anchors.fill: parent
             anchors.topMargin: 8
             clip: true
             model: selection.savedSelections
-            header: Item {
-                visible: selection.savedSelections.length === 0
-                width: ListView.view ? ListView.view.width : 0
-                height: visible ? noSaved.implicitHeight + 24 : 0
-                Text {
-                    id: noSaved
-                    x: 16
-                    y: 12
-                    text: "No saved selections yet"
-                    font.pixelSize: 15
-                    color: Theme.secondaryLabel
-                }
-            }
             delegate: Item {
+                id: itemRow
                 required property var modelData
                 required property int index
                 width: ListView.view.width
@@ -266,8 +267,8 @@ Item {
                     x: 16
                     anchors.verticalCenter: parent.verticalCenter
                     spacing: 2
-                    Text { text: modelData.name; font.pixelSize: 16; color: Theme.label }
-                    Text { text: modelData.countText; font.pixelSize: 12; color: Theme.secondaryLabel }
+                    Text { text: itemRow.modelData.name; font.pixelSize: 16; color: Theme.label }
+                    Text { text: itemRow.modelData.countText; font.pixelSize: 12; color: Theme.secondaryLabel }
                 }
                 Row {
                     anchors.right: parent.right
@@ -275,16 +276,16 @@ Item {
                     anchors.verticalCenter: parent.verticalCenter
                     spacing: 16
                     BarButton {
-                        objectName: "loadSelection_" + index
+                        objectName: "loadSelection_" + itemRow.index
                         text: "Load selection"
-                        onClicked: selection.loadSaved(modelData.id)
+                        onClicked: selection.loadSaved(itemRow.modelData.id)
                     }
                     BarButton {
-                        objectName: "deleteSelection_" + index
+                        objectName: "deleteSelection_" + itemRow.index
                         icon: "trash"
                         accessibleName: "Delete"
                         tint: Theme.red
-                        onClicked: selection.deleteSaved(modelData.id)
+                        onClicked: selection.deleteSaved(itemRow.modelData.id)
                     }
                 }
                 Rectangle { anchors.bottom: parent.bottom; x: 16; width: parent.width - 16; height: 0.5; color: Theme.separator }

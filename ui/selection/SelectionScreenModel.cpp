@@ -3,6 +3,7 @@
 #include <QThreadPool>
 #include <QVariantMap>
 
+#include "dictionary/Dictionary.h"
 #include "tasks/Background.h"
 #include "dictionary/ItemText.h"
 #include "ui/shell/Palette.h"
@@ -147,7 +148,7 @@ void SelectionScreenModel::loadClassifiers() {
     runDb<std::vector<ClassifierRow>>(
         [table, cls](SorimoDatabase& db) {
             std::int64_t maxFreq = 0;
-            if (table == SelectionTable::word) maxFreq = db.sql.scalarInt("SELECT MAX(freq) FROM words").value_or(0);
+            if (table == SelectionTable::word) maxFreq = maxWordFrequency(db);
             LearningDbView view = selectionViewFor(db, table);
             std::vector<ClassifierRow> rows;
             for (const Classifier& c : getClassifiers(cls, maxFreq))

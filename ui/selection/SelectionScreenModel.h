@@ -63,6 +63,8 @@ class SelectionScreenModel : public QObject, public QQmlParserStatus {
     Q_PROPERTY(QVariantList classifiers READ classifiers NOTIFY classifiersChanged)
     Q_PROPERTY(QString selectedClassifierId READ selectedClassifierId NOTIFY classifiersChanged)
     Q_PROPERTY(QObject* items READ itemsModel CONSTANT)
+    // How wide a row's swipe action rests when a partial swipe leaves it showing.
+    Q_PROPERTY(double swipeButtonWidth READ swipeButtonWidth CONSTANT)
     Q_PROPERTY(int itemCount READ itemCount NOTIFY itemsChanged)
     Q_PROPERTY(QVariantList statsSections READ statsSections NOTIFY statsChanged)
     Q_PROPERTY(QString statsAccessibleText READ statsAccessibleText NOTIFY statsChanged)
@@ -84,6 +86,7 @@ public:
     enum SwipeOutcome { CloseSwipe, RevealButton, ToggleRow };
     Q_ENUM(SwipeOutcome)
     static constexpr double kSwipeButtonWidth = 96;
+    static double swipeButtonWidth() { return kSwipeButtonWidth; }
 
     explicit SelectionScreenModel(QObject* parent = nullptr);
     ~SelectionScreenModel() override;

@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls.Basic
 import Sorimo
@@ -68,6 +70,7 @@ Item {
                 Repeater {
                     model: about.sources
                     Column {
+                        id: source
                         required property var modelData
                         required property int index
                         objectName: "source_" + index
@@ -77,7 +80,7 @@ Item {
                         Text {
                             objectName: "sourceName"
                             width: parent.width - 32
-                            text: modelData.name
+                            text: source.modelData.name
                             wrapMode: Text.Wrap
                             font.pixelSize: 16
                             font.weight: Font.DemiBold
@@ -85,14 +88,14 @@ Item {
                         }
                         Text {
                             width: parent.width - 32
-                            text: modelData.licence
+                            text: source.modelData.licence
                             wrapMode: Text.Wrap
                             font.pixelSize: 13
                             color: Theme.label
                         }
                         Text {
                             width: parent.width - 32
-                            text: "<a href=\"" + modelData.link + "\">" + modelData.link + "</a>"
+                            text: "<a href=\"" + source.modelData.link + "\">" + modelData.link + "</a>"
                             textFormat: Text.StyledText
                             linkColor: Theme.primary
                             font.pixelSize: 13
@@ -105,7 +108,7 @@ Item {
                         }
                         Text {
                             width: parent.width - 32
-                            text: modelData.description
+                            text: source.modelData.description
                             wrapMode: Text.Wrap
                             font.pixelSize: 12
                             color: Theme.secondaryLabel

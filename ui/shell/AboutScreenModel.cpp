@@ -5,6 +5,7 @@
 #include <QThreadPool>
 #include <QVariantMap>
 
+#include "dictionary/Dictionary.h"
 #include "tasks/Background.h"
 #include "ui/shell/Services.h"
 
@@ -62,16 +63,14 @@ void AboutScreenModel::reload() {
     SorimoDatabase* db = &uiDatabase();
     struct Info {
         std::map<std::string, std::string> info;
-        std::int64_t kanji = 0, words = 0, strokes = 0;
+        DictionaryCounts counts;
     };
     runInBackground(
         readPool(), this,
         [db] {
             Info i;
             i.info = db->dictionaryInfo();
-            i.kanji = db->sql.scalarInt("SELECT COUNT(*) FROM kanjis WHERE radical = 0").value_or(0);
-            i.words = db->sql.scalarInt("SELECT COUNT(*) FROM words").value_or(0);
-            i.strokes = db->sql.scalarInt("SELECT COUNT(DISTINCT id_item) FROM item_strokes").value_or(0);
+            i.counts = dictionaryCounts(*db);
             return i;
         },
         [](AboutScreenModel& self, Outcome<Info> r) {
@@ -88,9 +87,9 @@ void AboutScreenModel::reload() {
             QString build = get("build_id");
             QString head = build.isEmpty() ? QString("Dictionary (build not recorded)")
                                            : "Dictionary build " + build + ", built on " + get("built_on");
-            self.dictionaryText_ = head + "\n" + l.toString(qlonglong(r.value->kanji)) + " kanji, " +
-                                   l.toString(qlonglong(r.value->words)) + " words, strokes for " +
-                                   l.toString(qlonglong(r.value->strokes)) + " characters";
+            self.dictionaryText_ = head + "\n" + l.toString(qlonglong(r.value->counts.kanji)) + " kanji, " +
+                                   l.toString(qlonglong(r.value->counts.words)) + " words, strokes for " +
+                                   l.toString(qlonglong(r.value->counts.withStrokes)) + " characters";
             self.errorText_.clear();
             emit self.changed();
         });

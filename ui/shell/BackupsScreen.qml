@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Dialogs
@@ -81,12 +83,13 @@ Item {
                 Repeater {
                     model: backups.backups
                     Column {
+                        id: backupRow
                         required property var modelData
                         required property int index
                         width: parent.width
                         RowDivider {}
                         Item {
-                            objectName: "backup_" + index
+                            objectName: "backup_" + backupRow.index
                             width: parent.width
                             height: 56
                             Column {
@@ -98,14 +101,14 @@ Item {
                                 Text {
                                     width: parent.width
                                     elide: Text.ElideRight
-                                    text: modelData.date
+                                    text: backupRow.modelData.date
                                     font.pixelSize: 15
                                     color: Theme.label
                                 }
                                 Text {
                                     width: parent.width
                                     elide: Text.ElideRight
-                                    text: modelData.details
+                                    text: backupRow.modelData.details
                                     font.pixelSize: 12
                                     color: Theme.secondaryLabel
                                 }
@@ -123,11 +126,11 @@ Item {
                                     font.pixelSize: 15
                                     color: restoreButton.enabled ? Theme.primary : Theme.secondaryLabel
                                 }
-                                enabled: !backups.busy && modelData.readable
+                                enabled: !backups.busy && backupRow.modelData.readable
                                 onClicked: {
-                                    page.restoreIndex = index
-                                    confirmRestore.message = "Your progress goes back to " + modelData.date +
-                                        " (" + modelData.answers + "). What you have now is backed up first."
+                                    page.restoreIndex = backupRow.index
+                                    confirmRestore.message = "Your progress goes back to " + backupRow.modelData.date +
+                                        " (" + backupRow.modelData.answers + "). What you have now is backed up first."
                                     confirmRestore.open()
                                 }
                             }

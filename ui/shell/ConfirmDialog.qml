@@ -28,7 +28,9 @@ Dialog {
     // The title is drawn in the content, centred: the style's own header would show it twice.
     header: null
     background: Rectangle { radius: 14; color: Theme.background }
-    contentItem: Column {
+    // The extra content is given by id (the default property): made at once
+    // rather than deferred, which a dialog of a few lines does not notice.
+    contentItem: Column { // qmllint disable deferred-property-id
         width: dialog.width
         Column {
             width: parent.width

@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls.Basic
 import Sorimo
@@ -36,19 +38,20 @@ Sheet {
         Repeater {
             model: sheet.rows
             Row {
+                id: keyRow
                 required property var modelData
                 width: parent.width
                 spacing: 12
                 Text {
                     width: 150
-                    text: modelData[0]
+                    text: keyRow.modelData[0]
                     font.pixelSize: 14
                     font.weight: Font.DemiBold
                     color: Theme.label
                 }
                 Text {
                     width: parent.width - 162
-                    text: modelData[1]
+                    text: keyRow.modelData[1]
                     wrapMode: Text.Wrap
                     font.pixelSize: 14
                     color: Theme.label

@@ -15,8 +15,8 @@ ApplicationWindow {
     height: 860
     minimumWidth: 360
     minimumHeight: 560
-    // The window names the screen on show.
-    title: stack.currentItem && stack.currentItem.pageTitle ? stack.currentItem.pageTitle + " \u2013 Sorimo" : "Sorimo"
+    // The window names the screen on show: any screen, each with its pageTitle.
+    title: stack.currentItem && stack.currentItem.pageTitle ? stack.currentItem.pageTitle + " \u2013 Sorimo" : "Sorimo" // qmllint disable
     // Wider than a screen's readable width: the screens stay in a centred column.
     readonly property real contentWidth: Math.min(width, 720)
     color: width > contentWidth ? Theme.gray6 : Theme.background

@@ -30,7 +30,7 @@ std::vector<TestEntry> testEntries(SectionKind s);
 struct Route {
     Q_GADGET
     QML_VALUE_TYPE(route)
-    Q_PROPERTY(QString kind READ kindText)
+    Q_PROPERTY(Kind kind MEMBER kind)
     Q_PROPERTY(QString section READ sectionText)
     Q_PROPERTY(QString title MEMBER title)
     Q_PROPERTY(QList<int> testTypes READ testTypeCodes)
@@ -41,6 +41,7 @@ struct Route {
 
 public:
     enum class Kind { section, test, selection, stats, settings, about, backups };
+    Q_ENUM(Kind)
 
     static Route toSection(SectionKind s);
     static Route toTest(QString title, std::vector<TestType> types);
@@ -50,6 +51,7 @@ public:
     static Route toAbout();
     static Route toBackups();
 
+    // The kind's name, for logs and test traces.
     QString kindText() const;
     QString sectionText() const { return kind == Kind::section ? text(section) : QString(); }
     QList<int> testTypeCodes() const;

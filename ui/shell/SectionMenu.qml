@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls.Basic
 import Sorimo
@@ -49,29 +51,39 @@ Item {
         }
     }
 
-    ListView {
+    // The quizzes, then the selection: few rows, scrolled together when the
+    // window is short.
+    Flickable {
         id: list
         anchors.top: dueLine.bottom
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.bottom: parent.bottom
         clip: true
-        model: Menus.sectionEntries(page.section)
-        delegate: ListRow {
-            required property var modelData
-            required property int index
-            objectName: "entry_" + index
+        contentHeight: rows.height
+        boundsBehavior: Flickable.StopAtBounds
+        Column {
+            id: rows
             width: list.width
-            text: modelData.label
-            onClicked: page.router.push(modelData.route)
-        }
-        footer: ListRow {
-            readonly property var entry: Menus.selectionEntry(page.section)
-            objectName: "selectionRow"
-            width: list.width
-            text: entry.label
-            textColor: Theme.primaryDark
-            onClicked: page.router.push(entry.route)
+            Repeater {
+                model: Menus.sectionEntries(page.section)
+                ListRow {
+                    required property var modelData
+                    required property int index
+                    objectName: "entry_" + index
+                    width: list.width
+                    text: modelData.label
+                    onClicked: page.router.push(modelData.route)
+                }
+            }
+            ListRow {
+                readonly property var entry: Menus.selectionEntry(page.section)
+                objectName: "selectionRow"
+                width: list.width
+                text: entry.label
+                textColor: Theme.primaryDark
+                onClicked: page.router.push(entry.route)
+            }
         }
     }
 }

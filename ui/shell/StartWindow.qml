@@ -10,7 +10,6 @@ Window {
     id: win
     objectName: "startWindow"
     required property StartupModel startup
-    readonly property bool choosing: win.startup.phase === "damaged" || win.startup.phase === "missing"
     width: 560
     height: 380
     title: "Sorimo"
@@ -24,7 +23,7 @@ Window {
 
         BusyIndicator {
             anchors.horizontalCenter: parent.horizontalCenter
-            running: win.startup.phase === "upgrading" || win.startup.phase === "waiting" || win.startup.busy
+            running: win.startup.working
             visible: running
         }
         Text {
@@ -44,15 +43,13 @@ Window {
             wrapMode: Text.Wrap
             font.pixelSize: 13
             color: Theme.secondaryLabel
-            text: win.startup.phase === "damaged" && !win.startup.hasBackup
-                  ? win.startup.message + "\nNo backup was found. Starting fresh keeps the damaged file aside; nothing is deleted."
-                  : win.startup.message
+            text: win.startup.shownMessage
             visible: text !== ""
         }
         Button {
             objectName: "restoreBackupButton"
             anchors.horizontalCenter: parent.horizontalCenter
-            visible: win.choosing && win.startup.hasBackup
+            visible: win.startup.choosing && win.startup.hasBackup
             enabled: !win.startup.busy
             text: win.startup.backupText
             onClicked: win.startup.restoreBackup()
@@ -60,7 +57,7 @@ Window {
         Button {
             objectName: "startFreshButton"
             anchors.horizontalCenter: parent.horizontalCenter
-            visible: win.choosing
+            visible: win.startup.choosing
             enabled: !win.startup.busy
             text: win.startup.freshText
             onClicked: win.startup.startFresh()
@@ -68,14 +65,14 @@ Window {
         Button {
             objectName: "quitButton"
             anchors.horizontalCenter: parent.horizontalCenter
-            visible: win.choosing || win.startup.phase === "waiting" || win.startup.phase === "failed"
+            visible: win.startup.canQuit
             text: "Quit"
             onClicked: Qt.quit()
         }
         Button {
             objectName: "continueButton"
             anchors.horizontalCenter: parent.horizontalCenter
-            visible: win.startup.phase === "upgraded"
+            visible: win.startup.canContinue
             text: "Continue"
             onClicked: win.startup.proceed()
         }

@@ -1,5 +1,7 @@
 #include "ui/shell/StartupModel.h"
 
+#include <QMetaEnum>
+
 #include <QCoreApplication>
 #include <QLocale>
 #include <QPointer>
@@ -50,22 +52,32 @@ StartupModel::StartupModel(fs::path data, fs::path shipped, std::shared_ptr<Data
 }
 
 QString StartupModel::title() const {
-    if (phase_ == "waiting") return "Waiting for your progress file";
-    if (phase_ == "failed") return "Sorimo cannot start";
-    if (phase_ == "damaged") return "Your progress file cannot be read";
-    if (phase_ == "missing") return "Your progress file is missing";
-    if (phase_ == "upgraded") return updateFailed_ ? "The dictionary could not be updated" : "Dictionary updated";
+    if (phase_ == Waiting) return "Waiting for your progress file";
+    if (phase_ == Failed) return "Sorimo cannot start";
+    if (phase_ == Damaged) return "Your progress file cannot be read";
+    if (phase_ == Missing) return "Your progress file is missing";
+    if (phase_ == Upgraded) return updateFailed_ ? "The dictionary could not be updated" : "Dictionary updated";
     return "Updating the dictionary. Your progress is kept.";
 }
 
 QString StartupModel::freshText() const {
-    return phase_ == "missing" ? "Start fresh (your backups are kept)" : "Start fresh (the damaged file is kept aside)";
+    return phase_ == Missing ? "Start fresh (your backups are kept)" : "Start fresh (the damaged file is kept aside)";
 }
 
-void StartupModel::setPhase(const QString& phase) {
+QString StartupModel::phaseName(Phase phase) {
+    return QString::fromLatin1(QMetaEnum::fromType<Phase>().valueToKey(phase));
+}
+
+QString StartupModel::shownMessage() const {
+    if (phase_ == Damaged && !hasBackup())
+        return message_ + "\nNo backup was found. Starting fresh keeps the damaged file aside; nothing is deleted.";
+    return message_;
+}
+
+void StartupModel::setPhase(Phase phase) {
     phase_ = phase;
     emit changed();
-    if (phase == "ready") emit ready();
+    if (phase == Ready) emit ready();
 }
 
 void StartupModel::start() {
@@ -84,23 +96,23 @@ void StartupModel::tryLock() {
         lockPoll_.stop();
         message_ = QString("Sorimo cannot use its data folder %1. %2")
                        .arg(QString::fromStdString(data_.parent_path().string()), QString::fromStdString(describeFailure(e)));
-        setPhase("failed");
+        setPhase(Failed);
         return;
     }
     if (!lock_) {
         // A command-line task has the file: the app opens it once the task is done.
         const QString text = QString("Your progress file is in use by %1. Sorimo opens it as soon as it is free.")
                                  .arg(QString::fromStdString(describeHolder(holder)));
-        if (phase_ != "waiting" || message_ != text) {
+        if (phase_ != Waiting || message_ != text) {
             message_ = text;
-            setPhase("waiting");
+            setPhase(Waiting);
         }
         if (!lockPoll_.isActive()) lockPoll_.start();
         return;
     }
     lockPoll_.stop();
     message_.clear();
-    if (phase_ != "checking") setPhase("checking");
+    if (phase_ != Checking) setPhase(Checking);
     check();
 }
 
@@ -144,7 +156,7 @@ void StartupModel::check() {
             self.busy_ = false;
             if (!outcome.value) {
                 // The check itself failed (a folder that cannot be read): start, and let the open say why.
-                self.setPhase("ready");
+                self.setPhase(Ready);
                 return;
             }
             const Check& c = *outcome.value;
@@ -158,23 +170,23 @@ void StartupModel::check() {
                 if (c.backup) self.message_ += "\n" + QString("backups in %1").arg(QString::fromStdString(backupsFolder(self.data_).string()));
                 for (const fs::path& p : c.aside)
                     self.message_ += "\n" + QString("a file set aside: %1").arg(QString::fromStdString(p.filename().string()));
-                self.setPhase("missing");
+                self.setPhase(Missing);
                 return;
             }
             if (!c.damage.empty()) {
                 self.message_ = QString::fromStdString(c.damage);
-                self.setPhase("damaged");
+                self.setPhase(Damaged);
                 return;
             }
             if (c.upgrade) self.upgrade();
-            else self.setPhase("ready");
+            else self.setPhase(Ready);
         });
 }
 
 void StartupModel::upgrade() {
     busy_ = true;
     message_.clear();
-    setPhase("upgrading");
+    setPhase(Upgrading);
     runInBackground(
         readPool(), this,
         [lock = lock_, shipped = shipped_, guard = QPointer<StartupModel>(this)] {
@@ -223,13 +235,13 @@ void StartupModel::upgrade() {
                                             .arg(QString::fromStdString(r.fromBuild), QString::fromStdString(r.toBuild));
             }
             if (self.upgradeSummary_.isEmpty()) {
-                self.setPhase("ready");
+                self.setPhase(Ready);
                 return;
             }
             std::fprintf(stderr, "%s\n", qPrintable(self.upgradeSummary_));
             // Said once, on the start window, until the user goes on.
             self.message_ = self.upgradeSummary_;
-            self.setPhase("upgraded");
+            self.setPhase(Upgraded);
         });
 }
 
@@ -243,7 +255,7 @@ QString StartupModel::stepText(const QString& step) {
 
 void StartupModel::showStep(const QString& step) {
     const QString text = stepText(step);
-    if (phase_ != "upgrading" || text.isEmpty() || text == message_) return;
+    if (phase_ != Upgrading || text.isEmpty() || text == message_) return;
     message_ = text;
     emit changed();
 }
@@ -271,16 +283,16 @@ void StartupModel::install(const fs::path& source, const QString& failure) {
 }
 
 void StartupModel::restoreBackup() {
-    if (busy_ || (phase_ != "damaged" && phase_ != "missing") || backupFile_.empty()) return;
+    if (busy_ || (phase_ != Damaged && phase_ != Missing) || backupFile_.empty()) return;
     install(backupFile_, "The backup could not be put in place; nothing was changed.");
 }
 
 void StartupModel::proceed() {
-    if (phase_ == "upgraded") setPhase("ready");
+    if (phase_ == Upgraded) setPhase(Ready);
 }
 
 void StartupModel::startFresh() {
-    if (busy_ || (phase_ != "damaged" && phase_ != "missing")) return;
+    if (busy_ || (phase_ != Damaged && phase_ != Missing)) return;
     install(shipped_, "A fresh file could not be put in place; nothing was changed.");
 }
 

@@ -5,7 +5,7 @@
 #include <QVariantMap>
 
 #include "ui/shell/Palette.h"
-#include "ui/stats/StatsData.h"
+#include "ui/stats/ChartGeometry.h"
 
 namespace sorimo {
 

@@ -6,7 +6,7 @@
 #include <qqmlintegration.h>
 #include <vector>
 
-#include "ui/stats/StatsData.h"
+#include "ui/stats/ChartGeometry.h"
 
 namespace sorimo {
 

@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls.Basic
 import Sorimo
@@ -220,6 +222,7 @@ Item {
                         Repeater {
                             model: stats.hardTabs
                             Rectangle {
+                                id: tabButton
                                 required property string modelData
                                 required property int index
                                 objectName: "hardTab_" + index
@@ -231,12 +234,12 @@ Item {
                                 border.color: Theme.gray4
                                 Text {
                                     anchors.centerIn: parent
-                                    text: modelData
+                                    text: tabButton.modelData
                                     font.pixelSize: 13
-                                    font.weight: stats.hardTab === index ? Font.DemiBold : Font.Normal
+                                    font.weight: stats.hardTab === tabButton.index ? Font.DemiBold : Font.Normal
                                     color: Theme.label
                                 }
-                                MouseArea { anchors.fill: parent; onClicked: stats.hardTab = index }
+                                MouseArea { anchors.fill: parent; onClicked: stats.hardTab = tabButton.index }
                             }
                         }
                     }
@@ -266,6 +269,7 @@ Item {
                             objectName: "hardRows"
                             model: stats.hardItems
                             Item {
+                                id: hardRow
                                 required property var modelData
                                 required property int index
                                 objectName: "hardRow_" + index
@@ -276,7 +280,7 @@ Item {
                                     x: 12
                                     width: 22
                                     anchors.verticalCenter: parent.verticalCenter
-                                    text: (index + 1) + "."
+                                    text: (hardRow.index + 1) + "."
                                     font.pixelSize: 12
                                     color: Theme.tertiaryLabel
                                 }
@@ -286,7 +290,7 @@ Item {
                                     anchors.verticalCenter: parent.verticalCenter
                                     width: Math.min(implicitWidth, parent.width * 0.4)
                                     elide: Text.ElideRight
-                                    text: modelData.glyph
+                                    text: hardRow.modelData.glyph
                                     font.family: stats.fontFamily
                                     font.pixelSize: 24
                                     color: Theme.label
@@ -298,7 +302,7 @@ Item {
                                     anchors.rightMargin: 8
                                     anchors.verticalCenter: parent.verticalCenter
                                     elide: Text.ElideRight
-                                    text: modelData.caption
+                                    text: hardRow.modelData.caption
                                     font.pixelSize: 13
                                     color: Theme.secondaryLabel
                                 }
@@ -307,13 +311,13 @@ Item {
                                     anchors.right: hardChevron.left
                                     anchors.rightMargin: 8
                                     anchors.verticalCenter: parent.verticalCenter
-                                    text: modelData.wrongText
+                                    text: hardRow.modelData.wrongText
                                     font.pixelSize: 12
                                     color: Theme.red
                                 }
                                 Icon { id: hardChevron; name: "chevron.right"; size: 11; color: Theme.tertiaryLabel; anchors.right: parent.right; anchors.rightMargin: 12; anchors.verticalCenter: parent.verticalCenter }
-                                RowDivider { visible: index > 0; anchors.top: parent.top; x: 12; width: parent.width - 12 }
-                                MouseArea { anchors.fill: parent; onClicked: stats.openHardItem(index) }
+                                RowDivider { visible: hardRow.index > 0; anchors.top: parent.top; x: 12; width: parent.width - 12 }
+                                MouseArea { anchors.fill: parent; onClicked: stats.openHardItem(hardRow.index) }
                             }
                         }
                     }
@@ -410,6 +414,7 @@ Item {
                 Repeater {
                     model: stats.typeStats
                     Column {
+                        id: typeRow
                         required property var modelData
                         objectName: "typeRow_" + modelData.key
                         width: content.width
@@ -428,31 +433,31 @@ Item {
                                 Item {
                                     width: parent.width
                                     height: titleText.implicitHeight
-                                    Text { id: titleText; text: modelData.title; font.pixelSize: 14; font.weight: Font.Medium; color: Theme.label }
+                                    Text { id: titleText; text: typeRow.modelData.title; font.pixelSize: 14; font.weight: Font.Medium; color: Theme.label }
                                     Row {
                                         anchors.right: parent.right
                                         anchors.verticalCenter: parent.verticalCenter
                                         spacing: 6
-                                        Text { text: modelData.learnedText; font.pixelSize: 12; color: Theme.secondaryLabel }
-                                        Icon { name: modelData.expanded ? "chevron.up" : "chevron.down"; size: 11; color: Theme.secondaryLabel; anchors.verticalCenter: parent.verticalCenter }
+                                        Text { text: typeRow.modelData.learnedText; font.pixelSize: 12; color: Theme.secondaryLabel }
+                                        Icon { name: typeRow.modelData.expanded ? "chevron.up" : "chevron.down"; size: 11; color: Theme.secondaryLabel; anchors.verticalCenter: parent.verticalCenter }
                                     }
                                 }
-                                StatsBar { width: parent.width; sections: modelData.sections; accessibleText: modelData.accessible }
+                                StatsBar { width: parent.width; sections: typeRow.modelData.sections; accessibleText: typeRow.modelData.accessible }
                                 Text {
                                     objectName: "recallText"
                                     visible: text !== ""
                                     width: parent.width
                                     wrapMode: Text.Wrap
-                                    text: modelData.recallText
+                                    text: typeRow.modelData.recallText
                                     font.pixelSize: 12
                                     color: Theme.secondaryLabel
                                 }
                             }
-                            MouseArea { anchors.fill: parent; onClicked: stats.toggleExpanded(modelData.key) }
+                            MouseArea { anchors.fill: parent; onClicked: stats.toggleExpanded(typeRow.modelData.key) }
                         }
                         Column {
                             id: details
-                            visible: modelData.expanded
+                            visible: typeRow.modelData.expanded
                             x: 4
                             width: parent.width - 8
                             topPadding: 6
@@ -461,28 +466,29 @@ Item {
                                 objectName: "learnedLine"
                                 width: details.width
                                 height: 44
-                                visible: modelData.line.length > 0
-                                points: modelData.line
+                                visible: typeRow.modelData.line.length > 0
+                                points: typeRow.modelData.line
                             }
                             Text {
                                 objectName: "learnedLineText"
                                 width: details.width
                                 bottomPadding: 4
                                 wrapMode: Text.Wrap
-                                text: modelData.lineText
+                                text: typeRow.modelData.lineText
                                 font.pixelSize: 11
                                 color: Theme.secondaryLabel
                             }
                             Repeater {
-                                model: [["Learned", modelData.learned], ["Partially known", modelData.partial],
-                                        ["Unknown", modelData.unknown], ["Disabled", modelData.disabled],
-                                        ["Long-term score", modelData.longScore]]
+                                model: [["Learned", typeRow.modelData.learned], ["Partially known", typeRow.modelData.partial],
+                                        ["Unknown", typeRow.modelData.unknown], ["Disabled", typeRow.modelData.disabled],
+                                        ["Long-term score", typeRow.modelData.longScore]]
                                 Item {
+                                    id: figureRow
                                     required property var modelData
                                     width: details.width
                                     height: 16
-                                    Text { text: modelData[0]; font.pixelSize: 12; color: Theme.secondaryLabel }
-                                    Text { anchors.right: parent.right; text: modelData[1]; font.pixelSize: 12; color: Theme.secondaryLabel }
+                                    Text { text: figureRow.modelData[0]; font.pixelSize: 12; color: Theme.secondaryLabel }
+                                    Text { anchors.right: parent.right; text: figureRow.modelData[1]; font.pixelSize: 12; color: Theme.secondaryLabel }
                                 }
                             }
                         }
@@ -505,6 +511,7 @@ Item {
                 Repeater {
                     model: stats.sessions
                     Rectangle {
+                        id: sessionRow
                         required property var modelData
                         width: content.width
                         height: sessionColumn.height + 24
@@ -522,12 +529,12 @@ Item {
                                 Column {
                                     id: left
                                     spacing: 2
-                                    Text { text: modelData.when; font.pixelSize: 14; font.weight: Font.Medium; color: Theme.label }
-                                    Text { text: modelData.correctText; font.pixelSize: 12; color: Theme.secondaryLabel }
+                                    Text { text: sessionRow.modelData.when; font.pixelSize: 14; font.weight: Font.Medium; color: Theme.label }
+                                    Text { text: sessionRow.modelData.correctText; font.pixelSize: 12; color: Theme.secondaryLabel }
                                 }
-                                Text { anchors.right: parent.right; anchors.verticalCenter: parent.verticalCenter; text: modelData.uniqueText; font.pixelSize: 12; color: Theme.secondaryLabel }
+                                Text { anchors.right: parent.right; anchors.verticalCenter: parent.verticalCenter; text: sessionRow.modelData.uniqueText; font.pixelSize: 12; color: Theme.secondaryLabel }
                             }
-                            StatsBar { width: parent.width; sections: modelData.sections; accessibleText: modelData.accessible }
+                            StatsBar { width: parent.width; sections: sessionRow.modelData.sections; accessibleText: sessionRow.modelData.accessible }
                         }
                     }
                 }

@@ -249,17 +249,31 @@ QString learnedLineText(const std::vector<LearnedPoint>& points) {
 }
 }  // namespace
 
+namespace {
+// The heading of an item and knowledge pair's row.
+QString pairTitle(const std::string& key) {
+    static const std::map<std::string, QString> titles{
+        {"hiragana_reading", "Hiragana reading"}, {"katakana_reading", "Katakana reading"},
+        {"kanji_reading", "Kanji reading"},       {"kanji_meaning", "Kanji meaning"},
+        {"kanji_strokes", "Kanji writing"},       {"word_reading", "Word reading"},
+        {"word_meaning", "Word meaning"}};
+    auto it = titles.find(key);
+    return it == titles.end() ? QString::fromStdString(key) : it->second;
+}
+}  // namespace
+
 QVariantList StatsScreenModel::typeStats() const {
     QVariantList out;
     for (const TypeStat& t : data_.typeStats) {
         const ViewStats& s = t.stats;
+        const QString key = QString::fromStdString(t.key);
         out.append(QVariantMap{
-            {"key", t.key},
-            {"title", t.title},
+            {"key", key},
+            {"title", pairTitle(t.key)},
             {"learnedText", QString::number(s.good) + "/" + QString::number(s.bad + s.meh + s.good) + " learned"},
             {"sections", statsSectionsVariant(s)},
             {"accessible", statsAccessibleText(s)},
-            {"expanded", expanded_.contains(t.key)},
+            {"expanded", expanded_.contains(key)},
             {"learned", QVariant::fromValue<qint64>(s.good)},
             {"partial", QVariant::fromValue<qint64>(s.meh)},
             {"unknown", QVariant::fromValue<qint64>(s.bad)},

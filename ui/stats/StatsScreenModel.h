@@ -13,7 +13,7 @@
 
 #include "settings/AppModel.h"
 #include "tasks/Background.h"
-#include "ui/stats/StatsData.h"
+#include "ui/stats/ChartGeometry.h"
 
 #include <QQuickWindow>
 

@@ -16,7 +16,7 @@ namespace sorimo {
 // Order: the strokes are read once per question on the read pool (again only
 // on "Retry" after a failed read); until they are there nothing can be
 // answered and "Next" stays away; the answer goes through the runner.
-class DrawingTestModel : public TestViewModel {
+class DrawingTestModel : public sorimo::TestViewModel {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(int strokeCount READ strokeCount NOTIFY stateChanged)

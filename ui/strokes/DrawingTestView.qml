@@ -7,7 +7,6 @@ FocusScope {
     id: view
     objectName: "drawingTestView"
     property TestScreenModel screen
-    signal itemTap(var item)
     focus: true
 
     DrawingTestModel {

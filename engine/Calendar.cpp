@@ -1,4 +1,4 @@
-#include "ui/stats/Calendar.h"
+#include "engine/Calendar.h"
 
 #include "engine/Clock.h"
 

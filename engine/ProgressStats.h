@@ -1,15 +1,19 @@
 #pragma once
 
-#include <QString>
+// What the progress screen shows, read from the data file in one go: the
+// per-day counts, each item and knowledge pair's figures, the sessions, the
+// hardest items and the reviews falling due. Drawing it is the screen's job.
+
 #include <array>
 #include <cstdint>
 #include <map>
+#include <string>
 #include <vector>
 
-#include "engine/LearningDbView.h"
 #include "dictionary/ItemTypes.h"
+#include "engine/Calendar.h"
+#include "engine/LearningDbView.h"
 #include "engine/Sessions.h"
-#include "ui/stats/Calendar.h"
 
 namespace sorimo {
 
@@ -24,25 +28,6 @@ struct DayBar {
 // last 30 days with practice.
 std::vector<DayBar> groupByDay(const std::vector<DayStatistics>& sessions);
 
-// Where the daily activity chart puts everything.
-struct ChartGeometry {
-    struct Label {
-        QString text;
-        double y = 0;  // vertical centre of the text box, kept so the box lies inside the chart
-    };
-    struct Bar {
-        double x = 0, width = 0, radius = 0;
-        double askedTop = 0, correctTop = 0;
-    };
-    std::int64_t maxY = 1;
-    std::vector<Label> labels;
-    std::vector<Bar> bars;
-};
-// A day's slot is at most this wide; the bar takes 70 % of it.
-inline constexpr double kMaxBarSlot = 36.0;
-// `labelHeight` is the height of a value label's text box.
-ChartGeometry chartGeometry(double width, double height, const std::vector<DayBar>& days, double labelHeight = 12);
-
 // Learned items of one item and knowledge type on a day with a snapshot
 // (the local calendar day of its latest answer; rows written before snapshots
 // were keyed so keep their UTC day).
@@ -53,7 +38,7 @@ struct LearnedPoint {
 };
 
 struct TypeStat {
-    QString key, title;
+    std::string key;  // "hiragana_reading", ...: names the pair to the screen
     ViewStats stats;
     LongStats longStats;
     std::vector<LearnedPoint> learnedOverTime;
@@ -89,11 +74,6 @@ struct HardItem {
     HardRow row;
 };
 
-struct SessionRow {
-    std::int64_t id = 0;
-    double startTime = 0.0;
-    std::int64_t itemCount = 0, correctCount = 0, uniqueItemCount = 0, uniqueCorrectCount = 0;
-};
 
 struct StatsLoaded {
     // Answers, correct answers and first answers of an item per local day, and today.
@@ -101,12 +81,12 @@ struct StatsLoaded {
     std::int64_t today = 0;
     std::vector<TypeStat> typeStats;
     std::vector<DayBar> dayStats;
-    std::vector<SessionRow> sessions;
+    std::vector<SessionRow> sessions;  // the newest 50
     // Per item type (hiragana, katakana, kanji, word).
     std::array<std::vector<HardItem>, 4> hardest;
     // Reviews falling due on each of the next 30 days (today with what is overdue).
     std::vector<std::int64_t> forecast;
-    qint64 loadMs = 0;  // how long the load took, for the open-time log
+    std::int64_t loadMs = 0;  // how long the load took, for the open-time log
 };
 // Every answer counted per local calendar day, with the items met for the
 // first time that day (once each, whatever the test) as its new items.
