@@ -20,6 +20,7 @@
 #include <sstream>
 #include <unistd.h>
 #include <memory>
+#include <variant>
 
 #include "storage/Memory.h"
 #include "settings/AppModel.h"
@@ -240,6 +241,42 @@ int runCommandLine(QCoreApplication& app) {
     }
 }
 
+// One app per data file: a second start hands over to the first. The lock
+// when this is the first; else the exit status to end with
+// (0: handed over, 1: the first does not answer).
+std::variant<std::unique_ptr<sorimo::FileLock>, int> firstInstance(const std::filesystem::path& data) {
+    std::unique_ptr<sorimo::FileLock> instance;
+    sorimo::FileLock::Holder first;
+    try {
+        std::filesystem::create_directories(data.parent_path());
+        instance = sorimo::FileLock::acquire(sorimo::instanceLockFileFor(data), "app", std::chrono::milliseconds(0), &first);
+    } catch (const std::exception&) {
+        // A data folder that cannot be used: the start window says so.
+    }
+    if (!instance && std::filesystem::exists(sorimo::instanceLockFileFor(data))) {
+        if (sorimo::InstanceChannel::handOver(data, QCoreApplication::arguments().mid(1), 5000)) {
+            std::printf("Sorimo is already running: its window was brought to the front.\n");
+            return 0;
+        }
+        std::fprintf(stderr, "Sorimo is already running as %s but does not answer. Close it, then start Sorimo again.\n",
+                     sorimo::describeHolder(first).c_str());
+        return 1;
+    }
+    return instance;
+}
+
+// Logs, once, how long the start took to the main menu's first frame.
+void logFirstFrame(QQuickWindow* window) {
+    // Frames are swapped on the render thread: several can be queued before the first arrives.
+    auto once = std::make_shared<QMetaObject::Connection>();
+    *once = QObject::connect(window, &QQuickWindow::frameSwapped, window, [once] {
+        if (!*once) return;
+        QObject::disconnect(*once);
+        *once = {};
+        qInfo("Start: %lld ms from the program's start to the main menu drawn", static_cast<long long>(processAgeMs()));
+    });
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -261,24 +298,9 @@ int main(int argc, char** argv) {
     locateData();
     const std::filesystem::path data = sorimo::SorimoDatabase::databasePath();
 
-    // One app per data file: a second start hands over to the first and exits.
-    std::unique_ptr<sorimo::FileLock> instance;
-    sorimo::FileLock::Holder first;
-    try {
-        std::filesystem::create_directories(data.parent_path());
-        instance = sorimo::FileLock::acquire(sorimo::instanceLockFileFor(data), "app", std::chrono::milliseconds(0), &first);
-    } catch (const std::exception&) {
-        // A data folder that cannot be used: the start window says so.
-    }
-    if (!instance && std::filesystem::exists(sorimo::instanceLockFileFor(data))) {
-        if (sorimo::InstanceChannel::handOver(data, QCoreApplication::arguments().mid(1), 5000)) {
-            std::printf("Sorimo is already running: its window was brought to the front.\n");
-            return 0;
-        }
-        std::fprintf(stderr, "Sorimo is already running as %s but does not answer. Close it, then start Sorimo again.\n",
-                     sorimo::describeHolder(first).c_str());
-        return 1;
-    }
+    auto first = firstInstance(data);
+    if (const int* status = std::get_if<int>(&first)) return *status;
+    std::unique_ptr<sorimo::FileLock> instance = std::move(std::get<0>(first));
     std::unique_ptr<sorimo::InstanceChannel> channel;
     if (instance) channel = std::make_unique<sorimo::InstanceChannel>(data);
 
@@ -297,17 +319,7 @@ int main(int argc, char** argv) {
         if (!window) return QCoreApplication::exit(1);
         if (sorimo::WindowPlacement::restore(*window, settings)) window->showMaximized();
         else window->show();
-        if (qEnvironmentVariableIsSet("SORIMO_TIMING")) {
-            // Frames are swapped on the render thread: several can be queued before the first arrives.
-            auto once = std::make_shared<QMetaObject::Connection>();
-            *once = QObject::connect(window, &QQuickWindow::frameSwapped, window, [once] {
-                if (!*once) return;
-                QObject::disconnect(*once);
-                *once = {};
-                qInfo("Start: %lld ms from the program's start to the main menu drawn",
-                      static_cast<long long>(processAgeMs()));
-            });
-        }
+        if (qEnvironmentVariableIsSet("SORIMO_TIMING")) logFirstFrame(window);
         sorimo::AppLifecycle::started(sorimo::uiDatabase(), sorimo::SorimoDatabase::databasePath());
     };
     QObject::connect(&app, &QGuiApplication::aboutToQuit, [&window, &settings] {

@@ -175,20 +175,11 @@ ExportReport exportProgress(SQLiteDatabase& db, const fs::path& file) {
     return r;
 }
 
-ImportReport importProgress(SQLiteDatabase& db, const fs::path& file, const ImportLimits& limits) {
-    FileContent content;
-    {
-        PrivateCopy copy(file, workFolderFor(db), limits.fileBytes, kImportRefusal);
-        UntrustedDatabase source(copy.file(), limits.textBytes, limits.readTime, kImportRefusal);
-        content = readProgressFile(source, limits);
-    }
+namespace {
 
-    ImportReport r;
-    Transaction t(db);
-    dropStaging(db);
-    stage(db, content);
-    r.otherBuild = content.buildId != buildIdOfMain(db);
-
+// The file's sessions (each once) and their answers (each once), with the
+// log's indexes and counts kept or rebuilt as the share of new answers says.
+void mergeSessionsAndAnswers(SQLiteDatabase& db, ImportReport& r) {
     const std::string sameSession =
         "m.item_type = s.item_type AND m.test_types = s.test_types AND m.start_time = s.start_time";
     // A session made by this import holds none of the file's answers yet:
@@ -235,7 +226,10 @@ ImportReport importProgress(SQLiteDatabase& db, const fs::path& file, const Impo
     for (const std::string& sql : indexes) db.exec(sql);
     resumeAnswerCounts(db, "main", r.answersAdded > 0);  // no new answer: the counts stand
 
-    // Each score from the side that answered the item last.
+}
+
+// Each score from the side that answered the item last; snapshots the log lacks.
+void mergeScoresAndSnapshots(SQLiteDatabase& db, ImportReport& r) {
     db.exec("INSERT INTO main.item_scores (id, type, short_score, long_score, last_correct) "
             "SELECT i.id, i.type, i.short_score, i.long_score, i.last_correct FROM temp.import_scores i "
             "LEFT JOIN main.item_scores m ON m.id = i.id AND m.type = i.type "
@@ -248,6 +242,10 @@ ImportReport importProgress(SQLiteDatabase& db, const fs::path& file, const Impo
             "meh_count, bad_count, long_score_partition, long_score_sum FROM temp.import_snapshots");
     r.snapshotsAdded = changes(db);
 
+}
+
+// The file's chosen items and saved selections, unioned with ours.
+void mergeChosenItems(SQLiteDatabase& db, ImportReport& r) {
     for (std::string_view table : kItemTables) {
         const std::string T(table);
         // A component is never chosen, whatever the file says.
@@ -271,9 +269,10 @@ ImportReport importProgress(SQLiteDatabase& db, const fs::path& file, const Impo
                 {K});
         r.selectionMembersAdded += changes(db);
     }
-    r.scoresRepaired = repairScoreTimes(db);
-    // The memory follows the merged log.
-    if (r.answersAdded > 0 || memoryStatesMissing(db)) rebuildMemoryStates(db);
+}
+
+// How many of the file's items this dictionary does not have.
+std::int64_t countMissingItems(SQLiteDatabase& db, const FileContent& content) {
     // The file's distinct items gathered here (a few thousand) rather than
     // by a union over every answer in SQL.
     std::set<std::int64_t> items;
@@ -282,10 +281,33 @@ ImportReport importProgress(SQLiteDatabase& db, const fs::path& file, const Impo
     for (const FileAnswer& a : content.answers) items.insert(a.question);
     db.exec("CREATE TEMP TABLE import_items (id INTEGER PRIMARY KEY)");
     for (std::int64_t id : items) db.exec("INSERT INTO temp.import_items VALUES (?)", {id});
-    r.missingItems = db.scalarInt("SELECT COUNT(*) FROM temp.import_items x WHERE x.id NOT IN (SELECT id FROM "
-                                  "main.kanas) AND x.id NOT IN (SELECT id FROM main.kanjis) AND x.id NOT IN (SELECT "
-                                  "id FROM main.words)")
-                         .value_or(0);
+    return db.scalarInt("SELECT COUNT(*) FROM temp.import_items x WHERE x.id NOT IN (SELECT id FROM main.kanas) "
+                        "AND x.id NOT IN (SELECT id FROM main.kanjis) AND x.id NOT IN (SELECT id FROM main.words)")
+        .value_or(0);
+}
+
+}  // namespace
+
+ImportReport importProgress(SQLiteDatabase& db, const fs::path& file, const ImportLimits& limits) {
+    FileContent content;
+    {
+        PrivateCopy copy(file, workFolderFor(db), limits.fileBytes, kImportRefusal);
+        UntrustedDatabase source(copy.file(), limits.textBytes, limits.readTime, kImportRefusal);
+        content = readProgressFile(source, limits);
+    }
+
+    ImportReport r;
+    Transaction t(db);
+    dropStaging(db);
+    stage(db, content);
+    r.otherBuild = content.buildId != buildIdOfMain(db);
+    mergeSessionsAndAnswers(db, r);
+    mergeScoresAndSnapshots(db, r);
+    mergeChosenItems(db, r);
+    r.scoresRepaired = repairScoreTimes(db);
+    // The memory follows the merged log.
+    if (r.answersAdded > 0 || memoryStatesMissing(db)) rebuildMemoryStates(db);
+    r.missingItems = countMissingItems(db, content);
     dropStaging(db);
     t.commit();
     return r;

@@ -311,6 +311,104 @@ void keepDistinctTexts(SorimoDatabase& db, TestType testType, bool kanaWords, Di
     answers = std::move(kept);
 }
 
+// The question's item drawn by the scheduler in use: the forced item, spaced
+// review's pick, or a weighted draw. nullopt when spaced review has nothing
+// due (caught up); `weighted` and `total` hold the weighted draw's figures.
+std::optional<std::int64_t> drawItem(SorimoDatabase& db, const LearningDbView& view, PreparedQuestion& q,
+                                     ChoiceRows& rows, const std::optional<ChoiceMemory>& memory, bool forced,
+                                     const QuestionPolicy& policy, const std::vector<std::int64_t>& avoidIds,
+                                     WeightedItems& weighted, double& total) {
+    std::unordered_set<std::int64_t> avoid;
+    size_t from = avoidIds.size() > kAvoidRecent ? avoidIds.size() - kAvoidRecent : 0;
+    for (size_t i = from; i < avoidIds.size(); ++i) avoid.insert(avoidIds[i]);
+    if (forced) {
+        if (policy.choice == QuestionChoice::spaced) q.spaced = SpacedChoice{SpacedPick::review, *policy.forcedItem};
+        return *policy.forcedItem;
+    }
+    if (policy.choice == QuestionChoice::spaced) {
+        if (!rows.listing) rows.listing = enabledInListingOrder(view);
+        q.spaced = chooseSpaced(db, view, *rows.listing, memory->states, policy.spaced, currentTime(), avoid,
+                                memory->params, policy.shownNotAsked);
+        if (q.caughtUp()) return std::nullopt;
+        return q.spaced->itemId;
+    }
+    // The earliest answer and the counts come from the rows just read: every
+    // enabled item of the view is among them.
+    const std::vector<ScoredItem>& items = rows.items;
+    double minLastAsked = LearningDbView::minLastAsked(items);
+    std::vector<ProbabilityData> records;
+    records.reserve(items.size());
+    for (const ScoredItem& it : items) records.push_back({it.id, it.shortScore, 0.0, it.longScore, 0.0, it.lastAsked});
+    weighted = fillProbabilities(std::move(records), minLastAsked);
+    size_t drawn = weightedDraw(weighted.items, total, avoid);
+    return weighted.items[drawn].itemId;
+}
+
+// The item and its answer choices, shuffled, read as of `dataVersion`.
+void fillAnswers(SorimoDatabase& db, const LearningDbView& view, PreparedQuestion& q, std::int64_t itemId,
+                 const std::vector<ScoredItem>& items, bool kanaWords, DictLocale locale,
+                 std::int64_t dataVersion) {
+    std::vector<std::int64_t> poolIds;
+    poolIds.reserve(items.size());
+    for (const ScoredItem& it : items) poolIds.push_back(it.id);
+    if (q.testType == TestType::kanjiComposition) {
+        q.item = loadItem(db, q.testType, itemId, locale);
+        q.compositionParts = db.getKanjiPartIds(itemId);
+        q.answers = db.getKanjiDataList(pickCompositionAnswers(db, itemId, poolIds), locale, dataVersion);
+        return;
+    }
+    // The answers of a kana or kanji need only the item's id: the item and
+    // its distractors are then read in one statement. A word's distractors
+    // depend on its part of speech, so a word is read first.
+    const ItemType kind = itemTypeOf(q.testType);
+    std::vector<std::int64_t> toLoad{itemId};
+    ItemData asked = kind == ItemType::word    ? loadItem(db, q.testType, itemId, locale)
+                     : kind == ItemType::kanji ? ItemData(KanjiData{itemId})
+                                               : ItemData(KanaData{itemId});
+    for (std::int64_t d : pickNormalAnswers(view, q.testType, asked, poolIds))
+        if (d != itemId) toLoad.push_back(d);
+    std::vector<ItemData> answers;
+    if (kind == ItemType::word) {
+        toLoad.erase(toLoad.begin());
+        q.item = asked;
+        answers.push_back(q.item);
+        for (ItemData& a : loadItems(db, q.testType, toLoad, locale, dataVersion)) answers.push_back(std::move(a));
+    } else {
+        answers = loadItems(db, q.testType, toLoad, locale, dataVersion);
+        q.item = answers.front();
+    }
+    keepDistinctTexts(db, q.testType, kanaWords, locale, answers, items);
+    shuffleInPlace(answers);
+    q.answers = std::move(answers);
+}
+
+// The weighted draw's figures for the item drawn (none for other schedulers),
+// and where the right answer lies.
+void assemble(PreparedQuestion& q, std::int64_t itemId, const WeightedItems& weighted, double total) {
+    for (const ProbabilityData& p : weighted.items) {
+        if (p.itemId != itemId) continue;
+        q.debug = QuestionDebug{p.daysSinceAsked,
+                                p.longScore,
+                                p.longWeight,
+                                p.shortScore,
+                                p.shortWeight,
+                                weighted.debug.minProbaShort,
+                                weighted.debug.shortCoefficient,
+                                weighted.debug.longCoefficient,
+                                p.finalProbability,
+                                total,
+                                weighted.debug.daysEnd};
+        break;
+    }
+    q.correctAnswerIndex = 0;
+    for (size_t i = 0; i < q.answers.size(); ++i) {
+        if (q.answers[i].id() == itemId) {
+            q.correctAnswerIndex = static_cast<std::int64_t>(i);
+            break;
+        }
+    }
+}
+
 }  // namespace
 
 PreparedQuestion prepareQuestion(SorimoDatabase& db, const std::vector<TestType>& testTypes, bool kanaWords,
@@ -343,13 +441,6 @@ PreparedQuestion prepareQuestion(SorimoDatabase& db, const std::vector<TestType>
     if (q.enabledCount < minimumItemsFor(q.testType))
         throw SqlError::stepFailed(tooFewItemsMessage(q.testType, q.enabledCount));
 
-    std::unordered_set<std::int64_t> avoid;
-    size_t from = avoidIds.size() > kAvoidRecent ? avoidIds.size() - kAvoidRecent : 0;
-    for (size_t i = from; i < avoidIds.size(); ++i) avoid.insert(avoidIds[i]);
-
-    std::int64_t itemId = 0;
-    WeightedItems weighted;
-    double total = 0.0;
     const bool forced = policy.forcedItem && std::any_of(items.begin(), items.end(), [&](const ScoredItem& it) {
                             return it.id == *policy.forcedItem;
                         });
@@ -366,100 +457,22 @@ PreparedQuestion prepareQuestion(SorimoDatabase& db, const std::vector<TestType>
         if (memory) keepChoiceMemory(db.sql.serial(), *view.knowledgeType, beforeRead, std::move(*memory));
         keepChoiceRows(rowsKey, view.knowledgeType, beforeRead, std::move(rows));
     };
-    if (forced) {
-        itemId = *policy.forcedItem;
-        if (policy.choice == QuestionChoice::spaced) q.spaced = SpacedChoice{SpacedPick::review, itemId};
-    } else if (policy.choice == QuestionChoice::spaced) {
-        if (!rows.listing) rows.listing = enabledInListingOrder(view);
-        q.spaced = chooseSpaced(db, view, *rows.listing, memory->states, policy.spaced, currentTime(), avoid,
-                                memory->params, policy.shownNotAsked);
-        if (q.caughtUp()) {
-            q.stats = view.viewStatsOf(items, beforeRead.dataVersion);
-            storeViewStats(rowsKey, beforeRead, q.stats);
-            keep();
-            return q;
-        }
-        itemId = q.spaced->itemId;
-    } else {
-        // The earliest answer and the counts come from the rows just read: every
-        // enabled item of the view is among them.
-        double minLastAsked = LearningDbView::minLastAsked(items);
-        std::vector<ProbabilityData> records;
-        records.reserve(items.size());
-        for (const ScoredItem& it : items) records.push_back({it.id, it.shortScore, 0.0, it.longScore, 0.0, it.lastAsked});
-        weighted = fillProbabilities(std::move(records), minLastAsked);
-        size_t drawn = weightedDraw(weighted.items, total, avoid);
-        itemId = weighted.items[drawn].itemId;
+    WeightedItems weighted;
+    double total = 0.0;
+    const std::optional<std::int64_t> itemId =
+        drawItem(db, view, q, rows, memory, forced, policy, avoidIds, weighted, total);
+    if (itemId && memory) {
+        if (auto s = memory->states.find(*itemId); s != memory->states.end()) q.memory = s->second;
+    } else if (itemId && view.knowledgeType) {
+        q.memory = findMemoryState(db.sql, *itemId, *view.knowledgeType);
     }
-    if (memory) {
-        if (auto s = memory->states.find(itemId); s != memory->states.end()) q.memory = s->second;
-    } else if (view.knowledgeType) {
-        q.memory = findMemoryState(db.sql, itemId, *view.knowledgeType);
-    }
-
-    std::vector<std::int64_t> poolIds;
-    poolIds.reserve(items.size());
-    for (const ScoredItem& it : items) poolIds.push_back(it.id);
-
-    if (q.testType != TestType::kanjiComposition) {
-        // The answers of a kana or kanji need only the item's id: the item and
-        // its distractors are then read in one statement. A word's distractors
-        // depend on its part of speech, so a word is read first.
-        const ItemType kind = itemTypeOf(q.testType);
-        std::vector<std::int64_t> toLoad{itemId};
-        ItemData asked = kind == ItemType::word ? loadItem(db, q.testType, itemId, locale)
-                         : kind == ItemType::kanji ? ItemData(KanjiData{itemId})
-                                                   : ItemData(KanaData{itemId});
-        for (std::int64_t d : pickNormalAnswers(view, q.testType, asked, poolIds))
-            if (d != itemId) toLoad.push_back(d);
-        std::vector<ItemData> answers;
-        if (kind == ItemType::word) {
-            toLoad.erase(toLoad.begin());
-            q.item = asked;
-            answers.push_back(q.item);
-            for (ItemData& a : loadItems(db, q.testType, toLoad, locale, beforeRead.dataVersion))
-                answers.push_back(std::move(a));
-        } else {
-            answers = loadItems(db, q.testType, toLoad, locale, beforeRead.dataVersion);
-            q.item = answers.front();
-        }
-        keepDistinctTexts(db, q.testType, kanaWords, locale, answers, items);
-        shuffleInPlace(answers);
-        q.answers = std::move(answers);
-    } else {
-        q.item = loadItem(db, q.testType, itemId, locale);
-        q.compositionParts = db.getKanjiPartIds(itemId);
-        q.answers = db.getKanjiDataList(pickCompositionAnswers(db, itemId, poolIds), locale, beforeRead.dataVersion);
-    }
+    if (itemId) fillAnswers(db, view, q, *itemId, items, kanaWords, locale, beforeRead.dataVersion);
 
     q.stats = view.viewStatsOf(items, beforeRead.dataVersion);
     // Nothing was written since the rows were read (ensureSession ran before):
     // the counts stand for the state the next answer starts from.
     storeViewStats(rowsKey, beforeRead, q.stats);
-
-    for (const ProbabilityData& p : weighted.items) {
-        if (p.itemId != itemId) continue;
-        q.debug = QuestionDebug{p.daysSinceAsked,
-                                p.longScore,
-                                p.longWeight,
-                                p.shortScore,
-                                p.shortWeight,
-                                weighted.debug.minProbaShort,
-                                weighted.debug.shortCoefficient,
-                                weighted.debug.longCoefficient,
-                                p.finalProbability,
-                                total,
-                                weighted.debug.daysEnd};
-        break;
-    }
-
-    q.correctAnswerIndex = 0;
-    for (size_t i = 0; i < q.answers.size(); ++i) {
-        if (q.answers[i].id() == itemId) {
-            q.correctAnswerIndex = static_cast<std::int64_t>(i);
-            break;
-        }
-    }
+    if (itemId) assemble(q, *itemId, weighted, total);
     keep();
     return q;
 }
