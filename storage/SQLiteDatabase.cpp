@@ -171,6 +171,8 @@ bool RowCursor::isNull(int i) const { return sqlite3_column_type(stmt_, i) == SQ
 
 std::int64_t RowCursor::integer(int i) const { return sqlite3_column_int64(stmt_, i); }
 
+int RowCursor::storageClass(int i) const { return sqlite3_column_type(stmt_, i); }
+
 std::string_view RowCursor::asciiText(int i) const {
     const unsigned char* t = sqlite3_column_text(stmt_, i);
     if (!t) return {};
@@ -304,6 +306,16 @@ std::optional<double> SQLiteDatabase::scalarDouble(const std::string& sql, const
     case SqlValue::Kind::Null: return std::nullopt;
     }
     return std::nullopt;
+}
+
+void SQLiteDatabase::execScript(const std::string& sql) {
+    std::lock_guard lock(writeLock_);
+    char* err = nullptr;
+    if (sqlite3_exec(handle_, sql.c_str(), nullptr, nullptr, &err) != SQLITE_OK) {
+        const std::string message = err ? err : errorMessage();
+        sqlite3_free(err);
+        throw SqlError::stepFailed(message, sqlite3_extended_errcode(handle_), sqlite3_system_errno(handle_));
+    }
 }
 
 void SQLiteDatabase::replaceContentFrom(const std::filesystem::path& file) {

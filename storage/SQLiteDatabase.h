@@ -35,6 +35,8 @@ public:
     // until the next step: for the long ASCII texts SQLite builds itself.
     std::string_view asciiText(int column) const;
     SqlValue value(int column) const;
+    // SQLite's storage class of the cell: 1 integer, 2 real, 3 text, 4 blob, 5 null.
+    int storageClass(int column) const;
     // The lenient readers of SqlValue (toInt, toDouble) without building a value.
     std::int64_t toInt(int column) const;
     double toDouble(int column) const;
@@ -64,6 +66,9 @@ public:
     std::optional<std::int64_t> scalarInt(const std::string& sql, const std::vector<SqlValue>& args = {});
     std::optional<double> scalarDouble(const std::string& sql, const std::vector<SqlValue>& args = {});
     void exec(const std::string& sql, const std::vector<SqlValue>& args = {});
+    // Runs a script of several statements without arguments (a schema file),
+    // under the write lock; stops at the first failing one and throws it.
+    void execScript(const std::string& sql);
     std::int64_t lastInsertRowId();
     // Runs an INSERT and returns the new row's id, both under the write lock:
     // another thread's insert in between would otherwise hand back its id.

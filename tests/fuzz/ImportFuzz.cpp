@@ -1,7 +1,6 @@
 // libFuzzer target: any bytes offered as a progress file. The import either
 // refuses them with the data file unchanged, or merges them whole with valid
 // values; it never crashes, hangs or writes the file it reads.
-#include <sqlite3.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -36,8 +35,7 @@ const fs::path& templateFile() {
         SQLiteDatabase db(f.string());
         std::ifstream in(SORIMO_SCHEMA_PATH);
         const std::string schema((std::istreambuf_iterator<char>(in)), {});
-        char* err = nullptr;
-        if (sqlite3_exec(db.rawHandle(), schema.c_str(), nullptr, nullptr, &err) != SQLITE_OK) std::abort();
+        db.execScript(schema);
         for (int i = 0; i < 20; ++i) db.exec("INSERT INTO kanas (id, romaji, enabled) VALUES (?, 'a', 1)", {std::int64_t(0x3042 + i)});
         db.exec("PRAGMA wal_checkpoint(TRUNCATE)");
         return f;

@@ -1,6 +1,5 @@
 #include "tests/support/Fixture.h"
 
-#include <sqlite3.h>
 
 #include <cstdlib>
 #include <fstream>
@@ -32,14 +31,7 @@ TempDir::~TempDir() {
     fs::remove_all(path_, ec);
 }
 
-void execScript(SQLiteDatabase& db, const std::string& script) {
-    char* err = nullptr;
-    if (sqlite3_exec(db.rawHandle(), script.c_str(), nullptr, nullptr, &err) != SQLITE_OK) {
-        std::string m = err ? err : "unknown";
-        sqlite3_free(err);
-        throw std::runtime_error("script failed: " + m);
-    }
-}
+void execScript(SQLiteDatabase& db, const std::string& script) { db.execScript(script); }
 
 std::string schemaText() {
     std::ifstream in(SORIMO_SCHEMA_PATH);

@@ -96,6 +96,32 @@ std::string katakanaToHiragana(std::string_view s) {
     return fromCodePoints(cps);
 }
 
+char32_t plainKana(char32_t c) {
+    const char32_t h = c >= 0x30A1 && c <= 0x30F6 ? c - 0x60 : c;
+    static const std::map<char32_t, char32_t> base = [] {
+        std::map<char32_t, char32_t> m;
+        const char32_t voiced[] = {0x304C, 0x304E, 0x3050, 0x3052, 0x3054, 0x3056, 0x3058, 0x305A, 0x305C, 0x305E,
+                                   0x3060, 0x3062, 0x3065, 0x3067, 0x3069, 0x3070, 0x3073, 0x3076, 0x3079, 0x307C};
+        for (char32_t v : voiced) m[v] = v - 1;
+        for (char32_t s : {0x3071, 0x3074, 0x3077, 0x307A, 0x307D}) m[s] = s - 2;  // semi-voiced
+        for (char32_t s : {0x3041, 0x3043, 0x3045, 0x3047, 0x3049, 0x3063, 0x3083, 0x3085, 0x3087, 0x308E})
+            m[s] = s + 1;  // small
+        m[0x3094] = 0x3046;  // ゔ -> う
+        return m;
+    }();
+    auto it = base.find(h);
+    return it == base.end() ? h : it->second;
+}
+
+std::uint64_t fnv1a(std::string_view s) {
+    std::uint64_t h = 1469598103934665603ull;
+    for (unsigned char c : s) {
+        h ^= c;
+        h *= 1099511628211ull;
+    }
+    return h;
+}
+
 std::string trim(std::string_view s) {
     size_t b = 0, e = s.size();
     auto space = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };

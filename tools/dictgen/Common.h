@@ -48,6 +48,11 @@ bool isKana(char32_t c);
 bool isKanaText(std::string_view s);  // hiragana, katakana, ー and ・ only
 bool isHan(char32_t c);
 std::string katakanaToHiragana(std::string_view s);
+// The plain hiragana of a kana: katakana as hiragana, voicing marks and small
+// size set aside (ガ, ぱ, ぁ -> か, は, あ; ヴ -> う); any other character as it is.
+char32_t plainKana(char32_t c);
+// 64-bit FNV-1a of the bytes of `s`: ids that stay the same on every machine.
+std::uint64_t fnv1a(std::string_view s);
 
 std::string trim(std::string_view s);
 std::vector<std::string> split(std::string_view s, std::string_view sep);

@@ -135,15 +135,6 @@ bool samePicture(const Shape& a, const Shape& b, sorimo::StrokeStrictness level)
     return true;
 }
 
-std::uint64_t fnv1a(const std::string& s) {
-    std::uint64_t h = 1469598103934665603ull;
-    for (unsigned char c : s) {
-        h ^= c;
-        h *= 1099511628211ull;
-    }
-    return h;
-}
-
 bool isIdeograph(char32_t p) { return (isHan(p) || (p >= 0x2E80 && p <= 0x2FDF)) && p != 0x3005; }
 
 }  // namespace

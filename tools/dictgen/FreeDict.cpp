@@ -105,9 +105,7 @@ bool isInfoLine(std::string_view t) {
 bool FdEntry::hasPriority() const {
     for (const FdForm& f : forms)
         for (const std::string& t : f.tags)
-            if (startsWith(t, "news") || startsWith(t, "ichi") || startsWith(t, "spec") || startsWith(t, "gai") ||
-                startsWith(t, "nf"))
-                return true;
+            if (isPriorityTag(t)) return true;
     return false;
 }
 

@@ -88,23 +88,6 @@ double sequenceSimilarity(const std::vector<int>& a, const std::vector<int>& b) 
     return 1.0 - static_cast<double>(prev[m]) / static_cast<double>(std::max(n, m));
 }
 
-// Kana that differ only by voicing marks or size are siblings, never look-alikes.
-char32_t kanaBase(char32_t c) {
-    char32_t h = c >= 0x30A1 && c <= 0x30F6 ? c - 0x60 : c;
-    static const std::map<char32_t, char32_t> base = [] {
-        std::map<char32_t, char32_t> m;
-        const char32_t voiced[] = {0x304C, 0x304E, 0x3050, 0x3052, 0x3054, 0x3056, 0x3058, 0x305A, 0x305C, 0x305E,
-                                   0x3060, 0x3062, 0x3065, 0x3067, 0x3069, 0x3070, 0x3073, 0x3076, 0x3079, 0x307C};
-        for (char32_t v : voiced) m[v] = v - 1;
-        for (char32_t s : {0x3071, 0x3074, 0x3077, 0x307A, 0x307D}) m[s] = s - 2;
-        for (char32_t s : {0x3041, 0x3043, 0x3045, 0x3047, 0x3049, 0x3063, 0x3083, 0x3085, 0x3087, 0x308E})
-            m[s] = s + 1;
-        m[0x3094] = 0x3046;  // ヴ -> う
-        return m;
-    }();
-    auto it = base.find(h);
-    return it == base.end() ? h : it->second;
-}
 
 }  // namespace
 
@@ -144,7 +127,8 @@ void computeSimilarItems(Dictionary& d, const std::map<std::int64_t, VgGlyph>& g
             if (i == j) continue;
             const Features& b = items[j];
             if (a.kind != b.kind || std::abs(a.strokeCount - b.strokeCount) > 2) continue;
-            if (a.kind < 2 && kanaBase(static_cast<char32_t>(a.id)) == kanaBase(static_cast<char32_t>(b.id))) continue;
+            // Kana that differ only by voicing marks or size are siblings, never look-alikes.
+            if (a.kind < 2 && plainKana(static_cast<char32_t>(a.id)) == plainKana(static_cast<char32_t>(b.id))) continue;
             float dot = 0;
             const float* ra = a.raster.data();
             const float* rb = b.raster.data();

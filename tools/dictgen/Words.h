@@ -28,6 +28,10 @@ struct Edict {
 };
 Edict readEdict(const fs::path& path);
 
+// A tag that marks a form as in common use: the newspaper (news), ichimango
+// (ichi), special (spec), loanword (gai) lists and the frequency bands (nf).
+bool isPriorityTag(const std::string& tag);
+
 // One written or kana form of a FreeDict entry.
 struct FdForm {
     std::string text;

@@ -1,4 +1,3 @@
-#include <sqlite3.h>
 #include <unistd.h>
 
 #include <QCryptographicHash>
@@ -7,6 +6,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "storage/SQLiteDatabase.h"
 #include "tools/dictgen/Build.h"
 #include "strokes/StrokeGeometry.h"
 
@@ -97,64 +97,19 @@ void checkDictionary(const Dictionary& d) {
 }
 
 namespace {
-struct Db {
-    sqlite3* h = nullptr;
-    ~Db() {
-        if (h) sqlite3_close(h);
-    }
-    void exec(const std::string& sql) {
-        char* err = nullptr;
-        if (sqlite3_exec(h, sql.c_str(), nullptr, nullptr, &err) != SQLITE_OK) {
-            std::string m = err ? err : "unknown";
-            sqlite3_free(err);
-            throw std::runtime_error("SQLite: " + m);
-        }
-    }
-};
 
-struct Stmt {
-    sqlite3_stmt* s = nullptr;
-    sqlite3* h;
-    Stmt(sqlite3* db, const char* sql) : h(db) {
-        if (sqlite3_prepare_v2(db, sql, -1, &s, nullptr) != SQLITE_OK)
-            throw std::runtime_error(std::string("SQLite: ") + sqlite3_errmsg(db));
-    }
-    ~Stmt() { sqlite3_finalize(s); }
-    Stmt& i(int k, std::int64_t v) {
-        sqlite3_bind_int64(s, k, v);
-        return *this;
-    }
-    Stmt& d(int k, double v) {
-        sqlite3_bind_double(s, k, v);
-        return *this;
-    }
-    Stmt& t(int k, const std::string& v) {
-        sqlite3_bind_text(s, k, v.c_str(), static_cast<int>(v.size()), SQLITE_TRANSIENT);
-        return *this;
-    }
-    Stmt& list(int k, const std::vector<std::string>& v, bool nullWhenEmpty) {
-        if (v.empty() && nullWhenEmpty) {
-            sqlite3_bind_null(s, k);
-            return *this;
-        }
-        return t(k, listCell(v));
-    }
-    Stmt& null(int k) {
-        sqlite3_bind_null(s, k);
-        return *this;
-    }
-    void run() {
-        if (sqlite3_step(s) != SQLITE_DONE) throw std::runtime_error(std::string("SQLite: ") + sqlite3_errmsg(h));
-        sqlite3_reset(s);
-        sqlite3_clear_bindings(s);
-    }
-};
-}  // namespace
+using sorimo::SQLiteDatabase;
+using sorimo::SqlValue;
 
-namespace {
+// A list cell, or NULL for an empty list where the column allows it.
+SqlValue listValue(const std::vector<std::string>& v, bool nullWhenEmpty) {
+    if (v.empty() && nullWhenEmpty) return SqlValue();
+    return SqlValue(listCell(v));
+}
+
 // The content digest: every dictionary table in a fixed order, each cell with
 // its type, so that equal content gives an equal id on any machine.
-std::string contentDigest(sqlite3* h) {
+std::string contentDigest(SQLiteDatabase& db) {
     QCryptographicHash hash(QCryptographicHash::Sha256);
     const char* tables[] = {"SELECT * FROM kanas ORDER BY id",
                             "SELECT * FROM kanjis ORDER BY id",
@@ -163,23 +118,52 @@ std::string contentDigest(sqlite3* h) {
                             "SELECT * FROM kanjis_composition ORDER BY rowid",
                             "SELECT * FROM item_strokes ORDER BY id_item, ordinal"};
     for (const char* sql : tables) {
-        sqlite3_stmt* s = nullptr;
-        if (sqlite3_prepare_v2(h, sql, -1, &s, nullptr) != SQLITE_OK) throw std::runtime_error(sqlite3_errmsg(h));
         hash.addData(QByteArrayView(sql));
-        while (sqlite3_step(s) == SQLITE_ROW) {
-            for (int c = 0; c < sqlite3_column_count(s); ++c) {
-                char type = static_cast<char>('0' + sqlite3_column_type(s, c));
+        db.eachRow(sql, {}, [&](const sorimo::RowCursor& row) {
+            for (int c = 0; c < row.columnCount(); ++c) {
+                const char type = static_cast<char>('0' + row.storageClass(c));
                 hash.addData(QByteArrayView(&type, 1));
-                const unsigned char* text = sqlite3_column_text(s, c);
-                int n = sqlite3_column_bytes(s, c);
-                if (text) hash.addData(QByteArrayView(reinterpret_cast<const char*>(text), n));
+                const std::string_view text = row.asciiText(c);  // SQLite's own text of the cell
+                hash.addData(QByteArrayView(text.data(), static_cast<qsizetype>(text.size())));
                 hash.addData(QByteArrayView("\x1f", 1));
             }
             hash.addData(QByteArrayView("\x1e", 1));
-        }
-        sqlite3_finalize(s);
+        });
     }
     return hash.result().toHex().left(16).toStdString();
+}
+
+void writeItems(SQLiteDatabase& db, const Dictionary& d) {
+    for (const KanaRow& r : d.kanas)
+        db.exec("INSERT INTO kanas (id, romaji, unique_romaji, enabled) VALUES (?, ?, ?, ?)",
+                {std::int64_t(r.cp), r.romaji, r.uniqueRomaji, std::int64_t(r.enabled)});
+    for (const auto& [cp, r] : d.kanjis)
+        db.exec("INSERT INTO kanjis (id, on_readings, kun_readings, meanings_en, meanings_fr, meanings_es, "
+                "meanings_de, jlpt_level, enabled, radical, rtk_index, rtk6_index) "
+                "VALUES (?, ?, ?, ?, ?, ?, NULL, ?, ?, ?, ?, ?)",
+                {std::int64_t(cp), listValue(r.on, false), listValue(r.kun, false), listValue(r.en, false),
+                 listValue(r.fr, true), listValue(r.es, true), std::int64_t(r.jlpt), std::int64_t(r.enabled),
+                 std::int64_t(r.radical), r.rtk, r.rtk6});
+    std::vector<const WordRow*> sorted;
+    for (const WordRow& r : d.words) sorted.push_back(&r);
+    std::sort(sorted.begin(), sorted.end(), [](auto* a, auto* b) { return a->id < b->id; });
+    for (const WordRow* r : sorted)
+        db.exec("INSERT INTO words (id, item, reading, meanings_en, meanings_fr, meanings_es, meanings_de, "
+                "kana_alone, expr, jlpt_level, freq, enabled, similarity_class, rtk_index, rtk6_index) "
+                "VALUES (?, ?, ?, ?, ?, NULL, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+                {r->id, r->item, r->reading, listValue(r->en, false), listValue(r->fr, true), listValue(r->de, true),
+                 std::int64_t(r->kanaAlone), r->expr, std::int64_t(r->jlpt), r->freq, std::int64_t(r->enabled),
+                 r->similarityClass ? SqlValue(*r->similarityClass) : SqlValue(), r->rtk, r->rtk6});
+}
+
+void writeLinks(SQLiteDatabase& db, const Dictionary& d) {
+    for (auto& [a, b, score] : d.similar)
+        db.exec("INSERT INTO similar_items (id_item1, id_item2, similarity_score) VALUES (?, ?, ?)", {a, b, score});
+    for (auto& [a, b] : d.composition) db.exec("INSERT INTO kanjis_composition (id_kanji1, id_kanji2) VALUES (?, ?)", {a, b});
+    for (auto& [id, paths] : d.strokes)
+        for (size_t i = 0; i < paths.size(); ++i)
+            db.exec("INSERT INTO item_strokes (id_item, ordinal, path) VALUES (?, ?, ?)",
+                    {id, static_cast<std::int64_t>(i + 1), paths[i]});
 }
 
 // The build date: SOURCE_DATE_EPOCH when set (reproducible builds), else today.
@@ -199,60 +183,20 @@ std::string writeDatabase(const Dictionary& d, const fs::path& schema, const fs:
     fs::remove(tmp);
     try {
         {
-            Db db;
-            if (sqlite3_open(tmp.c_str(), &db.h) != SQLITE_OK) throw std::runtime_error("cannot create " + tmp.string());
-            db.exec("PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF;");
-            db.exec(readFile(schema, "this project (data/schema.sql)"));
+            SQLiteDatabase db(tmp.string());
+            // A build output written once: no journal, no syncing, one transaction.
+            db.exec("PRAGMA journal_mode=OFF");
+            db.exec("PRAGMA synchronous=OFF");
+            db.execScript(readFile(schema, "this project (data/schema.sql)"));
             db.exec("BEGIN");
-            {
-                Stmt k(db.h, "INSERT INTO kanas (id, romaji, unique_romaji, enabled) VALUES (?, ?, ?, ?)");
-                for (const KanaRow& r : d.kanas) k.i(1, r.cp).t(2, r.romaji).t(3, r.uniqueRomaji).i(4, r.enabled).run();
-            }
-            {
-                Stmt k(db.h, "INSERT INTO kanjis (id, on_readings, kun_readings, meanings_en, meanings_fr, meanings_es, "
-                             "meanings_de, jlpt_level, enabled, radical, rtk_index, rtk6_index) "
-                             "VALUES (?, ?, ?, ?, ?, ?, NULL, ?, ?, ?, ?, ?)");
-                for (const auto& [cp, r] : d.kanjis)
-                    k.i(1, cp).list(2, r.on, false).list(3, r.kun, false).list(4, r.en, false).list(5, r.fr, true)
-                        .list(6, r.es, true).i(7, r.jlpt).i(8, r.enabled).i(9, r.radical).i(10, r.rtk).i(11, r.rtk6).run();
-            }
-            {
-                Stmt w(db.h, "INSERT INTO words (id, item, reading, meanings_en, meanings_fr, meanings_es, meanings_de, "
-                             "kana_alone, expr, jlpt_level, freq, enabled, similarity_class, rtk_index, rtk6_index) "
-                             "VALUES (?, ?, ?, ?, ?, NULL, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
-                std::vector<const WordRow*> sorted;
-                for (const WordRow& r : d.words) sorted.push_back(&r);
-                std::sort(sorted.begin(), sorted.end(), [](auto* a, auto* b) { return a->id < b->id; });
-                for (const WordRow* r : sorted) {
-                    w.i(1, r->id).t(2, r->item).t(3, r->reading).list(4, r->en, false).list(5, r->fr, true)
-                        .list(6, r->de, true).i(7, r->kanaAlone).t(8, r->expr).i(9, r->jlpt).i(10, r->freq)
-                        .i(11, r->enabled);
-                    if (r->similarityClass) w.i(12, *r->similarityClass);
-                    else w.null(12);
-                    w.i(13, r->rtk).i(14, r->rtk6).run();
-                }
-            }
-            {
-                Stmt s(db.h, "INSERT INTO similar_items (id_item1, id_item2, similarity_score) VALUES (?, ?, ?)");
-                for (auto& [a, b, score] : d.similar) s.i(1, a).i(2, b).d(3, score).run();
-            }
-            {
-                Stmt c(db.h, "INSERT INTO kanjis_composition (id_kanji1, id_kanji2) VALUES (?, ?)");
-                for (auto& [a, b] : d.composition) c.i(1, a).i(2, b).run();
-            }
-            {
-                Stmt s(db.h, "INSERT INTO item_strokes (id_item, ordinal, path) VALUES (?, ?, ?)");
-                for (auto& [id, paths] : d.strokes)
-                    for (size_t i = 0; i < paths.size(); ++i) s.i(1, id).i(2, static_cast<std::int64_t>(i + 1)).t(3, paths[i]).run();
-            }
-            buildId = contentDigest(db.h);
-            {
-                Stmt info(db.h, "INSERT INTO dictionary_info (key, value) VALUES (?, ?)");
-                info.t(1, "format_version").t(2, std::to_string(kFormatVersion)).run();
-                info.t(1, "build_id").t(2, buildId).run();
-                info.t(1, "built_on").t(2, buildDate()).run();
-                info.t(1, "sources").t(2, d.sources).run();
-            }
+            writeItems(db, d);
+            writeLinks(db, d);
+            buildId = contentDigest(db);
+            for (const auto& [key, value] : {std::pair<const char*, std::string>{"format_version", std::to_string(kFormatVersion)},
+                                             {"build_id", buildId},
+                                             {"built_on", buildDate()},
+                                             {"sources", d.sources}})
+                db.exec("INSERT INTO dictionary_info (key, value) VALUES (?, ?)", {key, value});
             db.exec("COMMIT");
             db.exec("VACUUM");
         }
