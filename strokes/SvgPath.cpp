@@ -98,11 +98,14 @@ Polyline flattenQuad(Point p0, Point p1, Point p2) {
     return out;
 }
 
-std::vector<Polyline> parseSvgPath(std::string_view path) {
-    struct Command {
-        char letter;
-        std::string_view args;
-    };
+namespace {
+
+// The path's commands with their argument texts, in order.
+struct Command {
+    char letter;
+    std::string_view args;
+};
+std::vector<Command> splitCommands(std::string_view path) {
     std::vector<Command> commands;
     size_t argStart = 0;
     for (size_t i = 0; i < path.size(); ++i) {
@@ -112,115 +115,118 @@ std::vector<Polyline> parseSvgPath(std::string_view path) {
         argStart = i + 1;
     }
     if (!commands.empty()) commands.back().args = path.substr(argStart);
+    return commands;
+}
 
-    std::vector<Polyline> finished;
-    Polyline current;
-    Point cur{0, 0};
-    Point subpathStart{0, 0};
-    Point prevQuadControl{0, 0};
-    bool havePrevQuad = false;
-
-    for (const Command& cmd : commands) {
-        std::vector<double> n = svgNumbers(cmd.args);
-        char c = cmd.letter;
-        bool relative = c >= 'a' && c <= 'z';
-        char upper = relative ? static_cast<char>(c - 'a' + 'A') : c;
-        bool quadCommand = upper == 'Q' || upper == 'T';
-        auto at = [&](size_t i) { return n[i]; };
-        auto abs = [&](double x, double y) { return relative ? Point{cur.x + x, cur.y + y} : Point{x, y}; };
+// Follows a path's commands, one subpath after another.
+class PathTracer {
+public:
+    void apply(char letter, const std::vector<double>& n) {
+        const bool relative = letter >= 'a' && letter <= 'z';
+        const char upper = relative ? static_cast<char>(letter - 'a' + 'A') : letter;
+        relative_ = relative;
         switch (upper) {
-        case 'M':
-            // Only the first pair is a moveto; further pairs are treated as lineto, as SVG does.
-            for (size_t g = 0; g + 2 <= n.size(); g += 2) {
-                Point p = abs(at(g), at(g + 1));
-                if (g == 0) {
-                    if (!current.empty()) finished.push_back(std::move(current));
-                    current.clear();
-                    subpathStart = p;
-                }
-                current.push_back(p);
-                cur = p;
-            }
-            break;
+        case 'M': moveTo(n); break;
         case 'L':
-            for (size_t g = 0; g + 2 <= n.size(); g += 2) {
-                cur = abs(at(g), at(g + 1));
-                current.push_back(cur);
-            }
+            for (size_t g = 0; g + 2 <= n.size(); g += 2) lineTo(point(n[g], n[g + 1]));
             break;
         case 'H':
-            for (size_t g = 0; g + 1 <= n.size(); ++g) {
-                cur.x = relative ? cur.x + at(g) : at(g);
-                current.push_back(cur);
-            }
+            for (double x : n) lineTo({relative ? cur_.x + x : x, cur_.y});
             break;
         case 'V':
-            for (size_t g = 0; g + 1 <= n.size(); ++g) {
-                cur.y = relative ? cur.y + at(g) : at(g);
-                current.push_back(cur);
-            }
+            for (double y : n) lineTo({cur_.x, relative ? cur_.y + y : y});
             break;
         case 'C':
             for (size_t g = 0; g + 6 <= n.size(); g += 6) {
-                Point c1 = abs(at(g), at(g + 1)), c2 = abs(at(g + 2), at(g + 3)), end = abs(at(g + 4), at(g + 5));
-                Polyline pts = flattenCubic(cur, c1, c2, end);
-                current.insert(current.end(), pts.begin(), pts.end());
-                cur = end;
+                const Point end = point(n[g + 4], n[g + 5]);
+                curveTo(flattenCubic(cur_, point(n[g], n[g + 1]), point(n[g + 2], n[g + 3]), end), end);
             }
             break;
         case 'S':
             for (size_t g = 0; g + 4 <= n.size(); g += 4) {
-                Point ctl = abs(at(g), at(g + 1)), end = abs(at(g + 2), at(g + 3));
-                Polyline pts = flattenCubic(cur, ctl, ctl, end);
-                current.insert(current.end(), pts.begin(), pts.end());
-                cur = end;
+                const Point ctl = point(n[g], n[g + 1]), end = point(n[g + 2], n[g + 3]);
+                curveTo(flattenCubic(cur_, ctl, ctl, end), end);
             }
             break;
         case 'Q':
-            for (size_t g = 0; g + 4 <= n.size(); g += 4) {
-                Point ctl = abs(at(g), at(g + 1)), end = abs(at(g + 2), at(g + 3));
-                Polyline pts = flattenQuad(cur, ctl, end);
-                current.insert(current.end(), pts.begin(), pts.end());
-                prevQuadControl = ctl;
-                havePrevQuad = true;
-                cur = end;
-            }
+            for (size_t g = 0; g + 4 <= n.size(); g += 4) quadTo(point(n[g], n[g + 1]), point(n[g + 2], n[g + 3]));
             break;
         case 'T':
             for (size_t g = 0; g + 2 <= n.size(); g += 2) {
-                Point ctl = havePrevQuad ? Point{2 * cur.x - prevQuadControl.x, 2 * cur.y - prevQuadControl.y} : cur;
-                Point end = abs(at(g), at(g + 1));
-                Polyline pts = flattenQuad(cur, ctl, end);
-                current.insert(current.end(), pts.begin(), pts.end());
-                prevQuadControl = ctl;
-                havePrevQuad = true;
-                cur = end;
+                const Point ctl = havePrevQuad_ ? Point{2 * cur_.x - prevQuadControl_.x, 2 * cur_.y - prevQuadControl_.y} : cur_;
+                quadTo(ctl, point(n[g], n[g + 1]));
             }
             break;
-        case 'A':
-            for (size_t g = 0; g + 7 <= n.size(); g += 7) {
-                cur = abs(at(g + 5), at(g + 6));
-                current.push_back(cur);
-            }
+        case 'A':  // an arc, drawn as the line to its end
+            for (size_t g = 0; g + 7 <= n.size(); g += 7) lineTo(point(n[g + 5], n[g + 6]));
             break;
-        case 'Z':
-            if (!current.empty()) {
-                current.push_back(subpathStart);
-                finished.push_back(std::move(current));
-                current.clear();
-                cur = subpathStart;
-            }
-            break;
+        case 'Z': close(); break;
         default: break;
         }
-        if (!quadCommand) havePrevQuad = false;
+        if (upper != 'Q' && upper != 'T') havePrevQuad_ = false;
     }
-    if (!current.empty()) finished.push_back(std::move(current));
-    std::vector<Polyline> out;
-    out.reserve(finished.size());
-    for (Polyline& p : finished)
-        if (p.size() >= 2) out.push_back(std::move(p));
-    return out;
+
+    // The polylines of two points or more.
+    std::vector<Polyline> finish() {
+        if (!current_.empty()) finished_.push_back(std::move(current_));
+        std::vector<Polyline> out;
+        out.reserve(finished_.size());
+        for (Polyline& p : finished_)
+            if (p.size() >= 2) out.push_back(std::move(p));
+        return out;
+    }
+
+private:
+    Point point(double x, double y) const { return relative_ ? Point{cur_.x + x, cur_.y + y} : Point{x, y}; }
+
+    // Only the first pair is a moveto; further pairs are treated as lineto, as SVG does.
+    void moveTo(const std::vector<double>& n) {
+        for (size_t g = 0; g + 2 <= n.size(); g += 2) {
+            const Point p = point(n[g], n[g + 1]);
+            if (g == 0) {
+                if (!current_.empty()) finished_.push_back(std::move(current_));
+                current_.clear();
+                subpathStart_ = p;
+            }
+            lineTo(p);
+        }
+    }
+    void lineTo(Point p) {
+        current_.push_back(p);
+        cur_ = p;
+    }
+    void curveTo(const Polyline& pts, Point end) {
+        current_.insert(current_.end(), pts.begin(), pts.end());
+        cur_ = end;
+    }
+    void quadTo(Point ctl, Point end) {
+        curveTo(flattenQuad(cur_, ctl, end), end);
+        prevQuadControl_ = ctl;
+        havePrevQuad_ = true;
+    }
+    void close() {
+        if (current_.empty()) return;
+        current_.push_back(subpathStart_);
+        finished_.push_back(std::move(current_));
+        current_.clear();
+        cur_ = subpathStart_;
+    }
+
+    std::vector<Polyline> finished_;
+    Polyline current_;
+    Point cur_{0, 0};
+    Point subpathStart_{0, 0};
+    Point prevQuadControl_{0, 0};
+    bool havePrevQuad_ = false;
+    bool relative_ = false;
+};
+
+}  // namespace
+
+std::vector<Polyline> parseSvgPath(std::string_view path) {
+    PathTracer tracer;
+    for (const Command& cmd : splitCommands(path)) tracer.apply(cmd.letter, svgNumbers(cmd.args));
+    return tracer.finish();
 }
 
 }  // namespace sorimo

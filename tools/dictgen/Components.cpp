@@ -148,192 +148,235 @@ std::int64_t componentId(const std::string& key, const std::set<std::int64_t>& u
     throw std::runtime_error("no free component id");
 }
 
-void resolveParts(Dictionary& d, std::map<std::int64_t, VgGlyph>& glyphs,
-                  const std::map<std::string, std::string>& originals,
-                  const std::map<char32_t, KanjidicEntry>& kanjidic) {
-    auto partPaths = [&](const VgGlyph& g, const VgPart& p, std::vector<std::string>& types) {
-        std::vector<std::string> paths;
-        types.clear();
-        for (int s : p.strokes) {
-            paths.push_back(g.paths.at(static_cast<size_t>(s)));
-            types.push_back(g.types.at(static_cast<size_t>(s)));
-        }
-        return paths;
-    };
+namespace {
 
-    // Glyphs of rows, normalised, by stroke count: an unnamed component that
-    // is drawn as a row's glyph is that row.
-    std::map<size_t, std::vector<std::pair<std::int64_t, Shape>>> rowShapes;
-    for (auto& [id, g] : glyphs) {
-        if (!d.kanjis.count(static_cast<char32_t>(id)) || g.paths.empty()) continue;
-        if (auto s = normalise(g.paths, g.types)) rowShapes[g.paths.size()].emplace_back(id, std::move(*s));
+// The parts of every kanji's stroke data resolved to rows: a named kanji part
+// is that kanji's row; a single stroke is its stroke radical or a row per
+// stroke kind; an unnamed part drawn as a row's glyph is that row, else one
+// row per picture; a named non-kanji element one row per name.
+class PartResolver {
+public:
+    PartResolver(Dictionary& d, std::map<std::int64_t, VgGlyph>& glyphs, const std::map<std::string, std::string>& originals,
+                 const std::map<char32_t, KanjidicEntry>& kanjidic)
+        : d_(d), glyphs_(glyphs), originals_(originals), kanjidic_(kanjidic) {
+        // Glyphs of rows, normalised, by stroke count: an unnamed component that
+        // is drawn as a row's glyph is that row.
+        for (auto& [id, g] : glyphs_) {
+            if (!d_.kanjis.count(static_cast<char32_t>(id)) || g.paths.empty()) continue;
+            if (auto s = normalise(g.paths, g.types)) rowShapes_[g.paths.size()].emplace_back(id, std::move(*s));
+        }
     }
 
-    struct Member {
-        char32_t parent;
-        std::string strokes;  // "3,4," (numbers in the parent's stroke order)
-        Shape shape;
-    };
-    struct Synthetic {
-        std::string key;      // "e:" name, "s:" stroke kind; unnamed: set from the members below
-        std::string element;  // named components: one row per name
-        std::string name;     // meaning of a stroke kind's row
-        std::vector<Member> members;
-        std::int64_t id = 0;
-    };
-    std::vector<Synthetic> synthetic;
-    std::map<std::string, size_t> byElement;
-    std::map<std::pair<char32_t, size_t>, std::int64_t> resolved;      // (kanji, part index) -> id
-    std::map<std::pair<char32_t, size_t>, size_t> pendingSynthetic;    // -> index into synthetic
-    std::map<std::int64_t, std::vector<std::string>> groupStrokes;     // rows without a glyph of their own
-    auto strokeList = [](const VgPart& part) {
-        std::string out;
-        for (int s : part.strokes) out += std::to_string(s + 1) + ",";
-        return out;
-    };
-
-    for (auto& [gid, g] : glyphs) {
-        const char32_t cp = static_cast<char32_t>(gid);
-        if (!d.kanjis.count(cp)) continue;
-        for (size_t i = 0; i < g.parts.size(); ++i) {
-            const VgPart& part = g.parts[i];
-            std::vector<std::string> types;
-            std::vector<std::string> paths = partPaths(g, part, types);
-            auto cps = toCodePoints(part.element);
-            if (cps.size() == 1 && isIdeograph(cps[0])) {
-                if (cps[0] == cp) continue;
-                resolved[{cp, i}] = cps[0];
-                auto have = glyphs.find(cps[0]);
-                if ((have == glyphs.end() || have->second.paths.empty()) && !groupStrokes.count(cps[0]))
-                    if (auto s = normalise(paths, types)) groupStrokes[cps[0]] = s->paths;
-                continue;
-            }
-            auto shape = normalise(paths, types);
-            if (!shape) continue;
-            if (part.element.empty() && part.strokes.size() == 1) {
-                // One stroke: the stroke radical of its kind where there is one, else one row per kind.
-                std::string type = types.empty() ? std::string() : types[0];
-                auto tcp = toCodePoints(type);
-                static const std::map<char32_t, char32_t> kRadical = {
-                    {U'㇐', U'一'}, {U'㇑', U'丨'}, {U'㇒', U'丿'}, {U'㇔', U'丶'}, {U'㇚', U'亅'}, {U'㇠', U'乙'}};
-                if (auto r = tcp.empty() ? kRadical.end() : kRadical.find(tcp[0]); r != kRadical.end()) {
-                    if (!d.kanjis.count(r->second)) {
-                        KanjiRow row;
-                        row.cp = r->second;
-                        row.radical = 1;
-                        if (auto e = kanjidic.find(r->second); e != kanjidic.end()) {
-                            row.on = e->second.on;
-                            row.kun = e->second.kun;
-                            row.en = e->second.en;
-                        }
-                        d.kanjis[row.cp] = row;
-                    }
-                    auto have = glyphs.find(r->second);
-                    if ((have == glyphs.end() || have->second.paths.empty()) && !groupStrokes.count(r->second))
-                        groupStrokes[r->second] = shape->paths;
-                    resolved[{cp, i}] = r->second;
-                    continue;
-                }
-                auto [it, fresh] = byElement.emplace("stroke " + type, synthetic.size());
-                if (fresh) synthetic.push_back({"s:" + type, "", "stroke " + type, {}, 0});
-                synthetic[it->second].members.push_back({cp, strokeList(part), std::move(*shape)});
-                pendingSynthetic[{cp, i}] = it->second;
-            } else if (part.element.empty()) {
-                // Drawn as an existing row's glyph: that row.
-                std::int64_t match = 0;
-                if (auto b = rowShapes.find(shape->lines.size()); b != rowShapes.end())
-                    for (auto& [rid, rs] : b->second)
-                        if (rid != static_cast<std::int64_t>(cp) && sameShape(*shape, rs)) {
-                            match = rid;
-                            break;
-                        }
-                if (match) {
-                    resolved[{cp, i}] = match;
-                    continue;
-                }
-                // Drawn as another unnamed component: the same row.
-                size_t found = synthetic.size();
-                for (size_t k = 0; k < synthetic.size(); ++k)
-                    if (synthetic[k].key.empty() &&
-                        samePicture(*shape, synthetic[k].members.front().shape, sorimo::StrokeStrictness::lenient)) {
-                        found = k;
-                        break;
-                    }
-                if (found == synthetic.size()) synthetic.push_back({"", "", "", {}, 0});
-                synthetic[found].members.push_back({cp, strokeList(part), std::move(*shape)});
-                pendingSynthetic[{cp, i}] = found;
-            } else {
-                auto [it, fresh] = byElement.emplace(part.element, synthetic.size());
-                if (fresh) synthetic.push_back({"e:" + part.element, part.element, "", {}, 0});
-                synthetic[it->second].members.push_back({cp, strokeList(part), std::move(*shape)});
-                pendingSynthetic[{cp, i}] = it->second;
-            }
+    void classifyParts() {
+        for (auto& [gid, g] : glyphs_) {
+            const char32_t cp = static_cast<char32_t>(gid);
+            if (!d_.kanjis.count(cp)) continue;
+            for (size_t i = 0; i < g.parts.size(); ++i) classify(cp, g, i);
         }
     }
 
     // The row's strokes and key come from its first study kanji (the study
     // set does not change with the words built), else its first kanji; its
     // name lists the kanji a learner meets first.
-    auto rank = [&](char32_t c) {
-        const KanjiRow& r = d.kanjis.at(c);
-        return std::make_tuple(!r.study, r.jlpt > 0 ? 6 - r.jlpt : 9, c);
-    };
-    for (Synthetic& s : synthetic) {
-        std::stable_sort(s.members.begin(), s.members.end(),
-                         [&](const Member& a, const Member& b) { return rank(a.parent) < rank(b.parent); });
-        if (s.key.empty()) s.key = "u:" + utf8(s.members.front().parent) + ":" + s.members.front().strokes;
+    void orderMembers() {
+        auto rank = [&](char32_t c) {
+            const KanjiRow& r = d_.kanjis.at(c);
+            return std::make_tuple(!r.study, r.jlpt > 0 ? 6 - r.jlpt : 9, c);
+        };
+        for (Synthetic& s : synthetic_) {
+            std::stable_sort(s.members.begin(), s.members.end(),
+                             [&](const Member& a, const Member& b) { return rank(a.parent) < rank(b.parent); });
+            if (s.key.empty()) s.key = "u:" + utf8(s.members.front().parent) + ":" + s.members.front().strokes;
+        }
     }
 
     // Ids: from the component's key, the same in every build of the same data.
-    std::set<std::int64_t> used;
-    for (auto& [cp, row] : d.kanjis) used.insert(cp);
-    std::vector<size_t> order(synthetic.size());
-    for (size_t k = 0; k < order.size(); ++k) order[k] = k;
-    std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return synthetic[a].key < synthetic[b].key; });
-    for (size_t k : order) {
-        Synthetic& s = synthetic[k];
-        s.id = componentId(s.key, used);
-        used.insert(s.id);
-        KanjiRow row;
-        row.cp = static_cast<char32_t>(s.id);
-        row.radical = 1;
+    void makeRows() {
+        std::set<std::int64_t> used;
+        for (auto& [cp, row] : d_.kanjis) used.insert(cp);
+        std::vector<size_t> order(synthetic_.size());
+        for (size_t k = 0; k < order.size(); ++k) order[k] = k;
+        std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return synthetic_[a].key < synthetic_[b].key; });
+        for (size_t k : order) {
+            Synthetic& s = synthetic_[k];
+            s.id = componentId(s.key, used);
+            used.insert(s.id);
+            KanjiRow row;
+            row.cp = static_cast<char32_t>(s.id);
+            row.radical = 1;
+            row.en = meaningOf(s);
+            d_.kanjis[row.cp] = row;
+            d_.strokes[s.id] = s.members.front().shape.paths;
+        }
+        for (auto& [id, paths] : groupStrokes_) d_.strokes.emplace(id, paths);
+    }
+
+    // Composition rows: each kanji's parts in the order of the stroke data, once each.
+    void writeComposition() {
+        for (auto& [gid, g] : glyphs_) {
+            const char32_t cp = static_cast<char32_t>(gid);
+            if (!d_.kanjis.count(cp)) continue;
+            std::set<std::int64_t> seen;
+            int covered = 0;
+            for (size_t i = 0; i < g.parts.size(); ++i) {
+                std::int64_t id = 0;
+                if (auto r = resolved_.find({cp, i}); r != resolved_.end()) id = r->second;
+                else if (auto p = pending_.find({cp, i}); p != pending_.end()) id = synthetic_[p->second].id;
+                if (!id || id == static_cast<std::int64_t>(cp)) continue;
+                covered += static_cast<int>(g.parts[i].strokes.size());
+                if (seen.insert(id).second) d_.composition.emplace_back(cp, id);
+            }
+            d_.coveredStrokes[cp] = covered;
+        }
+    }
+
+private:
+    struct Member {
+        char32_t parent;
+        std::string strokes;  // "3,4," (numbers in the parent's stroke order)
+        Shape shape;
+    };
+    struct Synthetic {
+        std::string key;      // "e:" name, "s:" stroke kind; unnamed: set from the members
+        std::string element;  // named components: one row per name
+        std::string name;     // meaning of a stroke kind's row
+        std::vector<Member> members;
+        std::int64_t id = 0;
+    };
+    using PartKey = std::pair<char32_t, size_t>;  // (kanji, part index)
+
+    static std::string strokeList(const VgPart& part) {
+        std::string out;
+        for (int s : part.strokes) out += std::to_string(s + 1) + ",";
+        return out;
+    }
+
+    void classify(char32_t cp, const VgGlyph& g, size_t i) {
+        const VgPart& part = g.parts[i];
+        std::vector<std::string> paths, types;
+        for (int s : part.strokes) {
+            paths.push_back(g.paths.at(static_cast<size_t>(s)));
+            types.push_back(g.types.at(static_cast<size_t>(s)));
+        }
+        auto cps = toCodePoints(part.element);
+        if (cps.size() == 1 && isIdeograph(cps[0])) {
+            if (cps[0] == cp) return;
+            resolved_[{cp, i}] = cps[0];
+            if (!hasGlyph(cps[0]) && !groupStrokes_.count(cps[0]))
+                if (auto s = normalise(paths, types)) groupStrokes_[cps[0]] = s->paths;
+            return;
+        }
+        auto shape = normalise(paths, types);
+        if (!shape) return;
+        if (part.element.empty() && part.strokes.size() == 1)
+            singleStroke(cp, i, part, types.empty() ? std::string() : types[0], std::move(*shape));
+        else if (part.element.empty())
+            unnamed(cp, i, part, std::move(*shape));
+        else
+            addMember(part.element, {"e:" + part.element, part.element, "", {}, 0}, {cp, strokeList(part), std::move(*shape)},
+                      {cp, i});
+    }
+
+    // One stroke: the stroke radical of its kind where there is one, else one row per kind.
+    void singleStroke(char32_t cp, size_t i, const VgPart& part, const std::string& type, Shape shape) {
+        static const std::map<char32_t, char32_t> kRadical = {
+            {U'㇐', U'一'}, {U'㇑', U'丨'}, {U'㇒', U'丿'}, {U'㇔', U'丶'}, {U'㇚', U'亅'}, {U'㇠', U'乙'}};
+        auto tcp = toCodePoints(type);
+        auto r = tcp.empty() ? kRadical.end() : kRadical.find(tcp[0]);
+        if (r == kRadical.end()) {
+            addMember("stroke " + type, {"s:" + type, "", "stroke " + type, {}, 0}, {cp, strokeList(part), std::move(shape)},
+                      {cp, i});
+            return;
+        }
+        if (!d_.kanjis.count(r->second)) {
+            KanjiRow row;
+            row.cp = r->second;
+            row.radical = 1;
+            if (auto e = kanjidic_.find(r->second); e != kanjidic_.end()) {
+                row.on = e->second.on;
+                row.kun = e->second.kun;
+                row.en = e->second.en;
+            }
+            d_.kanjis[row.cp] = row;
+        }
+        if (!hasGlyph(r->second) && !groupStrokes_.count(r->second)) groupStrokes_[r->second] = shape.paths;
+        resolved_[{cp, i}] = r->second;
+    }
+
+    // Drawn as an existing row's glyph: that row; drawn as another unnamed
+    // component: the same row.
+    void unnamed(char32_t cp, size_t i, const VgPart& part, Shape shape) {
+        if (auto b = rowShapes_.find(shape.lines.size()); b != rowShapes_.end())
+            for (auto& [rid, rs] : b->second)
+                if (rid != static_cast<std::int64_t>(cp) && sameShape(shape, rs)) {
+                    resolved_[{cp, i}] = rid;
+                    return;
+                }
+        size_t found = synthetic_.size();
+        for (size_t k = 0; k < synthetic_.size(); ++k)
+            if (synthetic_[k].key.empty() &&
+                samePicture(shape, synthetic_[k].members.front().shape, sorimo::StrokeStrictness::lenient)) {
+                found = k;
+                break;
+            }
+        if (found == synthetic_.size()) synthetic_.push_back({"", "", "", {}, 0});
+        synthetic_[found].members.push_back({cp, strokeList(part), std::move(shape)});
+        pending_[{cp, i}] = found;
+    }
+
+    // A member of the row named `element`, made from `fresh` on first sight.
+    void addMember(const std::string& element, Synthetic fresh, Member m, PartKey at) {
+        auto [it, made] = byElement_.emplace(element, synthetic_.size());
+        if (made) synthetic_.push_back(std::move(fresh));
+        synthetic_[it->second].members.push_back(std::move(m));
+        pending_[at] = it->second;
+    }
+
+    bool hasGlyph(char32_t c) const {
+        auto have = glyphs_.find(c);
+        return have != glyphs_.end() && !have->second.paths.empty();
+    }
+
+    // A stroke kind's name; a kana or stroke shape: its name; a kanji
+    // variant: the kanji's meaning; an unnamed part: the kanji it is part of.
+    std::vector<std::string> meaningOf(const Synthetic& s) const {
+        if (!s.name.empty()) return {s.name};
+        if (!s.element.empty()) {
+            auto orig = originals_.find(s.element);
+            auto ocp = orig == originals_.end() ? std::vector<char32_t>{} : toCodePoints(orig->second);
+            if (ocp.size() == 1)
+                if (auto e = kanjidic_.find(ocp[0]); e != kanjidic_.end() && !e->second.en.empty()) return e->second.en;
+            return {s.element + " shape"};
+        }
         std::vector<std::string> parents;
         for (const Member& m : s.members)
             if (parents.size() < 3 && std::find(parents.begin(), parents.end(), utf8(m.parent)) == parents.end())
                 parents.push_back(utf8(m.parent));
-        if (!s.name.empty()) {
-            row.en = {s.name};
-        } else if (!s.element.empty()) {
-            // A kana or stroke shape: its name; a kanji variant: the kanji's meaning.
-            auto orig = originals.find(s.element);
-            auto ocp = orig == originals.end() ? std::vector<char32_t>{} : toCodePoints(orig->second);
-            if (ocp.size() == 1)
-                if (auto e = kanjidic.find(ocp[0]); e != kanjidic.end()) row.en = e->second.en;
-            if (row.en.empty()) row.en = {s.element + " shape"};
-        } else {
-            row.en = {"part of " + join(parents, " ")};
-        }
-        d.kanjis[row.cp] = row;
-        d.strokes[s.id] = s.members.front().shape.paths;
+        return {"part of " + join(parents, " ")};
     }
-    for (auto& [id, paths] : groupStrokes) d.strokes.emplace(id, paths);
 
-    // Composition rows: each kanji's parts in the order of the stroke data, once each.
-    for (auto& [gid, g] : glyphs) {
-        const char32_t cp = static_cast<char32_t>(gid);
-        if (!d.kanjis.count(cp)) continue;
-        std::set<std::int64_t> seen;
-        int covered = 0;
-        for (size_t i = 0; i < g.parts.size(); ++i) {
-            std::int64_t id = 0;
-            if (auto r = resolved.find({cp, i}); r != resolved.end()) id = r->second;
-            else if (auto p = pendingSynthetic.find({cp, i}); p != pendingSynthetic.end()) id = synthetic[p->second].id;
-            if (!id || id == static_cast<std::int64_t>(cp)) continue;
-            covered += static_cast<int>(g.parts[i].strokes.size());
-            if (seen.insert(id).second) d.composition.emplace_back(cp, id);
-        }
-        d.coveredStrokes[cp] = covered;
-    }
+    Dictionary& d_;
+    std::map<std::int64_t, VgGlyph>& glyphs_;
+    const std::map<std::string, std::string>& originals_;
+    const std::map<char32_t, KanjidicEntry>& kanjidic_;
+    std::map<size_t, std::vector<std::pair<std::int64_t, Shape>>> rowShapes_;
+    std::vector<Synthetic> synthetic_;
+    std::map<std::string, size_t> byElement_;
+    std::map<PartKey, std::int64_t> resolved_;                 // -> the part's row id
+    std::map<PartKey, size_t> pending_;                        // -> index into synthetic_
+    std::map<std::int64_t, std::vector<std::string>> groupStrokes_;  // rows without a glyph of their own
+};
+
+}  // namespace
+
+void resolveParts(Dictionary& d, std::map<std::int64_t, VgGlyph>& glyphs,
+                  const std::map<std::string, std::string>& originals,
+                  const std::map<char32_t, KanjidicEntry>& kanjidic) {
+    PartResolver parts(d, glyphs, originals, kanjidic);
+    parts.classifyParts();
+    parts.orderMembers();
+    parts.makeRows();
+    parts.writeComposition();
 }
 
 PartCoverage partCoverage(const Dictionary& d, const std::map<std::int64_t, VgGlyph>& glyphs, int level) {

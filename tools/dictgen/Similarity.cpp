@@ -88,10 +88,9 @@ double sequenceSimilarity(const std::vector<int>& a, const std::vector<int>& b) 
     return 1.0 - static_cast<double>(prev[m]) / static_cast<double>(std::max(n, m));
 }
 
-
-}  // namespace
-
-void computeSimilarItems(Dictionary& d, const std::map<std::int64_t, VgGlyph>& glyphs) {
+// The look of every kana and kanji with stroke data: its raster, elements
+// (variant forms as one) and stroke kinds.
+std::vector<Features> gatherFeatures(const Dictionary& d, const std::map<std::int64_t, VgGlyph>& glyphs) {
     std::vector<Features> items;
     std::map<std::string, int> interned;
     auto intern = [&](const std::string& t) {
@@ -118,6 +117,13 @@ void computeSimilarItems(Dictionary& d, const std::map<std::int64_t, VgGlyph>& g
     for (const auto& [cp, k] : d.kanjis)
         if (k.radical == 0) add(cp, 2);
 
+    return items;
+}
+
+}  // namespace
+
+void computeSimilarItems(Dictionary& d, const std::map<std::int64_t, VgGlyph>& glyphs) {
+    const std::vector<Features> items = gatherFeatures(d, glyphs);
     constexpr size_t kBest = 5, kBestKana = 8;  // kana have few strokes: more of them look alike
     std::map<std::int64_t, std::vector<std::pair<double, std::int64_t>>> best;
     for (size_t i = 0; i < items.size(); ++i) {
