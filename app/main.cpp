@@ -31,7 +31,7 @@
 #include "dictionary/Dictionary.h"
 #include "engine/Backups.h"
 #include "engine/Sessions.h"
-#include "quiz/AppLifecycle.h"
+#include "runner/AppLifecycle.h"
 #include "ui/shell/Services.h"
 #include "engine/ProgressExchange.h"
 #include "engine/Upgrade.h"

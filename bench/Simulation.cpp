@@ -16,7 +16,7 @@
 #include "engine/MemoryStates.h"
 #include "engine/Question.h"
 #include "engine/Sessions.h"
-#include "strokes/StrokeGeometry.h"
+#include "strokecheck/StrokeGeometry.h"
 
 namespace sorimo::sim {
 

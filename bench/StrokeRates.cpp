@@ -18,7 +18,7 @@
 #include <sstream>
 
 #include "bench/BenchSupport.h"
-#include "strokes/StrokeGeometry.h"
+#include "strokecheck/StrokeGeometry.h"
 
 using namespace sorimo;
 

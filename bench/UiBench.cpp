@@ -8,7 +8,7 @@
 
 #include "storage/Memory.h"
 #include "bench/BenchSupport.h"
-#include "ui/strokes/DrawingCanvas.h"
+#include "ui/quiz/DrawingCanvas.h"
 #include "ui/strokes/StrokeOrderView.h"
 #include "ui/stats/ChartGeometry.h"
 

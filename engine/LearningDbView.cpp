@@ -9,7 +9,12 @@
 namespace sorimo {
 
 namespace {
-const std::string N = "0.3";
+// The band bound in SQL text: the same number the in-memory counts use.
+const std::string N = [] {
+    char text[32];
+    auto end = std::to_chars(text, text + sizeof text, kMehFrom).ptr;  // the shortest text that reads back exactly
+    return std::string(text, end);
+}();
 
 std::string classifierCondition(const std::optional<Classifier>& c) {
     return c ? " AND " + classifierClause(*c) : std::string();

@@ -126,7 +126,7 @@ size_t weightedDraw(const std::vector<ProbabilityData>& candidates, double& tota
 std::vector<std::int64_t> pickNormalAnswers(const LearningDbView& view, TestType testType, const ItemData& questionItem,
                                             const std::vector<std::int64_t>& poolIds) {
     SorimoDatabase& db = *view.db;
-    const size_t c = testType == TestType::kanjiComposition ? 9 : 6;
+    const size_t c = static_cast<size_t>(testType == TestType::kanjiComposition ? kMinItemsComposition : kMinItemsOrdinary);
     std::int64_t id = questionItem.id();
 
     std::vector<std::int64_t> similar;

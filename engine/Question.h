@@ -46,6 +46,8 @@ struct PreparedQuestion {
     std::optional<MemoryState> memory;
 };
 
+// A question shows this many answers (a composition this many parts to pick
+// from), so a quiz needs this many enabled items.
 inline constexpr std::int64_t kMinItemsOrdinary = 6;
 inline constexpr std::int64_t kMinItemsComposition = 9;
 inline constexpr size_t kAvoidRecent = 5;

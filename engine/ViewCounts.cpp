@@ -72,8 +72,8 @@ std::int64_t rowsWithAFlag(const LearningDbView& view, std::int64_t version) {
 }
 
 std::optional<Band> bandOf(double s) {
-    if (s < 0.3) return Band::bad;
-    if (s >= 0.3 && s < 1.0) return Band::meh;
+    if (s < kMehFrom) return Band::bad;
+    if (s >= kMehFrom && s < 1.0) return Band::meh;
     if (s == 1.0) return Band::good;
     return std::nullopt;
 }

@@ -38,8 +38,10 @@ void storeViewStats(const ViewCountsKey& key, const ConnectionMark& mark, const 
 // so disabled = this count - the enabled count.
 std::int64_t rowsWithAFlag(const LearningDbView& view, std::int64_t dataVersion);
 
-// The band of an item by its short score: bad below 0.3, meh below 1, good at 1.
-// (A score outside 0..1 is in no band, as the counting statement has it.)
+// The band of an item by its short score: bad below kMehFrom, meh below 1,
+// good at 1. (A score outside 0..1 is in no band, as the counting statement
+// has it.) The counting statements in LearningDbView.cpp take the same bound.
+inline constexpr double kMehFrom = 0.3;
 enum class Band { bad, meh, good };
 std::optional<Band> bandOf(double shortScore);
 void addToBand(ViewStats& stats, double shortScore, int delta);

@@ -22,7 +22,7 @@ flags=(-std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -fno-sanitize-recov
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 
 echo "== SVG paths and the stroke matcher"
-clang++ "${flags[@]}" tests/fuzz/SvgPathFuzz.cpp strokes/SvgPath.cpp strokes/StrokeCompare.cpp -o "$out/svg_path_fuzz"
+clang++ "${flags[@]}" tests/fuzz/SvgPathFuzz.cpp strokecheck/SvgPath.cpp strokecheck/StrokeCompare.cpp -o "$out/svg_path_fuzz"
 # Seed with real-looking paths.
 printf 'M35,16.5c0.25,1.75,0.25,4.25-0.88,6.8C28.91,35.01,22.37,46.02,10.5,60.29M10,50L100,50' > "$out/corpus/seed1"
 printf 'M0 0 q5 0 10 10 T20 0 s1 2 3 4 a5 5 0 0 1 10 0 h5 v5 Z' > "$out/corpus/seed2"
@@ -31,7 +31,7 @@ printf 'M0 0 q5 0 10 10 T20 0 s1 2 3 4 a5 5 0 0 1 10 0 h5 v5 Z' > "$out/corpus/s
 echo "== The settings document and classifier ids"
 # shellcheck disable=SC2046
 clang++ "${flags[@]}" -fPIC $(pkg-config --cflags Qt6Core) tests/fuzz/TextsFuzz.cpp settings/AppSettings.cpp \
-  engine/Classifier.cpp dictionary/ItemTypes.cpp strokes/StrokeCompare.cpp strokes/SvgPath.cpp \
+  engine/Classifier.cpp dictionary/ItemTypes.cpp strokecheck/StrokeCompare.cpp strokecheck/SvgPath.cpp \
   $(pkg-config --libs Qt6Core) -o "$out/texts_fuzz"
 printf '{"locale":"en","hideAnswers":true,"singleButtonMode":false,"kanaWords":true,"fontType":"mincho","classification":"jlpt","strokeChecking":"standard"}' \
   > "$out/texts-corpus/settings"

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Prints which folder includes which (from the #include lines) and checks that
 # no folder depends on one above it:
-#   storage, strokes < dictionary < engine < settings, tasks < quiz < ui < app
-# and inside ui: shell < quiz < strokes, and detail, selection, stats use shell only.
+#   storage, strokecheck < dictionary < engine < settings, tasks < runner < ui < app
+# and inside ui: shell below every screen area (quiz, strokes, detail,
+# selection, stats), which meet only through shell.
 # Tools, tests and benchmarks may use any layer. Also checks that SQL text and
 # SQLite's C API stay in the data layer (storage, dictionary, engine): a query
 # in a screen or the runner is a rule the data layer's tests never see.
@@ -13,14 +14,13 @@ cd "$(dirname "$0")/.."
 
 rank() {
   case "$1" in
-    storage | strokes) echo 0 ;;
+    storage | strokecheck) echo 0 ;;
     dictionary) echo 1 ;;
     engine) echo 2 ;;
     settings | tasks) echo 3 ;;
-    quiz) echo 4 ;;
+    runner) echo 4 ;;
     ui/shell) echo 5 ;;
-    ui/quiz) echo 6 ;;
-    ui/strokes | ui/detail | ui/selection | ui/stats) echo 7 ;;
+    ui/quiz | ui/strokes | ui/detail | ui/selection | ui/stats) echo 6 ;;
     app) echo 9 ;;
     *) echo 99 ;;
   esac
@@ -63,7 +63,7 @@ done <<<"$edges"
 
 # SQL inside a string literal, or the C API, in a layer above the data layer.
 sql='"[^"]*\b(SELECT|INSERT (OR [A-Z]+ )?INTO|UPDATE [a-z_]+ SET|DELETE FROM|CREATE (TEMP |UNIQUE )?(TABLE|INDEX|TRIGGER|VIEW)|DROP (TABLE|INDEX|TRIGGER)|PRAGMA|ATTACH|BEGIN|COMMIT|ROLLBACK)\b|sqlite3_|<sqlite3\.h>'
-above=$(git ls-files '*.h' '*.cpp' '*.qml' | grep -E '^(ui|app|quiz|settings|tasks|strokes)/' || true)
+above=$(git ls-files '*.h' '*.cpp' '*.qml' | grep -E '^(ui|app|runner|settings|tasks|strokecheck)/' || true)
 if [ -n "$above" ] && hits=$(grep -nE "$sql" $above); then
   echo "$hits" | sed 's/^/SQL above the data layer: /' >&2
   bad=1

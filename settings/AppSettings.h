@@ -8,7 +8,7 @@
 #include "engine/Classifier.h"
 #include "engine/SpacedReview.h"
 #include "dictionary/ItemTypes.h"
-#include "strokes/StrokeGeometry.h"
+#include "strokecheck/StrokeGeometry.h"
 
 namespace sorimo {
 

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "strokes/StrokeGeometry.h"
+#include "strokecheck/StrokeGeometry.h"
 
 using namespace sorimo;
 

@@ -8,7 +8,7 @@
 #include "dictionary/ItemText.h"
 #include "engine/LearningDbView.h"
 #include "engine/Question.h"
-#include "strokes/StrokeGeometry.h"
+#include "strokecheck/StrokeGeometry.h"
 
 using namespace sorimo;
 

@@ -5,7 +5,7 @@
 
 #include <fstream>
 
-#include "strokes/StrokeGeometry.h"
+#include "strokecheck/StrokeGeometry.h"
 #include "tools/dictgen/Build.h"
 
 using namespace dictgen;

@@ -11,9 +11,9 @@
 #include <cstdio>
 
 #include "engine/Clock.h"
-#include "ui/strokes/DrawingCanvas.h"
+#include "ui/quiz/DrawingCanvas.h"
 #include "ui/selection/SelectionScreenModel.h"
-#include "quiz/TestRunner.h"
+#include "runner/TestRunner.h"
 #include "ui/shell/Palette.h"
 #include "ui/strokes/StrokeOrderView.h"
 #include "ui/quiz/TestScreenModel.h"

@@ -8,12 +8,12 @@
 #include <QThreadPool>
 #include <algorithm>
 
-#include "ui/strokes/DrawingCanvas.h"
+#include "ui/quiz/DrawingCanvas.h"
 #include "tests/support/Fixture.h"
 #include "ui/detail/ItemDetailModel.h"
 #include "ui/shell/Services.h"
 #include "ui/strokes/StrokeOrderView.h"
-#include "quiz/TestRunner.h"
+#include "runner/TestRunner.h"
 #include "tests/support/Settle.h"
 
 using namespace sorimo;

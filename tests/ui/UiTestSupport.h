@@ -10,7 +10,7 @@
 #include "settings/AppSettings.h"
 #include "tests/support/Fixture.h"
 #include "ui/shell/Services.h"
-#include "quiz/TestRunner.h"
+#include "runner/TestRunner.h"
 #include "ui/quiz/TestScreenModel.h"
 #include "tests/support/UiDriver.h"
 #include "tests/support/Settle.h"

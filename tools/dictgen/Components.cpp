@@ -2,7 +2,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "strokes/StrokeGeometry.h"
+#include "strokecheck/StrokeGeometry.h"
 #include "tools/dictgen/Build.h"
 
 namespace dictgen {

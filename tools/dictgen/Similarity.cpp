@@ -2,7 +2,7 @@
 #include <cmath>
 
 #include "tools/dictgen/Build.h"
-#include "strokes/StrokeGeometry.h"
+#include "strokecheck/StrokeGeometry.h"
 
 namespace dictgen {
 

@@ -8,7 +8,7 @@
 
 #include "storage/SQLiteDatabase.h"
 #include "tools/dictgen/Build.h"
-#include "strokes/StrokeGeometry.h"
+#include "strokecheck/StrokeGeometry.h"
 
 namespace dictgen {
 

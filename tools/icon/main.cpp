@@ -10,7 +10,7 @@
 
 #include <cstdio>
 
-#include "strokes/StrokeGeometry.h"
+#include "strokecheck/StrokeGeometry.h"
 
 namespace {
 

@@ -168,7 +168,7 @@ QUrl TestScreenModel::bodyView() const {
     case ChoiceBody: return QUrl("qrc:/qt/qml/Sorimo/quiz/QuizTestView.qml");
     case TextBody: return QUrl("qrc:/qt/qml/Sorimo/quiz/TextTestView.qml");
     case CompositionBody: return QUrl("qrc:/qt/qml/Sorimo/quiz/CompositionTestView.qml");
-    case DrawingBody: return QUrl("qrc:/qt/qml/Sorimo/strokes/DrawingTestView.qml");
+    case DrawingBody: return QUrl("qrc:/qt/qml/Sorimo/quiz/DrawingTestView.qml");
     }
     return {};
 }

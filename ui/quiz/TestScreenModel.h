@@ -14,7 +14,7 @@
 
 #include "settings/AppModel.h"
 #include "ui/shell/ItemHandle.h"
-#include "quiz/TestRunner.h"
+#include "runner/TestRunner.h"
 
 namespace sorimo {
 

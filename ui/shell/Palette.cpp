@@ -11,6 +11,7 @@ QColor itemMeh() { return QColor(255, 232, 196); }
 QColor itemGood() { return QColor(181, 218, 143); }
 QColor wrongAnswerBg() { return QColor(255, 221, 221); }
 QColor correctAnswerBg() { return QColor(222, 255, 211); }
+QColor chartGrid() { return QColor(60, 60, 67, static_cast<int>(0.29 * 255 * 0.5)); }
 QColor backgroundSure() { return QColor(156, 204, 101); }
 QColor backgroundMaybe() { return QColor(220, 237, 200); }
 QColor backgroundDontKnow() { return QColor(224, 224, 224); }

@@ -21,6 +21,8 @@ QColor correctAnswerBg();
 QColor backgroundSure();
 QColor backgroundMaybe();
 QColor backgroundDontKnow();
+// The faint lines behind the progress charts.
+QColor chartGrid();
 }  // namespace Palette
 
 // Mincho is set in Noto Serif CJK JP, Gothic in Noto Sans CJK JP; always by

@@ -8,7 +8,7 @@
 #include <QRawFont>
 #include <QTransform>
 
-#include "strokes/StrokeGeometry.h"
+#include "strokecheck/StrokeGeometry.h"
 #include "ui/shell/Palette.h"
 
 namespace sorimo {

@@ -30,8 +30,7 @@ void ActivityChart::paint(QPainter* painter) {
     QFontMetricsF fm(f);
     ChartGeometry g = chartGeometry(W, H, days, fm.height());
     painter->setRenderHint(QPainter::Antialiasing);
-    QColor grid(60, 60, 67, static_cast<int>(0.29 * 255 * 0.5));
-    painter->setPen(QPen(grid, 0.5));
+    painter->setPen(QPen(Palette::chartGrid(), 0.5));
     for (double y : {H, H * 0.5, 0.0}) painter->drawLine(QPointF(0, y), QPointF(W, y));
     QColor asked = Palette::itemBad();
     asked.setAlphaF(0.55);

@@ -40,8 +40,7 @@ void LearnedLine::paint(QPainter* painter) {
     }
     const double W = width(), H = height();
     painter->setRenderHint(QPainter::Antialiasing);
-    QColor grid(60, 60, 67, static_cast<int>(0.29 * 255 * 0.5));
-    painter->setPen(QPen(grid, 0.5));
+    painter->setPen(QPen(Palette::chartGrid(), 0.5));
     painter->drawLine(QPointF(0, H - 0.5), QPointF(W, H - 0.5));
     std::vector<QPointF> line = learnedLinePoints(W, H, points);
     if (line.empty()) return;

@@ -6,7 +6,7 @@
 #include <optional>
 #include <vector>
 
-#include "strokes/StrokeGeometry.h"
+#include "strokecheck/StrokeGeometry.h"
 
 class QPainter;
 

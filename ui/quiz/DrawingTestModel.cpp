@@ -1,4 +1,4 @@
-#include "ui/strokes/DrawingTestModel.h"
+#include "ui/quiz/DrawingTestModel.h"
 
 #include <QPainter>
 #include <QPainterPath>

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <string>
 
-#include "strokes/StrokeGeometry.h"
+#include "strokecheck/StrokeGeometry.h"
 
 using namespace sorimo;
 

@@ -1,4 +1,4 @@
-#include "quiz/AppLifecycle.h"
+#include "runner/AppLifecycle.h"
 
 #include <QElapsedTimer>
 #include <QTimer>

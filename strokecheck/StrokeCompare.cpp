@@ -1,7 +1,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "strokes/StrokeGeometry.h"
+#include "strokecheck/StrokeGeometry.h"
 
 namespace sorimo {
 

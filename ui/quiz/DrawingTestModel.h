@@ -6,7 +6,7 @@
 #include <qqmlintegration.h>
 #include <vector>
 
-#include "strokes/StrokeGeometry.h"
+#include "strokecheck/StrokeGeometry.h"
 #include "ui/quiz/TestViewModel.h"
 
 namespace sorimo {

@@ -5,7 +5,7 @@
 #include <QThreadPool>
 
 #include "tests/support/Fixture.h"
-#include "quiz/TestRunner.h"
+#include "runner/TestRunner.h"
 #include "engine/Backups.h"
 
 #include <QThread>

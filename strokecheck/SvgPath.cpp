@@ -5,7 +5,7 @@
 #include <locale.h>
 #include <string>
 
-#include "strokes/StrokeGeometry.h"
+#include "strokecheck/StrokeGeometry.h"
 
 namespace sorimo {
 

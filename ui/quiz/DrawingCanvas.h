@@ -6,7 +6,7 @@
 #include <QVector>
 #include <qqmlintegration.h>
 
-#include "ui/strokes/DrawingTestModel.h"
+#include "ui/quiz/DrawingTestModel.h"
 
 namespace sorimo {
 

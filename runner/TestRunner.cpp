@@ -1,9 +1,9 @@
-#include "quiz/TestRunner.h"
+#include "runner/TestRunner.h"
 
 #include <ctime>
 #include <set>
 
-#include "quiz/AppLifecycle.h"
+#include "runner/AppLifecycle.h"
 #include "engine/MemoryFit.h"
 
 #include <QCoreApplication>

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "strokes/StrokeGeometry.h"
+#include "strokecheck/StrokeGeometry.h"
 
 using namespace sorimo;
 

@@ -1,4 +1,4 @@
-#include "ui/strokes/DrawingCanvas.h"
+#include "ui/quiz/DrawingCanvas.h"
 
 #include <QPainter>
 #include <QFontMetricsF>
