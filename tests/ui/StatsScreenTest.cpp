@@ -162,6 +162,25 @@ TEST_F(StatsScreen, AnExpandedRowStaysExpandedAcrossAReloadAndShowsItsFigures) {
     EXPECT_EQ(row["disabled"].toLongLong(), 0);
 }
 
+TEST_F(StatsScreen, ATapTellsOnlyItsOwnSectionAndALoadTellsThemAll) {
+    session(kBase, 12, 9);
+    StatsScreenModel m;
+    QSignalSpy all(&m, &StatsScreenModel::changed), calendar(&m, &StatsScreenModel::calendarChanged),
+        hard(&m, &StatsScreenModel::hardChanged), rows(&m, &StatsScreenModel::typeRowsChanged);
+    auto counts = [&] { return std::vector<int>{int(all.count()), int(calendar.count()), int(hard.count()), int(rows.count())}; };
+    load(m);
+    EXPECT_EQ(counts(), (std::vector<int>{1, 1, 1, 1}));
+    m.selectCell(0);
+    EXPECT_EQ(counts(), (std::vector<int>{1, 2, 1, 1}));
+    m.toggleExpanded("kanji_meaning");
+    EXPECT_EQ(counts(), (std::vector<int>{1, 2, 1, 2}));
+    m.setHardTab(3);
+    EXPECT_EQ(counts(), (std::vector<int>{1, 2, 2, 2}));
+    const bool back = m.canGoBack();  // a year turned (when there is one) is the calendar's alone
+    m.showEarlierYear();
+    EXPECT_EQ(counts(), (std::vector<int>{1, back ? 3 : 2, 2, 2}));
+}
+
 // Wrong answers in the window count, most first, ties by the lowest long
 // score then id; old answers, right answers, other kinds of item and items
 // gone from the dictionary do not.

@@ -57,6 +57,9 @@ void StatsScreenModel::apply(Outcome<StatsLoaded> result) {
     }
     loading_ = false;
     emit changed();
+    emit calendarChanged();
+    emit hardChanged();
+    emit typeRowsChanged();
     emit reloaded();
 }
 
@@ -135,21 +138,21 @@ QString StatsScreenModel::selectedDayText() const {
 void StatsScreenModel::selectCell(int index) {
     if (index < 0 || index >= static_cast<int>(cells_.size())) return;
     selectedCell_ = index;
-    emit changed();
+    emit calendarChanged();
 }
 
 void StatsScreenModel::showEarlierYear() {
     if (!canGoBack()) return;
     ++yearsBack_;
     rebuildCalendar();
-    emit changed();
+    emit calendarChanged();
 }
 
 void StatsScreenModel::showLaterYear() {
     if (yearsBack_ == 0) return;
     --yearsBack_;
     rebuildCalendar();
-    emit changed();
+    emit calendarChanged();
 }
 
 void StatsScreenModel::setApp(AppModel* a) {
@@ -167,7 +170,7 @@ void StatsScreenModel::setHardTab(int tab) {
     hardTabChosen_ = true;
     if (tab == hardTab_) return;
     hardTab_ = tab;
-    emit changed();
+    emit hardChanged();
 }
 
 QVariantList StatsScreenModel::hardItems() const {
@@ -223,7 +226,7 @@ void StatsScreenModel::noteShown(QQuickWindow* window) {
 void StatsScreenModel::toggleExpanded(const QString& key) {
     if (expanded_.contains(key)) expanded_.remove(key);
     else expanded_.insert(key);
-    emit changed();
+    emit typeRowsChanged();
 }
 
 namespace {

@@ -26,7 +26,7 @@ class StatsScreenModel : public QObject, public QQmlParserStatus {
     QML_ELEMENT
     Q_PROPERTY(bool loading READ loading NOTIFY changed)
     Q_PROPERTY(QString errorText READ errorText NOTIFY changed)
-    Q_PROPERTY(QVariantList typeStats READ typeStats NOTIFY changed)
+    Q_PROPERTY(QVariantList typeStats READ typeStats NOTIFY typeRowsChanged)
     Q_PROPERTY(QVariantList dayStats READ dayStats NOTIFY changed)
     // Reviews due on each of the next 30 days, as the activity chart draws days.
     Q_PROPERTY(QVariantList forecastDays READ forecastDays NOTIFY changed)
@@ -38,20 +38,20 @@ class StatsScreenModel : public QObject, public QQmlParserStatus {
     Q_PROPERTY(int longestStreak READ longestStreak NOTIFY changed)
     Q_PROPERTY(bool practisedToday READ practisedToday NOTIFY changed)
     Q_PROPERTY(QString todayText READ todayText NOTIFY changed)
-    Q_PROPERTY(QVariantList heatCells READ heatCells NOTIFY changed)
-    Q_PROPERTY(QVariantList monthLabels READ monthLabels NOTIFY changed)
+    Q_PROPERTY(QVariantList heatCells READ heatCells NOTIFY calendarChanged)
+    Q_PROPERTY(QVariantList monthLabels READ monthLabels NOTIFY calendarChanged)
     Q_PROPERTY(int heatWeeks READ heatWeeks CONSTANT)
-    Q_PROPERTY(int yearsBack READ yearsBack NOTIFY changed)
-    Q_PROPERTY(bool canGoBack READ canGoBack NOTIFY changed)
-    Q_PROPERTY(QString heatTitle READ heatTitle NOTIFY changed)
-    Q_PROPERTY(QString selectedDayText READ selectedDayText NOTIFY changed)
-    Q_PROPERTY(int selectedCell READ selectedCell NOTIFY changed)
+    Q_PROPERTY(int yearsBack READ yearsBack NOTIFY calendarChanged)
+    Q_PROPERTY(bool canGoBack READ canGoBack NOTIFY calendarChanged)
+    Q_PROPERTY(QString heatTitle READ heatTitle NOTIFY calendarChanged)
+    Q_PROPERTY(QString selectedDayText READ selectedDayText NOTIFY calendarChanged)
+    Q_PROPERTY(int selectedCell READ selectedCell NOTIFY calendarChanged)
     // Where the meanings' language and the Japanese font come from.
     Q_PROPERTY(sorimo::AppModel* app READ app WRITE setApp NOTIFY appChanged)
     Q_PROPERTY(QString fontFamily READ fontFamily NOTIFY appChanged)
     Q_PROPERTY(QStringList hardTabs READ hardTabs CONSTANT)
-    Q_PROPERTY(int hardTab READ hardTab WRITE setHardTab NOTIFY changed)
-    Q_PROPERTY(QVariantList hardItems READ hardItems NOTIFY changed)
+    Q_PROPERTY(int hardTab READ hardTab WRITE setHardTab NOTIFY hardChanged)
+    Q_PROPERTY(QVariantList hardItems READ hardItems NOTIFY hardChanged)
     Q_PROPERTY(QVariant detailTarget READ detailTarget NOTIFY detailChanged)
 
 public:
@@ -117,7 +117,13 @@ public:
     void apply(Outcome<StatsLoaded> result);
 
 signals:
+    // Per section, so that a tap redraws only its own card: a load changes
+    // them all; a day tapped or a year turned only the calendar; a tab only
+    // the hardest items; a row opened only the type rows.
     void changed();
+    void calendarChanged();
+    void hardChanged();
+    void typeRowsChanged();
     void reloaded();
     void appChanged();
     void detailChanged();
