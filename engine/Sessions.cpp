@@ -129,13 +129,15 @@ void takeSnapshotsForTestTypes(SorimoDatabase& db, const std::vector<TestType>& 
 namespace {
 
 // The totals of the open sessions that hold answers: id, count, last answer's
-// time, right answers, distinct items, distinct items only ever right.
+// time, right answers, distinct items, distinct items only ever right, and
+// the session's start. A few rows of the end-time and session indexes.
 std::vector<SqlRow> openSessionTotals(SorimoDatabase& db) {
     return db.sql.rows(
         "SELECT id_session,\n       COUNT(*) as total,\n       MAX(time) as max_time,\n       SUM(CASE WHEN certainty "
         "!= 0 THEN 1 ELSE 0 END) as correct,\n       COUNT(DISTINCT id_item_question) as unique_count,\n       "
         "COUNT(DISTINCT CASE WHEN certainty != 0 AND id_item_wrong IS NULL THEN id_item_question END) as "
-        "unique_correct\n  FROM session_items WHERE id_session IN (SELECT id FROM sessions WHERE end_time IS NULL)\n"
+        "unique_correct,\n       (SELECT start_time FROM sessions s WHERE s.id = id_session) as start_time\n"
+        "  FROM session_items WHERE id_session IN (SELECT id FROM sessions WHERE end_time IS NULL)\n"
         " GROUP BY id_session");
 }
 
@@ -195,9 +197,7 @@ std::vector<SessionRow> recentSessions(SorimoDatabase& db, int limit) {
     std::vector<SessionRow> out;
     for (const SqlRow& r : openSessionTotals(db)) {
         SessionRow s{r[0].toInt(), 0.0, r[1].toInt(), r[3].toInt(), r[4].toInt(), r[5].toInt()};
-        auto start = db.sql.rows("SELECT start_time FROM sessions WHERE id = ?", {s.id});
-        if (start.empty() || !readTime(start[0][0], s.startTime)) continue;
-        out.push_back(s);
+        if (r.size() >= 7 && readTime(r[6], s.startTime)) out.push_back(s);
     }
     for (const SqlRow& r : db.sql.rows("SELECT id, start_time, item_count, correct_count, unique_item_count, "
                                        "unique_correct_count FROM sessions WHERE end_time IS NOT NULL ORDER BY "

@@ -5,7 +5,9 @@
 #include <QThreadPool>
 
 #include "tests/support/Fixture.h"
+#include "runner/AppLifecycle.h"
 #include "runner/TestRunner.h"
+#include <QElapsedTimer>
 #include "engine/Backups.h"
 
 #include <QThread>
@@ -376,6 +378,30 @@ TEST_F(TestRunnerTest, EndingAQuizStartsTheDaysBackupWithoutWaitingForIt) {
     const auto backups = listBackups(folder);
     ASSERT_EQ(backups.size(), 1u);
     EXPECT_EQ(backups[0].answers, 1);
+}
+
+// The app's start closes what a crash left open (the answered session with
+// its totals, the empty one gone) before any quiz can open one, and makes the
+// day's backup only after its delay, on the upkeep queue.
+TEST_F(TestRunnerTest, TheStartClosesSessionsACrashLeftAndBacksUpAfterItsDelay) {
+    namespace fs = std::filesystem;
+    f.sql().exec("INSERT INTO sessions (id, item_type, test_types, start_time) VALUES (1, 3, '9', 100), (2, 3, '9', 200)");
+    for (int i = 0; i < 2; ++i)
+        f.sql().exec("INSERT INTO session_items (id_session, test_type, id_item_question, certainty, time) VALUES "
+                     "(1, 9, ?, 2, ?)",
+                     {std::int64_t(0x4E00 + i), std::int64_t(110 + i)});
+    AppLifecycle::started(f.db(), f.file(), std::chrono::milliseconds(100));
+    writeQueue().waitForDone();
+    EXPECT_EQ(f.sql().scalarInt("SELECT COUNT(*) FROM sessions"), 1);
+    EXPECT_EQ(f.sql().scalarInt("SELECT item_count FROM sessions WHERE id = 1 AND end_time = 111"), 2);
+    EXPECT_TRUE(listBackups(backupsFolder(f.file())).empty()) << "the backup waits for its delay";
+    QElapsedTimer t;
+    t.start();
+    while (listBackups(backupsFolder(f.file())).empty() && t.elapsed() < 10000) {
+        QCoreApplication::processEvents();
+        upkeepQueue().waitForDone(10);
+    }
+    EXPECT_EQ(listBackups(backupsFolder(f.file())).size(), 1u);
 }
 
 TEST_F(TestRunnerTest, RunnerGoneWhileWorkRunsChangesNothingVisible) {
