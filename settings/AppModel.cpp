@@ -21,93 +21,51 @@ void AppModel::setSettings(const AppSettings& s) {
 void AppModel::retrySave() { setSettings(settings_); }
 
 QString AppModel::locale() const { return q(text(settings_.locale)); }
-QString AppModel::fontType() const { return q(text(settings_.fontType)); }
-QString AppModel::classification() const { return q(text(settings_.classification)); }
-QString AppModel::strokeChecking() const { return q(text(settings_.strokeChecking)); }
 
-void AppModel::setLocale(const QString& v) {
-    if (auto l = dictLocaleFromText(v.toStdString())) {
-        AppSettings s = settings_;
-        s.locale = *l;
-        setSettings(s);
-    }
+namespace {
+template <typename Field, typename Value>
+void change(AppModel& m, Field field, std::optional<Value> v) {
+    if (!v) return;
+    AppSettings s = m.settings();
+    s.*field = *v;
+    if (!(s == m.settings())) m.setSettings(s);
 }
-void AppModel::setHideAnswers(bool v) {
-    AppSettings s = settings_;
-    s.hideAnswers = v;
-    setSettings(s);
+}  // namespace
+
+void AppModel::setMeaningsLanguage(Choices::MeaningsLanguage v) {
+    change(*this, &AppSettings::locale, Choices::core(v));
 }
-void AppModel::setSingleButtonMode(bool v) {
-    AppSettings s = settings_;
-    s.singleButtonMode = v;
-    setSettings(s);
+void AppModel::setHideAnswers(bool v) { change(*this, &AppSettings::hideAnswers, std::optional(v)); }
+void AppModel::setSingleButtonMode(bool v) { change(*this, &AppSettings::singleButtonMode, std::optional(v)); }
+void AppModel::setKanaWords(bool v) { change(*this, &AppSettings::kanaWords, std::optional(v)); }
+void AppModel::setFontType(Choices::Font v) { change(*this, &AppSettings::fontType, Choices::core(v)); }
+void AppModel::setClassification(Choices::Classification v) {
+    change(*this, &AppSettings::classification, Choices::core(v));
 }
-void AppModel::setKanaWords(bool v) {
-    AppSettings s = settings_;
-    s.kanaWords = v;
-    setSettings(s);
+void AppModel::setStrokeChecking(Choices::StrokeChecking v) {
+    change(*this, &AppSettings::strokeChecking, Choices::core(v));
 }
-void AppModel::setFontType(const QString& v) {
-    if (auto f = fontTypeFromText(v.toStdString())) {
-        AppSettings s = settings_;
-        s.fontType = *f;
-        setSettings(s);
-    }
-}
-void AppModel::setClassification(const QString& v) {
-    if (auto c = classificationFromText(v.toStdString())) {
-        AppSettings s = settings_;
-        s.classification = *c;
-        setSettings(s);
-    }
+void AppModel::setQuestionChoice(Choices::QuestionChoice v) {
+    change(*this, &AppSettings::questionChoice, Choices::core(v));
 }
 
-void AppModel::setStrokeChecking(const QString& v) {
-    if (auto level = strokeStrictnessFromText(v.toStdString())) {
-        AppSettings s = settings_;
-        s.strokeChecking = *level;
-        setSettings(s);
-    }
-}
+int AppModel::targetRecall() const { return int(std::lround(settings_.spacedReview.targetRecall * 100)); }
 
-QString AppModel::questionChoice() const { return q(text(settings_.questionChoice)); }
+int AppModel::newItemsPerDay() const { return settings_.spacedReview.newItemsPerDay.value_or(0); }
 
-QString AppModel::targetRecall() const {
-    return QString::number(std::lround(settings_.spacedReview.targetRecall * 100));
-}
-
-QString AppModel::newItemsPerDay() const {
-    const auto& n = settings_.spacedReview.newItemsPerDay;
-    return n ? QString::number(*n) : QStringLiteral("auto");
-}
-
-void AppModel::setQuestionChoice(const QString& v) {
-    if (auto c = questionChoiceFromText(v.toStdString())) {
-        AppSettings s = settings_;
-        s.questionChoice = *c;
-        setSettings(s);
-    }
-}
-
-void AppModel::setTargetRecall(const QString& percent) {
-    bool ok = false;
-    const double r = percent.toInt(&ok) / 100.0;
-    if (!ok || r < kMinTargetRecall - 1e-9 || r > kMaxTargetRecall + 1e-9) return;
+void AppModel::setTargetRecall(int percent) {
+    const double r = percent / 100.0;
+    if (r < kMinTargetRecall - 1e-9 || r > kMaxTargetRecall + 1e-9) return;
     AppSettings s = settings_;
     s.spacedReview.targetRecall = r;
     setSettings(s);
 }
 
-void AppModel::setNewItemsPerDay(const QString& value) {
+void AppModel::setNewItemsPerDay(int value) {
+    if (value < 0 || value > 500) return;
     AppSettings s = settings_;
-    if (value == "auto") {
-        s.spacedReview.newItemsPerDay.reset();
-    } else {
-        bool ok = false;
-        const int n = value.toInt(&ok);
-        if (!ok || n < 1 || n > 500) return;
-        s.spacedReview.newItemsPerDay = n;
-    }
+    if (value == 0) s.spacedReview.newItemsPerDay.reset();
+    else s.spacedReview.newItemsPerDay = value;
     setSettings(s);
 }
 

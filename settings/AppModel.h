@@ -4,29 +4,30 @@
 #include <QString>
 
 #include "settings/AppSettings.h"
+#include "settings/Choices.h"
 
 namespace sorimo {
 
 // The one application model: the live settings, saved on every change.
 class AppModel : public QObject {
     Q_OBJECT
-    Q_PROPERTY(QString locale READ locale WRITE setLocale NOTIFY settingsChanged)
+    // The meanings language as a choice, and as the code the dictionary reads take ("en").
+    Q_PROPERTY(sorimo::Choices::MeaningsLanguage meaningsLanguage READ meaningsLanguage WRITE setMeaningsLanguage NOTIFY settingsChanged)
+    Q_PROPERTY(QString locale READ locale NOTIFY settingsChanged)
     Q_PROPERTY(bool hideAnswers READ hideAnswers WRITE setHideAnswers NOTIFY settingsChanged)
     Q_PROPERTY(bool singleButtonMode READ singleButtonMode WRITE setSingleButtonMode NOTIFY settingsChanged)
     Q_PROPERTY(bool kanaWords READ kanaWords WRITE setKanaWords NOTIFY settingsChanged)
-    Q_PROPERTY(QString fontType READ fontType WRITE setFontType NOTIFY settingsChanged)
-    Q_PROPERTY(QString classification READ classification WRITE setClassification NOTIFY settingsChanged)
-    // "lenient", "standard" or "strict"
-    Q_PROPERTY(QString strokeChecking READ strokeChecking WRITE setStrokeChecking NOTIFY settingsChanged)
+    Q_PROPERTY(sorimo::Choices::Font fontType READ fontType WRITE setFontType NOTIFY settingsChanged)
+    Q_PROPERTY(sorimo::Choices::Classification classification READ classification WRITE setClassification NOTIFY settingsChanged)
+    Q_PROPERTY(sorimo::Choices::StrokeChecking strokeChecking READ strokeChecking WRITE setStrokeChecking NOTIFY settingsChanged)
     // Why the last change could not be saved ("" once a save succeeds): the
     // settings still apply until Sorimo closes, and the next change saves them all.
     Q_PROPERTY(QString saveError READ saveError NOTIFY settingsChanged)
-    // "adaptive" or "spaced"
-    Q_PROPERTY(QString questionChoice READ questionChoice WRITE setQuestionChoice NOTIFY settingsChanged)
-    // Spaced review's target recall in percent, "80" to "97".
-    Q_PROPERTY(QString targetRecall READ targetRecall WRITE setTargetRecall NOTIFY settingsChanged)
-    // New items a day: "auto" or a number.
-    Q_PROPERTY(QString newItemsPerDay READ newItemsPerDay WRITE setNewItemsPerDay NOTIFY settingsChanged)
+    Q_PROPERTY(sorimo::Choices::QuestionChoice questionChoice READ questionChoice WRITE setQuestionChoice NOTIFY settingsChanged)
+    // Spaced review's target recall in percent, 80 to 97.
+    Q_PROPERTY(int targetRecall READ targetRecall WRITE setTargetRecall NOTIFY settingsChanged)
+    // New items a day; 0 is "Auto".
+    Q_PROPERTY(int newItemsPerDay READ newItemsPerDay WRITE setNewItemsPerDay NOTIFY settingsChanged)
 
 public:
     explicit AppModel(QObject* parent = nullptr);
@@ -35,31 +36,32 @@ public:
     // Replaces the whole record: saved, and observers notified.
     void setSettings(const AppSettings& settings);
 
+    Choices::MeaningsLanguage meaningsLanguage() const { return Choices::choice(settings_.locale); }
     QString locale() const;
     bool hideAnswers() const { return settings_.hideAnswers; }
     bool singleButtonMode() const { return settings_.singleButtonMode; }
     bool kanaWords() const { return settings_.kanaWords; }
-    QString fontType() const;
-    QString classification() const;
-    QString strokeChecking() const;
+    Choices::Font fontType() const { return Choices::choice(settings_.fontType); }
+    Choices::Classification classification() const { return Choices::choice(settings_.classification); }
+    Choices::StrokeChecking strokeChecking() const { return Choices::choice(settings_.strokeChecking); }
     QString saveError() const { return saveError_; }
-    QString questionChoice() const;
-    QString targetRecall() const;
-    QString newItemsPerDay() const;
-    void setQuestionChoice(const QString& value);
-    void setTargetRecall(const QString& percent);
-    void setNewItemsPerDay(const QString& value);
+    Choices::QuestionChoice questionChoice() const { return Choices::choice(settings_.questionChoice); }
+    int targetRecall() const;
+    int newItemsPerDay() const;
     // Saves the settings again (the error bar's "Retry").
     Q_INVOKABLE void retrySave();
 
-    // Unknown texts are ignored: the record only ever holds valid values.
-    void setLocale(const QString& value);
+    // Values no choice has are ignored: the record only ever holds valid values.
+    void setMeaningsLanguage(Choices::MeaningsLanguage value);
     void setHideAnswers(bool value);
     void setSingleButtonMode(bool value);
     void setKanaWords(bool value);
-    void setFontType(const QString& value);
-    void setClassification(const QString& value);
-    void setStrokeChecking(const QString& value);
+    void setFontType(Choices::Font value);
+    void setClassification(Choices::Classification value);
+    void setStrokeChecking(Choices::StrokeChecking value);
+    void setQuestionChoice(Choices::QuestionChoice value);
+    void setTargetRecall(int percent);
+    void setNewItemsPerDay(int value);
 
 signals:
     void settingsChanged();

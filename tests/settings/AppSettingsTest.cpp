@@ -80,28 +80,43 @@ TEST_F(AppSettingsTest, SaveWritesEveryKeyAndRoundTrips) {
         EXPECT_TRUE(bytes.contains(key)) << key;
 }
 
-TEST_F(AppSettingsTest, ModelSavesEveryChangeAndIgnoresUnknownTexts) {
+TEST_F(AppSettingsTest, ModelSavesEveryChangeAndIgnoresValuesNoChoiceHas) {
     AppModel model;
     QSignalSpy changed(&model, &AppModel::settingsChanged);
-    model.setLocale("de");
+    model.setMeaningsLanguage(Choices::MeaningsLanguage::German);
     EXPECT_EQ(AppSettings::load().locale, DictLocale::de);
-    model.setLocale("en");
+    EXPECT_EQ(model.locale(), "de");
+    model.setMeaningsLanguage(Choices::MeaningsLanguage::English);
     EXPECT_EQ(AppSettings::load().locale, DictLocale::en);
     EXPECT_TRUE(storedBytes().contains("\"locale\":\"en\""));
     model.setSingleButtonMode(true);
     EXPECT_TRUE(AppSettings::load().singleButtonMode);
-    model.setFontType("Gothic");  // not a value: nothing changes
-    EXPECT_EQ(model.fontType(), "mincho");
+    model.setSingleButtonMode(true);  // the same value: nothing to save or tell
     EXPECT_EQ(changed.count(), 3);
-    model.setStrokeChecking("strict");
+    // QML may pass any number for an enum: one no choice has changes nothing.
+    model.setFontType(Choices::Font(7));
+    model.setStrokeChecking(Choices::StrokeChecking(-1));
+    model.setTargetRecall(79);
+    model.setNewItemsPerDay(-3);
+    EXPECT_EQ(model.fontType(), Choices::Font::Mincho);
+    EXPECT_EQ(changed.count(), 3);
+    model.setStrokeChecking(Choices::StrokeChecking::Strict);
     EXPECT_EQ(AppSettings::load().strokeChecking, StrokeStrictness::strict);
-    model.setStrokeChecking("very strict");  // not a value
-    EXPECT_EQ(model.strokeChecking(), "strict");
-    EXPECT_EQ(changed.count(), 4);
+    model.setQuestionChoice(Choices::QuestionChoice::Spaced);
+    model.setTargetRecall(85);
+    model.setNewItemsPerDay(20);
+    const AppSettings saved = AppSettings::load();
+    EXPECT_EQ(saved.questionChoice, QuestionChoice::spaced);
+    EXPECT_DOUBLE_EQ(saved.spacedReview.targetRecall, 0.85);
+    EXPECT_EQ(saved.spacedReview.newItemsPerDay, 20);
+    model.setNewItemsPerDay(0);
+    EXPECT_FALSE(AppSettings::load().spacedReview.newItemsPerDay);
+    EXPECT_EQ(model.newItemsPerDay(), 0);
     AppSettings whole{DictLocale::es, false, false, false, FontType::gothic, Classification::rtk6};
     model.setSettings(whole);
     EXPECT_EQ(AppSettings::load(), whole);
-    EXPECT_EQ(model.classification(), "rtk6");
+    EXPECT_EQ(model.classification(), Choices::Classification::Rtk6);
+    EXPECT_EQ(model.meaningsLanguage(), Choices::MeaningsLanguage::Spanish);
 }
 
 }  // namespace

@@ -89,7 +89,7 @@ TEST_F(DesktopShell, EveryRoutedScreenIsMadeOnceAndDestroyedWhenPopped) {
     auto& ui = start();
     auto* router = ui.window()->property("router").value<Router*>();
     const Route routes[] = {Route::toSection(SectionKind::kanji), Route::toTest("Kanji to reading", {TestType::kanjiToReading}),
-                            Route::toSelection("word"), Route::toStats(), Route::toSettings(), Route::toAbout(),
+                            Route::toSelection(SelectionTable::word), Route::toStats(), Route::toSettings(), Route::toAbout(),
                             Route::toBackups()};
     for (const Route& r : routes) {
         SCOPED_TRACE(r.kindText().toStdString());

@@ -346,8 +346,8 @@ TEST_F(QuizScreens, SettingsScreenWritesTheStoredRecord) {
     ASSERT_TRUE(row);
     ui.click(row->findChild<QQuickItem*>("switch"));
     EXPECT_TRUE(AppSettings::load().singleButtonMode);
-    ui.app().setLocale("de");
-    ui.app().setLocale("en");
+    ui.app().setMeaningsLanguage(sorimo::Choices::MeaningsLanguage::German);
+    ui.app().setMeaningsLanguage(sorimo::Choices::MeaningsLanguage::English);
     EXPECT_EQ(AppSettings::load().locale, DictLocale::en);
 }
 

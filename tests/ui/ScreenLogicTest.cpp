@@ -54,7 +54,7 @@ TEST(Navigation, RoutesCompareByCaseAndPayloadAndTheStackPops) {
     EXPECT_EQ(kanji[6].value<EntryRow>().route.testTypes.size(), 6u);
     auto selection = menus.selectionEntry("word").value<EntryRow>();
     EXPECT_EQ(selection.label, "Vocabulary selection");
-    EXPECT_EQ(selection.route, Route::toSelection("word"));
+    EXPECT_EQ(selection.route, Route::toSelection(SelectionTable::word));
     EXPECT_EQ(menus.mainRows().size(), 6);
 }
 

@@ -80,9 +80,9 @@ int main(int argc, char** argv) {
     UiDriver ui;
     expect(ui.window(), "main window");
     shot(ui, "01-main-menu-mincho");
-    ui.app().setFontType("gothic");
+    ui.app().setFontType(sorimo::Choices::Font::Gothic);
     shot(ui, "02-main-menu-gothic");
-    ui.app().setFontType("mincho");
+    ui.app().setFontType(sorimo::Choices::Font::Mincho);
 
     ui.click("menu_stats");
     expect(ui.waitForItem("statsScreen"), "stats screen");

@@ -256,11 +256,11 @@ TEST_F(SelectionScreens, ChoosingTheGroupingAlreadyChosenKeepsTheTab) {
     auto* m = open("kanji");
     m->chooseTab("jlpt:4");
     wait(m);
-    m->setClassification("jlpt");
+    m->setClassification(Choices::Classification::Jlpt);
     wait(m);
     EXPECT_EQ(m->selectedClassifierId(), "jlpt:4");
     EXPECT_EQ(m->itemCount(), count("SELECT COUNT(*) FROM kanjis WHERE radical = 0 AND jlpt_level = 4"));
-    m->setClassification("rtk");
+    m->setClassification(Choices::Classification::Rtk);
     wait(m);
     EXPECT_EQ(m->selectedClassifierId(), "");
     EXPECT_EQ(m->classifiers()[0].value<ClassifierRow>().label, "RTK 0\u20131" "99");
@@ -272,7 +272,7 @@ TEST_F(SelectionScreens, KanjiScreenOpensOnTheDefaultClassification) {
     s.save();
     start();
     auto* m = open("kanji");
-    EXPECT_EQ(m->classification(), "rtk6");
+    EXPECT_EQ(m->classification(), Choices::Classification::Rtk6);
     EXPECT_EQ(m->classifiers().size(), 16);
     EXPECT_EQ(m->classifiers()[0].value<ClassifierRow>().label, "RTK6 0\u20131" "99");
 }

@@ -19,7 +19,7 @@ Item {
         locale: view.locale
     }
 
-    readonly property string mincho: Theme.jpFamily("mincho")
+    readonly property string mincho: Theme.jpFamily(Choices.Mincho)
 
     Rectangle { anchors.fill: parent; color: Theme.groupedBackground }
 

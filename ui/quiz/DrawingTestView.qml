@@ -109,7 +109,7 @@ FocusScope {
             Text {
                 anchors.centerIn: parent
                 text: vm.glyphText
-                font.family: Theme.jpFamily("mincho")
+                font.family: Theme.jpFamily(Choices.Mincho)
                 font.pixelSize: 46
                 color: Theme.label
             }

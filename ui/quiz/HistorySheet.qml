@@ -70,7 +70,7 @@ Sheet {
                             anchors.verticalCenter: parent.verticalCenter
                             item: answerLine.modelData.item
                             color: answerLine.modelData.color
-                            fontFamily: Theme.jpFamily(historySheet.quiz.fontType)
+                            fontFamily: historySheet.quiz.fontFamily
                         }
                         Text {
                             id: desc

@@ -16,21 +16,6 @@ bool isCorrectAnswer(const PreparedQuestion& question, int index, bool kanaWords
 bool isProseTest(TestType t);
 bool isJapaneseGlyphTest(TestType t);
 
-// One answer cell as the view shows it.
-struct AnswerCellRow {
-    Q_GADGET
-    Q_PROPERTY(QString text MEMBER text)
-    Q_PROPERTY(int mark MEMBER mark)  // a QuizTestModel::Mark
-    Q_PROPERTY(bool enabled MEMBER enabled)
-    Q_PROPERTY(QString digit MEMBER digit)
-
-public:
-    QString text;
-    int mark = 0;
-    bool enabled = true;
-    QString digit;
-};
-
 // Multiple choice: a grid of answers, each with "Sure" and "Not sure" (or one
 // button: tap = sure, long press = not sure), and the bottom button.
 class QuizTestModel : public sorimo::TestViewModel {
@@ -82,6 +67,21 @@ private:
     std::optional<int> pickedIndex_;
     bool dontKnowMarker_ = false;
     bool revealed_ = false;
+};
+
+// One answer cell as the view shows it.
+struct AnswerCellRow {
+    Q_GADGET
+    Q_PROPERTY(QString text MEMBER text)
+    Q_PROPERTY(sorimo::QuizTestModel::Mark mark MEMBER mark)
+    Q_PROPERTY(bool enabled MEMBER enabled)
+    Q_PROPERTY(QString digit MEMBER digit)
+
+public:
+    QString text;
+    QuizTestModel::Mark mark = QuizTestModel::NoMark;
+    bool enabled = true;
+    QString digit;
 };
 
 }  // namespace sorimo

@@ -151,7 +151,7 @@ FocusScope {
                 width: parent.width
                 horizontalAlignment: Text.AlignHCenter
                 text: quiz.cardText
-                font.family: Theme.jpFamily(quiz.fontType)
+                font.family: quiz.fontFamily
                 font.pixelSize: 72
                 color: Theme.label
             }
@@ -244,7 +244,7 @@ FocusScope {
         anchors.bottom: parent.bottom
         height: visible ? 56 : 0
         entry: quiz.lastAnswer
-        fontFamily: Theme.jpFamily(quiz.fontType)
+        fontFamily: quiz.fontFamily
         screen: quiz
         enabled: !quiz.ending
         onSwap: quiz.swapLast()

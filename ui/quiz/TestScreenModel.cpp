@@ -285,9 +285,8 @@ QString TestScreenModel::locale() const {
     return app_ ? app_->locale() : QString::fromStdString(std::string(text(AppSettings::load().locale)));
 }
 
-QString TestScreenModel::fontType() const {
-    FontType f = runner_ ? runner_->settings().fontType : AppSettings::load().fontType;
-    return QString::fromStdString(std::string(text(f)));
+QString TestScreenModel::fontFamily() const {
+    return jpFontFamily(runner_ ? runner_->settings().fontType : AppSettings::load().fontType);
 }
 
 void TestScreenModel::componentComplete() {

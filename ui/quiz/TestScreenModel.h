@@ -117,7 +117,7 @@ class TestScreenModel : public QObject, public QQmlParserStatus {
     Q_PROPERTY(bool showDebug READ showDebug NOTIFY sheetsChanged)
     Q_PROPERTY(QVariantList debugRows READ debugRows NOTIFY sheetsChanged)
     Q_PROPERTY(QString locale READ locale NOTIFY appChanged)
-    Q_PROPERTY(QString fontType READ fontType NOTIFY runnerStateChanged)
+    Q_PROPERTY(QString fontFamily READ fontFamily NOTIFY runnerStateChanged)
     // Spaced review: "All caught up" and when the next item falls due.
     Q_PROPERTY(QString caughtUpText READ caughtUpText NOTIFY runnerStateChanged)
     // Spaced review: the new item's card (its glyph or word, readings and meanings).
@@ -164,7 +164,7 @@ public:
     bool showDebug() const { return debugQuestion_.has_value(); }
     QVariantList debugRows() const;  // of DebugRow
     QString locale() const;
-    QString fontType() const;
+    QString fontFamily() const;
     QString caughtUpText() const;
     ItemHandle cardItem() const;
     QString cardText() const;

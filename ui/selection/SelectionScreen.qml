@@ -80,11 +80,12 @@ Item {
                 anchors.fill: parent
                 anchors.margins: 2
                 Repeater {
-                    model: [{ text: "JLPT", value: "jlpt" }, { text: "RTK", value: "rtk" }, { text: "RTK6", value: "rtk6" }]
+                    model: [{ text: "JLPT", value: Choices.Jlpt, name: "jlpt" }, { text: "RTK", value: Choices.Rtk, name: "rtk" },
+                            { text: "RTK6", value: Choices.Rtk6, name: "rtk6" }]
                     Rectangle {
                         id: segment
                         required property var modelData
-                        objectName: "segment_" + modelData.value
+                        objectName: "segment_" + modelData.name
                         width: (picker.width - 4) / 3
                         height: picker.height - 4
                         radius: 7

@@ -53,11 +53,11 @@ void SelectionScreenModel::beginAction() {
     setError({});
 }
 
-QString SelectionScreenModel::tableText() const { return QString::fromStdString(std::string(text(table_))); }
+static_assert(int(SelectionScreenModel::Table::Word) == int(SelectionTable::word));
 
-void SelectionScreenModel::setTableText(const QString& t) {
-    if (started_) return;
-    table_ = selectionTableFromText(t.toStdString()).value_or(SelectionTable::hiragana);
+void SelectionScreenModel::setTable(Table t) {
+    if (started_ || int(t) < 0 || int(t) > int(SelectionTable::word)) return;
+    table_ = static_cast<SelectionTable>(t);
     emit tableChanged();
 }
 
@@ -74,10 +74,6 @@ QString SelectionScreenModel::title() const {
     case SelectionTable::word: return "Word selection";
     }
     return {};
-}
-
-QString SelectionScreenModel::classification() const {
-    return QString::fromStdString(std::string(text(classification_)));
 }
 
 QString SelectionScreenModel::fontFamily() const {
@@ -129,8 +125,8 @@ void SelectionScreenModel::retry() {
     loadItems();
 }
 
-void SelectionScreenModel::setClassification(const QString& c) {
-    auto cls = classificationFromText(c.toStdString());
+void SelectionScreenModel::setClassification(Choices::Classification c) {
+    auto cls = Choices::core(c);
     // Only a change of grouping reloads: tapping the chosen one keeps the chosen tab.
     if (!cls || *cls == classification_) return;
     classification_ = *cls;

@@ -54,12 +54,12 @@ class SelectionScreenModel : public QObject, public QQmlParserStatus {
     Q_OBJECT
     Q_INTERFACES(QQmlParserStatus)
     QML_ELEMENT
-    Q_PROPERTY(QString table READ tableText WRITE setTableText NOTIFY tableChanged)
+    Q_PROPERTY(Table table READ table WRITE setTable NOTIFY tableChanged)
     Q_PROPERTY(sorimo::AppModel* app READ app WRITE setApp NOTIFY tableChanged)
     Q_PROPERTY(QString title READ title NOTIFY tableChanged)
     Q_PROPERTY(bool hasClassifiers READ hasClassifiers NOTIFY tableChanged)
     Q_PROPERTY(bool isWordScreen READ isWordScreen NOTIFY tableChanged)
-    Q_PROPERTY(QString classification READ classification WRITE setClassification NOTIFY classifiersChanged)
+    Q_PROPERTY(sorimo::Choices::Classification classification READ classification WRITE setClassification NOTIFY classifiersChanged)
     Q_PROPERTY(QVariantList classifiers READ classifiers NOTIFY classifiersChanged)
     Q_PROPERTY(QString selectedClassifierId READ selectedClassifierId NOTIFY classifiersChanged)
     Q_PROPERTY(QObject* items READ itemsModel CONSTANT)
@@ -85,6 +85,9 @@ public:
     // What a swipe on a row does when released (see swipeOutcome).
     enum SwipeOutcome { CloseSwipe, RevealButton, ToggleRow };
     Q_ENUM(SwipeOutcome)
+    // The table shown, value for value as SelectionTable.
+    enum class Table { Hiragana = 0, Katakana, Kanji, Word };
+    Q_ENUM(Table)
     static constexpr double kSwipeButtonWidth = 96;
     static double swipeButtonWidth() { return kSwipeButtonWidth; }
 
@@ -95,15 +98,15 @@ public:
     void classBegin() override {}
     void componentComplete() override { start(); }
 
-    QString tableText() const;
-    void setTableText(const QString& t);
+    Table table() const { return static_cast<Table>(table_); }
+    void setTable(Table t);
     AppModel* app() const { return app_; }
     void setApp(AppModel* a);
     QString title() const;
     bool hasClassifiers() const { return table_ == SelectionTable::kanji || table_ == SelectionTable::word; }
     bool isWordScreen() const { return table_ == SelectionTable::word; }
-    QString classification() const;
-    void setClassification(const QString& c);
+    Choices::Classification classification() const { return Choices::choice(classification_); }
+    void setClassification(Choices::Classification c);
     QVariantList classifiers() const { return classifiers_; }  // of ClassifierRow
     QString selectedClassifierId() const { return selectedClassifierId_.value_or(QString()); }
     SelectionListModel* itemsModel() { return &items_; }

@@ -3,6 +3,7 @@
 #include <QtQml/qqml.h>
 
 #include "settings/AppModel.h"
+#include "settings/Choices.h"
 
 namespace sorimo {
 
@@ -13,5 +14,12 @@ struct AppModelForeign {
     QML_NAMED_ELEMENT(AppModel)
     QML_UNCREATABLE("The application creates its one model")
 };
+
+// The settings' choices, as `Choices.Gothic`, `Choices.Spaced`, ...
+namespace ChoicesForeign {
+Q_NAMESPACE
+QML_FOREIGN_NAMESPACE(sorimo::Choices)
+QML_NAMED_ELEMENT(Choices)
+}  // namespace ChoicesForeign
 
 }  // namespace sorimo

@@ -50,7 +50,7 @@ Item {
                     label: modelData.label
                     minor: modelData.minor
                     badge: due.texts[modelData.key] ?? ""
-                    fontFamily: Theme.jpFamily(menu.app ? menu.app.fontType : "mincho")
+                    fontFamily: Theme.jpFamily(menu.app ? menu.app.fontType : Choices.Mincho)
                     onClicked: menu.router.push(modelData.route)  // the row carries its route
                 }
             }

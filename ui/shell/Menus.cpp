@@ -30,7 +30,7 @@ QString Menus::sectionTitle(const QString& section) const {
 QVariant Menus::selectionEntry(const QString& section) const {
     auto s = sectionKindFromText(section);
     if (!s) return {};
-    return QVariant::fromValue(EntryRow{title(*s) + " selection", Route::toSelection(selectionTableText(*s))});
+    return QVariant::fromValue(EntryRow{title(*s) + " selection", Route::toSelection(selectionTable(*s))});
 }
 
 }  // namespace sorimo

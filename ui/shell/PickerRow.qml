@@ -8,9 +8,10 @@ import Sorimo
 Item {
     id: row
     property string label
-    property var options: []      // [{text, value}]
-    property string value
-    signal picked(string value)
+    // [{text, value}]: each value a number (a model's enum, or a count).
+    property var options: []
+    property int value
+    signal picked(int value)
     width: parent ? parent.width : 0
     implicitHeight: 44
 

@@ -32,7 +32,8 @@ QString title(SectionKind s) {
     return {};
 }
 
-QString selectionTableText(SectionKind s) { return text(s); }
+SelectionTable selectionTable(SectionKind s) { return static_cast<SelectionTable>(static_cast<int>(s)); }
+static_assert(int(SectionKind::word) == int(SelectionTable::word));
 
 std::vector<TestEntry> testEntries(SectionKind s) {
     using T = TestType;
@@ -80,10 +81,10 @@ Route Route::toTest(QString t, std::vector<TestType> types) {
     r.testTypes = std::move(types);
     return r;
 }
-Route Route::toSelection(QString table) {
+Route Route::toSelection(SelectionTable table) {
     Route r;
     r.kind = Kind::selection;
-    r.table = std::move(table);
+    r.table = table;
     return r;
 }
 Route Route::toStats() { return Route{}; }
@@ -138,7 +139,7 @@ size_t qHash(const Route& r, size_t seed) {
     switch (r.kind) {
     case Route::Kind::section: return h ^ ::qHash(static_cast<int>(r.section), seed);
     case Route::Kind::test: return h ^ ::qHash(r.title, seed) ^ ::qHash(r.testTypeCodes(), seed);
-    case Route::Kind::selection: return h ^ ::qHash(r.table, seed);
+    case Route::Kind::selection: return h ^ ::qHash(static_cast<int>(r.table), seed);
     default: return h;
     }
 }
@@ -160,7 +161,7 @@ QVariantMap Route::pageProperties() const {
     switch (kind) {
     case Kind::section: return {{"section", text(section)}};
     case Kind::test: return {{"title", title}, {"testTypes", QVariant::fromValue(testTypeCodes())}};
-    case Kind::selection: return {{"table", table}};
+    case Kind::selection: return {{"table", static_cast<int>(table)}};
     default: return {};
     }
 }

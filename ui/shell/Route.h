@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "dictionary/ItemTypes.h"
+#include "engine/Selection.h"
 
 namespace sorimo {
 
@@ -17,8 +18,8 @@ std::optional<SectionKind> sectionKindFromText(const QString& text);
 QString text(SectionKind s);
 // "Hiragana", "Katakana", "Kanji", "Vocabulary".
 QString title(SectionKind s);
-// The selection table of a section, by position: "hiragana", "katakana", "kanji", "word".
-QString selectionTableText(SectionKind s);
+// The selection table of a section.
+SelectionTable selectionTable(SectionKind s);
 
 struct TestEntry {
     QString label;
@@ -34,7 +35,6 @@ struct Route {
     Q_PROPERTY(QString section READ sectionText)
     Q_PROPERTY(QString title MEMBER title)
     Q_PROPERTY(QList<int> testTypes READ testTypeCodes)
-    Q_PROPERTY(QString table MEMBER table)
     // The page a route shows and what it is given: the stack makes the page.
     Q_PROPERTY(QUrl page READ page)
     Q_PROPERTY(QVariantMap pageProperties READ pageProperties)
@@ -45,7 +45,7 @@ public:
 
     static Route toSection(SectionKind s);
     static Route toTest(QString title, std::vector<TestType> types);
-    static Route toSelection(QString table);
+    static Route toSelection(SelectionTable table);
     static Route toStats();
     static Route toSettings();
     static Route toAbout();
@@ -62,7 +62,7 @@ public:
     SectionKind section = SectionKind::hiragana;
     QString title;
     std::vector<TestType> testTypes;
-    QString table;
+    SelectionTable table = SelectionTable::hiragana;
 
     friend bool operator==(const Route& a, const Route& b);
 };

@@ -51,10 +51,10 @@ Item {
                 PickerRow {
                     objectName: "localePicker"
                     label: "Meanings language"
-                    value: page.app.locale
-                    options: [{ text: "English", value: "en" }, { text: "Français", value: "fr" },
-                              { text: "Español", value: "es" }, { text: "Deutsch", value: "de" }]
-                    onPicked: v => page.app.locale = v
+                    value: page.app.meaningsLanguage
+                    options: [{ text: "English", value: Choices.English }, { text: "Français", value: Choices.French },
+                              { text: "Español", value: Choices.Spanish }, { text: "Deutsch", value: Choices.German }]
+                    onPicked: v => page.app.meaningsLanguage = v
                 }
             }
             FormSection {
@@ -63,7 +63,7 @@ Item {
                     objectName: "fontPicker"
                     label: "Font"
                     value: page.app.fontType
-                    options: [{ text: "Mincho (serif)", value: "mincho" }, { text: "Gothic (sans-serif)", value: "gothic" }]
+                    options: [{ text: "Mincho (serif)", value: Choices.Mincho }, { text: "Gothic (sans-serif)", value: Choices.Gothic }]
                     onPicked: v => page.app.fontType = v
                 }
             }
@@ -95,8 +95,8 @@ Item {
                     objectName: "strokeCheckingPicker"
                     label: "Stroke checking"
                     value: page.app.strokeChecking
-                    options: [{ text: "Lenient", value: "lenient" }, { text: "Standard", value: "standard" },
-                              { text: "Strict", value: "strict" }]
+                    options: [{ text: "Lenient", value: Choices.Lenient }, { text: "Standard", value: Choices.Standard },
+                              { text: "Strict", value: Choices.Strict }]
                     onPicked: v => page.app.strokeChecking = v
                 }
             }
@@ -106,29 +106,29 @@ Item {
                     objectName: "questionChoicePicker"
                     label: "Question choice"
                     value: page.app.questionChoice
-                    options: [{ text: "Adaptive", value: "adaptive" }, { text: "Spaced review", value: "spaced" }]
+                    options: [{ text: "Adaptive", value: Choices.Adaptive }, { text: "Spaced review", value: Choices.Spaced }]
                     onPicked: v => page.app.questionChoice = v
                 }
                 RowDivider {}
                 PickerRow {
                     objectName: "targetRecallPicker"
                     label: "Target recall"
-                    enabled: page.app.questionChoice === "spaced"
+                    enabled: page.app.questionChoice === Choices.Spaced
                     value: page.app.targetRecall
-                    options: [{ text: "80 %", value: "80" }, { text: "85 %", value: "85" }, { text: "88 %", value: "88" },
-                              { text: "90 %", value: "90" }, { text: "92 %", value: "92" }, { text: "95 %", value: "95" },
-                              { text: "97 %", value: "97" }]
+                    options: [{ text: "80 %", value: 80 }, { text: "85 %", value: 85 }, { text: "88 %", value: 88 },
+                              { text: "90 %", value: 90 }, { text: "92 %", value: 92 }, { text: "95 %", value: 95 },
+                              { text: "97 %", value: 97 }]
                     onPicked: v => page.app.targetRecall = v
                 }
                 RowDivider {}
                 PickerRow {
                     objectName: "newItemsPicker"
                     label: "New items a day"
-                    enabled: page.app.questionChoice === "spaced"
+                    enabled: page.app.questionChoice === Choices.Spaced
                     value: page.app.newItemsPerDay
-                    options: [{ text: "Auto", value: "auto" }, { text: "5", value: "5" }, { text: "10", value: "10" },
-                              { text: "15", value: "15" }, { text: "20", value: "20" }, { text: "30", value: "30" },
-                              { text: "50", value: "50" }]
+                    options: [{ text: "Auto", value: 0 }, { text: "5", value: 5 }, { text: "10", value: 10 },
+                              { text: "15", value: 15 }, { text: "20", value: 20 }, { text: "30", value: 30 },
+                              { text: "50", value: 50 }]
                     onPicked: v => page.app.newItemsPerDay = v
                 }
             }
@@ -138,7 +138,7 @@ Item {
                     objectName: "classificationPicker"
                     label: "Kanji grouping"
                     value: page.app.classification
-                    options: [{ text: "JLPT", value: "jlpt" }, { text: "RTK", value: "rtk" }, { text: "RTK6", value: "rtk6" }]
+                    options: [{ text: "JLPT", value: Choices.Jlpt }, { text: "RTK", value: Choices.Rtk }, { text: "RTK6", value: Choices.Rtk6 }]
                     onPicked: v => page.app.classification = v
                 }
             }

@@ -2,8 +2,8 @@
 
 namespace sorimo {
 
-QString Theme::jpFamily(const QString& fontType) const {
-    return jpFontFamily(fontTypeFromText(fontType.toStdString()).value_or(FontType::mincho));
+QString Theme::jpFamily(Choices::Font fontType) const {
+    return jpFontFamily(Choices::core(fontType).value_or(FontType::mincho));
 }
 
 }  // namespace sorimo

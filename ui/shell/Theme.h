@@ -5,6 +5,7 @@
 #include <QString>
 #include <qqmlintegration.h>
 
+#include "settings/Choices.h"
 #include "ui/shell/Palette.h"
 
 namespace sorimo {
@@ -70,8 +71,8 @@ public:
     QColor red() const { return QColor(255, 59, 48); }
     QString uiFont() const { return QString::fromLatin1(kUiFontFamily); }
 
-    // The family of jpFont for a font type text ("mincho" or "gothic").
-    Q_INVOKABLE QString jpFamily(const QString& fontType) const;
+    // The family of jpFont for a font choice.
+    Q_INVOKABLE QString jpFamily(sorimo::Choices::Font fontType) const;
 };
 
 }  // namespace sorimo

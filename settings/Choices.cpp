@@ -1,0 +1,23 @@
+#include "settings/Choices.h"
+
+namespace sorimo::Choices {
+
+namespace {
+template <typename Core>
+std::optional<Core> inRange(int v, Core last) {
+    if (v < 0 || v > int(last)) return std::nullopt;
+    return Core(v);
+}
+}  // namespace
+
+std::optional<FontType> core(Font v) { return inRange(int(v), FontType::gothic); }
+std::optional<sorimo::Classification> core(Classification v) {
+    return inRange(int(v), sorimo::Classification::rtk6);
+}
+std::optional<StrokeStrictness> core(StrokeChecking v) { return inRange(int(v), StrokeStrictness::strict); }
+std::optional<DictLocale> core(MeaningsLanguage v) { return inRange(int(v), DictLocale::de); }
+std::optional<sorimo::QuestionChoice> core(QuestionChoice v) {
+    return inRange(int(v), sorimo::QuestionChoice::spaced);
+}
+
+}  // namespace sorimo::Choices

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QObject>
+
+#include "dictionary/ItemTypes.h"
+#include "engine/Classifier.h"
+#include "engine/SpacedReview.h"
+#include "settings/AppSettings.h"
+#include "strokecheck/StrokeGeometry.h"
+
+// The settings' choices as the screens see them. The core enums live in
+// libraries without Qt; these mirror them value for value (checked below), so
+// a screen binds to a named value and a typo fails the linter, not a user.
+namespace sorimo::Choices {
+Q_NAMESPACE
+
+enum class Font : int { Mincho = 0, Gothic };
+Q_ENUM_NS(Font)
+enum class Classification : int { Jlpt = 0, Rtk, Rtk6 };
+Q_ENUM_NS(Classification)
+enum class StrokeChecking : int { Lenient = 0, Standard, Strict };
+Q_ENUM_NS(StrokeChecking)
+enum class MeaningsLanguage : int { English = 0, French, Spanish, German };
+Q_ENUM_NS(MeaningsLanguage)
+enum class QuestionChoice : int { Adaptive = 0, Spaced };
+Q_ENUM_NS(QuestionChoice)
+
+static_assert(int(Font::Gothic) == int(FontType::gothic));
+static_assert(int(Classification::Rtk6) == int(sorimo::Classification::rtk6));
+static_assert(int(StrokeChecking::Strict) == int(StrokeStrictness::strict));
+static_assert(int(MeaningsLanguage::French) == int(DictLocale::fr) &&
+              int(MeaningsLanguage::Spanish) == int(DictLocale::es) &&
+              int(MeaningsLanguage::German) == int(DictLocale::de));
+static_assert(int(QuestionChoice::Spaced) == int(sorimo::QuestionChoice::spaced));
+
+constexpr Font choice(FontType v) { return Font(int(v)); }
+constexpr Classification choice(sorimo::Classification v) { return Classification(int(v)); }
+constexpr StrokeChecking choice(StrokeStrictness v) { return StrokeChecking(int(v)); }
+constexpr MeaningsLanguage choice(DictLocale v) { return MeaningsLanguage(int(v)); }
+constexpr QuestionChoice choice(sorimo::QuestionChoice v) { return QuestionChoice(int(v)); }
+
+// Back to the core value; nullopt for a number no choice has (QML can pass any int).
+std::optional<FontType> core(Font v);
+std::optional<sorimo::Classification> core(Classification v);
+std::optional<StrokeStrictness> core(StrokeChecking v);
+std::optional<DictLocale> core(MeaningsLanguage v);
+std::optional<sorimo::QuestionChoice> core(QuestionChoice v);
+
+}  // namespace sorimo::Choices
