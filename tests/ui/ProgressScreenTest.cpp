@@ -57,11 +57,11 @@ TEST_F(ProgressScreen, FourHundredDaysShowTheStreakTheYearsCellsAndATappedDay) {
     EXPECT_EQ(stats->todayText(), "Today: 3 answers · 3 on an average day of practice");
 
     // 52 whole weeks and this week up to Wednesday.
-    EXPECT_EQ(stats->heatCells().size(), 52 * 7 + 3);
+    EXPECT_EQ(stats->heatCells().count(), 52 * 7 + 3);
     QQuickItem* page = qobject_cast<QQuickItem*>(u.currentPage());
     auto* heat = qobject_cast<HeatmapView*>(u.find("heatCells", page));
     ASSERT_TRUE(heat);
-    EXPECT_EQ(heat->cells().size(), 52 * 7 + 3);
+    EXPECT_EQ(heat->cells().count(), 52 * 7 + 3);
     // Today's cell, tapped: the last drawn, in the last column on Wednesday's row.
     const QRectF todayCell = heat->cellRect(52 * 7 + 2);
     EXPECT_NEAR(todayCell.right(), heat->width() - HeatmapView::kGap, 1e-6);
@@ -81,7 +81,7 @@ TEST_F(ProgressScreen, FourHundredDaysShowTheStreakTheYearsCellsAndATappedDay) {
     // A year back: whole weeks, and no later than the history.
     EXPECT_TRUE(stats->canGoBack());
     stats->showEarlierYear();
-    EXPECT_EQ(stats->heatCells().size(), 53 * 7);
+    EXPECT_EQ(stats->heatCells().count(), 53 * 7);
     EXPECT_EQ(stats->yearsBack(), 1);
     EXPECT_FALSE(stats->canGoBack()) << "nothing older than 400 days";
     stats->showLaterYear();
@@ -98,7 +98,7 @@ TEST_F(ProgressScreen, FourHundredDaysShowTheStreakTheYearsCellsAndATappedDay) {
     u.settle(100);
     u.click(row);
     ASSERT_TRUE(u.waitForItem("itemDetailView"));
-    EXPECT_EQ(handleOf(stats->detailTarget()).itemId(), handleOf(stats->hardItems()[0].toMap()["item"]).itemId());
+    EXPECT_EQ(handleOf(stats->detailTarget()).itemId(), stats->hardItems()[0].value<HardItemRow>().item.itemId());
     ASSERT_TRUE(u.click("doneButton"));
     EXPECT_TRUE(u.waitFor([&] { return !stats->detailTarget().isValid(); }));
 
@@ -109,7 +109,7 @@ TEST_F(ProgressScreen, FourHundredDaysShowTheStreakTheYearsCellsAndATappedDay) {
     ASSERT_TRUE(typeRow);
     QQuickItem* line = u.find("learnedLine", typeRow);
     ASSERT_TRUE(line);
-    EXPECT_EQ(line->property("points").toList().size(), 3);
+    EXPECT_EQ(line->property("points").value<LearnedSeries>().count(), 3);
     EXPECT_GT(line->height(), 0);
 
     // Popped with a detail open, the page and its model go.

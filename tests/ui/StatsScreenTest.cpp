@@ -55,10 +55,10 @@ TEST_F(StatsScreen, FreshDatabaseShowsSevenEmptyRowsAndNoSessions) {
     EXPECT_FALSE(m.loading());
     auto rows = m.typeStats();
     ASSERT_EQ(rows.size(), 7);
-    EXPECT_EQ(rows[0].toMap()["title"].toString(), "Hiragana reading");
-    EXPECT_EQ(rows[4].toMap()["title"].toString(), "Kanji writing");
-    for (auto& r : rows) EXPECT_EQ(r.toMap()["learnedText"].toString(), "0/0 learned");
-    EXPECT_TRUE(m.dayStats().isEmpty());
+    EXPECT_EQ(rows[0].value<TypeStatRow>().title, "Hiragana reading");
+    EXPECT_EQ(rows[4].value<TypeStatRow>().title, "Kanji writing");
+    for (auto& r : rows) EXPECT_EQ(r.value<TypeStatRow>().learnedText, "0/0 learned");
+    EXPECT_EQ(m.dayStats().count(), 0);
     EXPECT_TRUE(m.sessions().isEmpty());
 }
 
@@ -132,9 +132,9 @@ TEST_F(StatsScreen, SessionCardsAndTheirLimits) {
     load(m);
     auto cards = m.sessions();
     ASSERT_EQ(cards.size(), 1);
-    auto card = cards[0].toMap();
-    EXPECT_EQ(card["correctText"].toString(), "9/12 correct");
-    auto bar = card["sections"].toList();
+    auto card = cards[0].value<SessionStatRow>();
+    EXPECT_EQ(card.correctText, "9/12 correct");
+    auto bar = card.sections;
     ASSERT_EQ(bar.size(), 2);
     EXPECT_EQ(bar[0].value<StatsSection>().count, 3);
     EXPECT_EQ(bar[0].value<StatsSection>().color, Palette::itemBad());
@@ -154,12 +154,12 @@ TEST_F(StatsScreen, AnExpandedRowStaysExpandedAcrossAReloadAndShowsItsFigures) {
     load(m);
     m.toggleExpanded("kanji_meaning");
     load(m);
-    auto row = m.typeStats()[3].toMap();
-    EXPECT_TRUE(row["expanded"].toBool());
-    EXPECT_FALSE(m.typeStats()[2].toMap()["expanded"].toBool());
-    EXPECT_EQ(row["learnedText"].toString(), "1/1 learned");
-    EXPECT_EQ(row["longScore"].toString(), "0.5");
-    EXPECT_EQ(row["disabled"].toLongLong(), 0);
+    auto row = m.typeStats()[3].value<TypeStatRow>();
+    EXPECT_TRUE(row.expanded);
+    EXPECT_FALSE(m.typeStats()[2].value<TypeStatRow>().expanded);
+    EXPECT_EQ(row.learnedText, "1/1 learned");
+    EXPECT_EQ(row.longScore, "0.5");
+    EXPECT_EQ(row.disabled, 0);
 }
 
 TEST_F(StatsScreen, ATapTellsOnlyItsOwnSectionAndALoadTellsThemAll) {
@@ -227,12 +227,12 @@ TEST_F(StatsScreen, HardestItemsCountRecentWrongAnswersPerItemType) {
     load(m);
     EXPECT_EQ(m.hardTab(), 2);
     ASSERT_EQ(m.hardItems().size(), 1);
-    EXPECT_EQ(m.hardItems()[0].toMap()["wrongText"].toString(), "1 wrong");
+    EXPECT_EQ(m.hardItems()[0].value<HardItemRow>().wrongText, "1 wrong");
     m.setHardTab(3);
     auto rows = m.hardItems();
     ASSERT_EQ(rows.size(), 3);
-    EXPECT_EQ(rows[0].toMap()["glyph"].toString(), "w1");
-    EXPECT_EQ(rows[0].toMap()["wrongText"].toString(), "3 wrong");
+    EXPECT_EQ(rows[0].value<HardItemRow>().glyph, "w1");
+    EXPECT_EQ(rows[0].value<HardItemRow>().wrongText, "3 wrong");
     EXPECT_FALSE(m.detailTarget().isValid());
     m.openHardItem(2);
     EXPECT_EQ(handleOf(m.detailTarget()).itemId(), w + 2);
@@ -261,10 +261,10 @@ TEST_F(StatsScreen, LearnedOverTimeComesFromTheSnapshotsOfEachRow) {
     EXPECT_EQ(m.data().typeStats[3].learnedOverTime, (Points{{19'690, 4}, {19'700, 12}}));
     EXPECT_EQ(m.data().typeStats[2].learnedOverTime, (Points{{19'695, 7}}));
     EXPECT_TRUE(m.data().typeStats[0].learnedOverTime.empty());
-    auto row = m.typeStats()[3].toMap();
-    EXPECT_EQ(row["line"].toList().size(), 2);
-    EXPECT_TRUE(row["lineText"].toString().startsWith("Learned: 4 on ")) << row["lineText"].toString().toStdString();
-    EXPECT_TRUE(m.typeStats()[0].toMap()["lineText"].toString().contains("after your first quiz"));
+    auto row = m.typeStats()[3].value<TypeStatRow>();
+    EXPECT_EQ(row.line.count(), 2);
+    EXPECT_TRUE(row.lineText.startsWith("Learned: 4 on ")) << row.lineText.toStdString();
+    EXPECT_TRUE(m.typeStats()[0].value<TypeStatRow>().lineText.contains("after your first quiz"));
 }
 
 TEST(LearnedLineGeometry, PointsSpanTheBoxByDayAndCount) {

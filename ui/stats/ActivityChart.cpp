@@ -2,7 +2,6 @@
 
 #include <QPainter>
 #include <QPainterPath>
-#include <QVariantMap>
 
 #include "ui/shell/Palette.h"
 #include "ui/stats/ChartGeometry.h"
@@ -11,18 +10,15 @@ namespace sorimo {
 
 ActivityChart::ActivityChart(QQuickItem* parent) : QQuickPaintedItem(parent) { setAntialiasing(true); }
 
-void ActivityChart::setDays(const QVariantList& d) {
+void ActivityChart::setDays(const DayBarSeries& d) {
+    if (d == days_) return;
     days_ = d;
     emit daysChanged();
     update();
 }
 
 void ActivityChart::paint(QPainter* painter) {
-    std::vector<DayBar> days;
-    for (const QVariant& v : days_) {
-        QVariantMap m = v.toMap();
-        days.push_back({m["day"].toLongLong(), m["asked"].toLongLong(), m["correct"].toLongLong()});
-    }
+    const std::vector<DayBar>& days = days_.days;
     if (days.empty()) return;
     const double W = width(), H = height();
     QFont f(QString::fromLatin1(kUiFontFamily));

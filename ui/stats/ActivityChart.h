@@ -1,8 +1,9 @@
 #pragma once
 
 #include <QQuickPaintedItem>
-#include <QVariantList>
 #include <qqmlintegration.h>
+
+#include "ui/stats/StatsRows.h"
 
 class QPainter;
 
@@ -12,19 +13,19 @@ namespace sorimo {
 class ActivityChart : public QQuickPaintedItem {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(QVariantList days READ days WRITE setDays NOTIFY daysChanged)
+    Q_PROPERTY(sorimo::DayBarSeries days READ days WRITE setDays NOTIFY daysChanged)
 
 public:
     explicit ActivityChart(QQuickItem* parent = nullptr);
-    QVariantList days() const { return days_; }
-    void setDays(const QVariantList& d);
+    DayBarSeries days() const { return days_; }
+    void setDays(const DayBarSeries& d);
     void paint(QPainter* painter) override;
 
 signals:
     void daysChanged();
 
 private:
-    QVariantList days_;
+    DayBarSeries days_;
 };
 
 }  // namespace sorimo

@@ -1,7 +1,6 @@
 #include "ui/stats/HeatmapView.h"
 
 #include <QPainter>
-#include <QVariantMap>
 #include <algorithm>
 #include <cmath>
 
@@ -11,7 +10,8 @@ namespace sorimo {
 
 HeatmapView::HeatmapView(QQuickItem* parent) : QQuickPaintedItem(parent) { setAntialiasing(true); }
 
-void HeatmapView::setCells(const QVariantList& c) {
+void HeatmapView::setCells(const HeatSeries& c) {
+    if (c == cells_) return;
     cells_ = c;
     emit cellsChanged();
     update();
@@ -38,9 +38,9 @@ QRectF HeatmapView::cellRect(double width, int weeks, int week, int weekday) {
 }
 
 QRectF HeatmapView::cellRect(int index) const {
-    if (index < 0 || index >= cells_.size()) return {};
-    const QVariantMap m = cells_[index].toMap();
-    return cellRect(width(), weeks_, m["week"].toInt(), m["weekday"].toInt());
+    if (index < 0 || index >= cells_.count()) return {};
+    const HeatCell& c = cells_.cells[static_cast<size_t>(index)];
+    return cellRect(width(), weeks_, c.week, c.weekday);
 }
 
 int HeatmapView::cellAt(double x, double y) const {
@@ -48,9 +48,9 @@ int HeatmapView::cellAt(double x, double y) const {
     if (x < 0 || y < 0) return -1;
     const int week = static_cast<int>(std::floor(x / step)), weekday = static_cast<int>(std::floor(y / step));
     if (weekday > 6) return -1;
-    for (int i = 0; i < cells_.size(); ++i) {
-        const QVariantMap m = cells_[i].toMap();
-        if (m["week"].toInt() == week && m["weekday"].toInt() == weekday) return i;
+    for (int i = 0; i < cells_.count(); ++i) {
+        const HeatCell& c = cells_.cells[static_cast<size_t>(i)];
+        if (c.week == week && c.weekday == weekday) return i;
     }
     return -1;
 }
@@ -64,13 +64,11 @@ void HeatmapView::paint(QPainter* painter) {
                               QColor::fromRgbF(good.redF(), good.greenF(), good.blueF(), 0.65f), good,
                               good.darker(135)};
     painter->setPen(Qt::NoPen);
-    for (int i = 0; i < cells_.size(); ++i) {
-        const QVariantMap m = cells_[i].toMap();
-        const int level = std::clamp(m["level"].toInt(), 0, 4);
-        painter->setBrush(levels[level]);
-        painter->drawRoundedRect(cellRect(width(), weeks_, m["week"].toInt(), m["weekday"].toInt()), 1.5, 1.5);
+    for (const HeatCell& c : cells_.cells) {
+        painter->setBrush(levels[std::clamp(c.level, 0, 4)]);
+        painter->drawRoundedRect(cellRect(width(), weeks_, c.week, c.weekday), 1.5, 1.5);
     }
-    if (selected_ >= 0 && selected_ < cells_.size()) {
+    if (selected_ >= 0 && selected_ < cells_.count()) {
         painter->setBrush(Qt::NoBrush);
         painter->setPen(QPen(QColor(28, 28, 30), 1.2));
         painter->drawRoundedRect(cellRect(selected_).adjusted(-0.6, -0.6, 0.6, 0.6), 2, 2);

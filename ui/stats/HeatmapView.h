@@ -2,8 +2,9 @@
 
 #include <QQuickPaintedItem>
 #include <QRectF>
-#include <QVariantList>
 #include <qqmlintegration.h>
+
+#include "ui/stats/StatsRows.h"
 
 namespace sorimo {
 
@@ -12,8 +13,7 @@ namespace sorimo {
 class HeatmapView : public QQuickPaintedItem {
     Q_OBJECT
     QML_ELEMENT
-    // [{week, weekday, level}] as the statistics screen gives them.
-    Q_PROPERTY(QVariantList cells READ cells WRITE setCells NOTIFY cellsChanged)
+    Q_PROPERTY(sorimo::HeatSeries cells READ cells WRITE setCells NOTIFY cellsChanged)
     Q_PROPERTY(int weeks READ weeks WRITE setWeeks NOTIFY cellsChanged)
     // The tapped or hovered cell, drawn with a ring; -1 for none.
     Q_PROPERTY(int selected READ selected WRITE setSelected NOTIFY selectedChanged)
@@ -21,8 +21,8 @@ class HeatmapView : public QQuickPaintedItem {
 public:
     static constexpr double kGap = 1.5;
     explicit HeatmapView(QQuickItem* parent = nullptr);
-    QVariantList cells() const { return cells_; }
-    void setCells(const QVariantList& c);
+    HeatSeries cells() const { return cells_; }
+    void setCells(const HeatSeries& c);
     int weeks() const { return weeks_; }
     void setWeeks(int w);
     int selected() const { return selected_; }
@@ -40,7 +40,7 @@ signals:
     void selectedChanged();
 
 private:
-    QVariantList cells_;
+    HeatSeries cells_;
     int weeks_ = 53;
     int selected_ = -1;
 };

@@ -2,7 +2,6 @@
 
 #include <QPainter>
 #include <QPainterPath>
-#include <QVariantMap>
 #include <algorithm>
 
 #include "ui/shell/Palette.h"
@@ -26,18 +25,15 @@ std::vector<QPointF> learnedLinePoints(double W, double H, const std::vector<Lea
 
 LearnedLine::LearnedLine(QQuickItem* parent) : QQuickPaintedItem(parent) { setAntialiasing(true); }
 
-void LearnedLine::setPoints(const QVariantList& p) {
+void LearnedLine::setPoints(const LearnedSeries& p) {
+    if (p == points_) return;
     points_ = p;
     emit pointsChanged();
     update();
 }
 
 void LearnedLine::paint(QPainter* painter) {
-    std::vector<LearnedPoint> points;
-    for (const QVariant& v : points_) {
-        QVariantMap m = v.toMap();
-        points.push_back({m["day"].toLongLong(), m["learned"].toLongLong()});
-    }
+    const std::vector<LearnedPoint>& points = points_.points;
     const double W = width(), H = height();
     painter->setRenderHint(QPainter::Antialiasing);
     painter->setPen(QPen(Palette::chartGrid(), 0.5));

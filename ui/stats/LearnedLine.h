@@ -2,11 +2,11 @@
 
 #include <QPointF>
 #include <QQuickPaintedItem>
-#include <QVariantList>
 #include <qqmlintegration.h>
 #include <vector>
 
 #include "ui/stats/ChartGeometry.h"
+#include "ui/stats/StatsRows.h"
 
 namespace sorimo {
 
@@ -21,20 +21,19 @@ std::vector<QPointF> learnedLinePoints(double width, double height, const std::v
 class LearnedLine : public QQuickPaintedItem {
     Q_OBJECT
     QML_ELEMENT
-    // [{day, learned}], oldest first.
-    Q_PROPERTY(QVariantList points READ points WRITE setPoints NOTIFY pointsChanged)
+    Q_PROPERTY(sorimo::LearnedSeries points READ points WRITE setPoints NOTIFY pointsChanged)
 
 public:
     explicit LearnedLine(QQuickItem* parent = nullptr);
-    QVariantList points() const { return points_; }
-    void setPoints(const QVariantList& p);
+    LearnedSeries points() const { return points_; }
+    void setPoints(const LearnedSeries& p);
     void paint(QPainter* painter) override;
 
 signals:
     void pointsChanged();
 
 private:
-    QVariantList points_;
+    LearnedSeries points_;
 };
 
 }  // namespace sorimo

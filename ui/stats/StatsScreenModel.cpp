@@ -7,7 +7,6 @@
 #include <QPainterPath>
 #include <QQuickWindow>
 #include <QThreadPool>
-#include <QVariantMap>
 #include <algorithm>
 #include <cmath>
 #include <map>
@@ -94,14 +93,6 @@ QString StatsScreenModel::todayText() const {
     return text;
 }
 
-QVariantList StatsScreenModel::heatCells() const {
-    QVariantList out;
-    for (const HeatCell& c : cells_)
-        out.append(QVariantMap{{"week", c.week}, {"weekday", c.weekday}, {"level", c.level},
-                               {"answers", QVariant::fromValue<qint64>(c.counts.answers)}});
-    return out;
-}
-
 QVariantList StatsScreenModel::monthLabels() const {
     QVariantList out;
     int lastMonth = -1;
@@ -110,7 +101,7 @@ QVariantList StatsScreenModel::monthLabels() const {
         const QDate date = QDateTime::fromSecsSinceEpoch(c.day * 86400, Qt::UTC).date();
         // A month is labelled at the first week that starts in it.
         if (date.month() != lastMonth && date.day() <= 7) {
-            out.append(QVariantMap{{"week", c.week}, {"text", QLocale().monthName(date.month(), QLocale::ShortFormat)}});
+            out.append(QVariant::fromValue(MonthLabelRow{c.week, QLocale().monthName(date.month(), QLocale::ShortFormat)}));
             lastMonth = date.month();
         }
     }
@@ -181,10 +172,9 @@ QVariantList StatsScreenModel::hardItems() const {
         QString caption = handle.caption();
         if (const WordData* w = h.item.word(); w && !w->meanings.empty())
             caption += QString::fromUtf8(" · ") + QString::fromStdString(w->meanings.front());
-        out.append(QVariantMap{{"glyph", handle.glyph()},
-                               {"caption", caption},
-                               {"wrongText", h.row.wrong == 1 ? QString("1 wrong") : QString("%1 wrong").arg(h.row.wrong)},
-                               {"item", QVariant::fromValue(handle)}});
+        out.append(QVariant::fromValue(HardItemRow{
+            handle.glyph(), caption, h.row.wrong == 1 ? QString("1 wrong") : QString("%1 wrong").arg(h.row.wrong),
+            handle}));
     }
     return out;
 }
@@ -230,14 +220,6 @@ void StatsScreenModel::toggleExpanded(const QString& key) {
 }
 
 namespace {
-QVariantList learnedLineVariant(const std::vector<LearnedPoint>& points) {
-    QVariantList out;
-    for (const LearnedPoint& p : points)
-        out.append(QVariantMap{{"day", QVariant::fromValue<qint64>(p.day)},
-                               {"learned", QVariant::fromValue<qint64>(p.learned)}});
-    return out;
-}
-
 QString learnedLineText(const std::vector<LearnedPoint>& points) {
     if (points.empty()) return "Learned over time: shown after your first quiz of this kind.";
     auto date = [](std::int64_t day) {
@@ -270,38 +252,37 @@ QVariantList StatsScreenModel::typeStats() const {
     for (const TypeStat& t : data_.typeStats) {
         const ViewStats& s = t.stats;
         const QString key = QString::fromStdString(t.key);
-        out.append(QVariantMap{
-            {"key", key},
-            {"title", pairTitle(t.key)},
-            {"learnedText", QString::number(s.good) + "/" + QString::number(s.bad + s.meh + s.good) + " learned"},
-            {"sections", statsSectionsVariant(s)},
-            {"accessible", statsAccessibleText(s)},
-            {"expanded", expanded_.contains(key)},
-            {"learned", QVariant::fromValue<qint64>(s.good)},
-            {"partial", QVariant::fromValue<qint64>(s.meh)},
-            {"unknown", QVariant::fromValue<qint64>(s.bad)},
-            {"disabled", QVariant::fromValue<qint64>(s.disabled)},
-            {"longScore", QString::asprintf("%.1f", t.longStats.longScoreSum)},
-            {"line", learnedLineVariant(t.learnedOverTime)},
-            {"lineText", learnedLineText(t.learnedOverTime)},
-            {"recallText", t.metEnabled == 0 ? QString()
-                           : QString("You would recall %1 % of these today (%2 met).")
+        TypeStatRow row;
+        row.key = key;
+        row.title = pairTitle(t.key);
+        row.learnedText = QString::number(s.good) + "/" + QString::number(s.bad + s.meh + s.good) + " learned";
+        row.sections = statsSectionsVariant(s);
+        row.accessible = statsAccessibleText(s);
+        row.expanded = expanded_.contains(key);
+        row.learned = s.good;
+        row.partial = s.meh;
+        row.unknown = s.bad;
+        row.disabled = s.disabled;
+        row.longScore = QString::asprintf("%.1f", t.longStats.longScoreSum);
+        row.line = {t.learnedOverTime};
+        row.lineText = learnedLineText(t.learnedOverTime);
+        if (t.metEnabled > 0)
+            row.recallText = QString("You would recall %1 % of these today (%2 met).")
                                  .arg(qRound(100 * t.predictedRecall))
-                                 .arg(QLocale().toString(qlonglong(t.metEnabled)))}});
+                                 .arg(QLocale().toString(qlonglong(t.metEnabled)));
+        out.append(QVariant::fromValue(row));
     }
     return out;
 }
 
-QVariantList StatsScreenModel::forecastDays() const {
-    QVariantList out;
+DayBarSeries StatsScreenModel::forecastDays() const {
+    DayBarSeries out;
     const std::int64_t today = localDayNumber(currentTime());
     bool any = false;
     for (std::int64_t n : data_.forecast) any = any || n > 0;
     if (!any) return out;
     for (size_t d = 0; d < data_.forecast.size(); ++d)
-        out.append(QVariantMap{{"day", QVariant::fromValue<qint64>(today + static_cast<std::int64_t>(d))},
-                               {"asked", QVariant::fromValue<qint64>(data_.forecast[d])},
-                               {"correct", QVariant::fromValue<qint64>(0)}});
+        out.days.push_back({today + static_cast<std::int64_t>(d), data_.forecast[d], 0});
     return out;
 }
 
@@ -312,15 +293,6 @@ QString StatsScreenModel::forecastText() const {
     if (week == 0 && data_.forecast.front() == 0) return {};
     return QString("%1 due today, %2 in the coming week.")
         .arg(QLocale().toString(qlonglong(data_.forecast.front())), QLocale().toString(qlonglong(week)));
-}
-
-QVariantList StatsScreenModel::dayStats() const {
-    QVariantList out;
-    for (const DayBar& d : data_.dayStats)
-        out.append(QVariantMap{{"day", QVariant::fromValue<qint64>(d.day)},
-                               {"asked", QVariant::fromValue<qint64>(d.asked)},
-                               {"correct", QVariant::fromValue<qint64>(d.correct)}});
-    return out;
 }
 
 namespace {
@@ -341,14 +313,11 @@ QVariantList StatsScreenModel::sessions() const {
         QDateTime when = QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(s.startTime * 1000.0)).toLocalTime();
         ViewStats bar{std::max<std::int64_t>(s.itemCount - s.correctCount, 0), 0,
                       std::min(s.itemCount, s.correctCount), 0};
-        out.append(QVariantMap{
-            {"id", QVariant::fromValue<qint64>(s.id)},
-            {"when", locale.toString(when, QLocale::ShortFormat)},
-            {"correctText", QString::number(s.correctCount) + "/" + QString::number(s.itemCount) + " correct"},
-            {"uniqueText",
-             QString::number(s.uniqueCorrectCount) + "/" + QString::number(s.uniqueItemCount) + " unique"},
-            {"sections", statsSectionsVariant(bar)},
-            {"accessible", statsAccessibleText(bar)}});
+        out.append(QVariant::fromValue(SessionStatRow{
+            s.id, locale.toString(when, QLocale::ShortFormat),
+            QString::number(s.correctCount) + "/" + QString::number(s.itemCount) + " correct",
+            QString::number(s.uniqueCorrectCount) + "/" + QString::number(s.uniqueItemCount) + " unique",
+            statsSectionsVariant(bar), statsAccessibleText(bar)}));
     }
     return out;
 }

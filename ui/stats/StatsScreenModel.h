@@ -14,6 +14,7 @@
 #include "settings/AppModel.h"
 #include "tasks/Background.h"
 #include "ui/stats/ChartGeometry.h"
+#include "ui/stats/StatsRows.h"
 
 #include <QQuickWindow>
 
@@ -26,20 +27,20 @@ class StatsScreenModel : public QObject, public QQmlParserStatus {
     QML_ELEMENT
     Q_PROPERTY(bool loading READ loading NOTIFY changed)
     Q_PROPERTY(QString errorText READ errorText NOTIFY changed)
-    Q_PROPERTY(QVariantList typeStats READ typeStats NOTIFY typeRowsChanged)
-    Q_PROPERTY(QVariantList dayStats READ dayStats NOTIFY changed)
+    Q_PROPERTY(QVariantList typeStats READ typeStats NOTIFY typeRowsChanged)  // of TypeStatRow
+    Q_PROPERTY(sorimo::DayBarSeries dayStats READ dayStats NOTIFY changed)
     // Reviews due on each of the next 30 days, as the activity chart draws days.
-    Q_PROPERTY(QVariantList forecastDays READ forecastDays NOTIFY changed)
+    Q_PROPERTY(sorimo::DayBarSeries forecastDays READ forecastDays NOTIFY changed)
     Q_PROPERTY(QString forecastText READ forecastText NOTIFY changed)
     Q_PROPERTY(QString firstDay READ firstDay NOTIFY changed)
     Q_PROPERTY(QString lastDay READ lastDay NOTIFY changed)
-    Q_PROPERTY(QVariantList sessions READ sessions NOTIFY changed)
+    Q_PROPERTY(QVariantList sessions READ sessions NOTIFY changed)  // of SessionStatRow
     Q_PROPERTY(int currentStreak READ currentStreak NOTIFY changed)
     Q_PROPERTY(int longestStreak READ longestStreak NOTIFY changed)
     Q_PROPERTY(bool practisedToday READ practisedToday NOTIFY changed)
     Q_PROPERTY(QString todayText READ todayText NOTIFY changed)
-    Q_PROPERTY(QVariantList heatCells READ heatCells NOTIFY calendarChanged)
-    Q_PROPERTY(QVariantList monthLabels READ monthLabels NOTIFY calendarChanged)
+    Q_PROPERTY(sorimo::HeatSeries heatCells READ heatCells NOTIFY calendarChanged)
+    Q_PROPERTY(QVariantList monthLabels READ monthLabels NOTIFY calendarChanged)  // of MonthLabelRow
     Q_PROPERTY(int heatWeeks READ heatWeeks CONSTANT)
     Q_PROPERTY(int yearsBack READ yearsBack NOTIFY calendarChanged)
     Q_PROPERTY(bool canGoBack READ canGoBack NOTIFY calendarChanged)
@@ -51,7 +52,7 @@ class StatsScreenModel : public QObject, public QQmlParserStatus {
     Q_PROPERTY(QString fontFamily READ fontFamily NOTIFY appChanged)
     Q_PROPERTY(QStringList hardTabs READ hardTabs CONSTANT)
     Q_PROPERTY(int hardTab READ hardTab WRITE setHardTab NOTIFY hardChanged)
-    Q_PROPERTY(QVariantList hardItems READ hardItems NOTIFY hardChanged)
+    Q_PROPERTY(QVariantList hardItems READ hardItems NOTIFY hardChanged)  // of HardItemRow
     Q_PROPERTY(QVariant detailTarget READ detailTarget NOTIFY detailChanged)
 
 public:
@@ -65,8 +66,8 @@ public:
     void componentComplete() override { reload(); }
     bool loading() const { return loading_; }
     QVariantList typeStats() const;
-    QVariantList dayStats() const;
-    QVariantList forecastDays() const;
+    DayBarSeries dayStats() const { return {data_.dayStats}; }
+    DayBarSeries forecastDays() const;
     QString forecastText() const;
     QString firstDay() const;
     QString lastDay() const;
@@ -78,8 +79,8 @@ public:
     bool practisedToday() const { return streak_.practisedToday; }
     // "Today: 40 answers · 35 on an average day of practice"
     QString todayText() const;
-    // The heatmap's cells ({day, week, weekday, level}) and its months ({week, text}).
-    QVariantList heatCells() const;
+    // The calendar's cells and its months.
+    HeatSeries heatCells() const { return {cells_}; }
     QVariantList monthLabels() const;
     int heatWeeks() const { return kHeatWeeks; }
     int yearsBack() const { return yearsBack_; }
@@ -101,7 +102,7 @@ public:
     AppModel* app() const { return app_; }
     void setApp(AppModel* a);
     QString fontFamily() const;
-    // Hardest items: one tab per item type; each row {glyph, caption, wrongText, item}.
+    // Hardest items: one tab per item type.
     QStringList hardTabs() const { return {"Hiragana", "Katakana", "Kanji", "Words"}; }
     int hardTab() const { return hardTab_; }
     void setHardTab(int tab);

@@ -1,0 +1,22 @@
+import QtQuick
+import Sorimo
+
+// The heading of a section of the progress screen, with an optional line under it.
+Column {
+    id: heading
+    property string text
+    property string subtitle
+    width: parent ? parent.width : 0
+    spacing: 8
+
+    Text { text: heading.text; font.pixelSize: 15; font.weight: Font.DemiBold; color: Theme.label }
+    Text {
+        objectName: "sectionSubtitle"
+        visible: heading.subtitle !== ""
+        width: heading.width
+        wrapMode: Text.Wrap
+        text: heading.subtitle
+        font.pixelSize: 12
+        color: Theme.secondaryLabel
+    }
+}

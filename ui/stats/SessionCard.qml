@@ -1,0 +1,21 @@
+import QtQuick
+import Sorimo
+
+// One recent session: when, how many right, and its bar.
+Card {
+    id: sessionRow
+    required property var modelData  // a SessionStatRow
+
+    Item {
+        width: parent.width
+        height: left.height
+        Column {
+            id: left
+            spacing: 2
+            Text { text: sessionRow.modelData.when; font.pixelSize: 14; font.weight: Font.Medium; color: Theme.label }
+            Text { text: sessionRow.modelData.correctText; font.pixelSize: 12; color: Theme.secondaryLabel }
+        }
+        Text { anchors.right: parent.right; anchors.verticalCenter: parent.verticalCenter; text: sessionRow.modelData.uniqueText; font.pixelSize: 12; color: Theme.secondaryLabel }
+    }
+    StatsBar { width: parent.width; sections: sessionRow.modelData.sections; accessibleText: sessionRow.modelData.accessible }
+}

@@ -1,0 +1,98 @@
+pragma ComponentBehavior: Bound
+
+import QtQuick
+import Sorimo
+
+// A year of days as a calendar of coloured squares: tap or hover a day for its
+// answers; earlier years one step at a time.
+Column {
+    id: calendar
+    required property StatsScreenModel stats
+    width: parent ? parent.width : 0
+    spacing: 8
+
+    Item {
+        width: parent.width
+        height: heatTitleText.implicitHeight
+        SectionTitle { id: heatTitleText; objectName: "heatTitle"; width: implicitWidth; text: calendar.stats.heatTitle }
+        Row {
+            anchors.right: parent.right
+            spacing: 12
+            Text {
+                objectName: "earlierYear"
+                text: "‹ Earlier"
+                font.pixelSize: 13
+                color: calendar.stats.canGoBack ? Theme.primary : Theme.tertiaryLabel
+                TapHandler { enabled: calendar.stats.canGoBack; onTapped: calendar.stats.showEarlierYear() }
+            }
+            Text {
+                objectName: "laterYear"
+                text: "Later ›"
+                font.pixelSize: 13
+                color: calendar.stats.yearsBack > 0 ? Theme.primary : Theme.tertiaryLabel
+                TapHandler { enabled: calendar.stats.yearsBack > 0; onTapped: calendar.stats.showLaterYear() }
+            }
+        }
+    }
+    Card {
+        Item {
+            id: heat
+            objectName: "heatmap"
+            width: parent.width
+            readonly property real labelWidth: 26
+            readonly property real step: Math.max(4, (width - labelWidth) / calendar.stats.heatWeeks)
+            readonly property real cell: step - 1.5  // as HeatmapView draws it
+            height: 14 + 7 * step
+            Repeater {
+                model: calendar.stats.monthLabels
+                Text {
+                    required property var modelData  // a MonthLabelRow
+                    x: heat.labelWidth + modelData.week * heat.step
+                    text: modelData.text
+                    font.pixelSize: 9
+                    color: Theme.secondaryLabel
+                }
+            }
+            Repeater {
+                model: ["Mon", "", "Wed", "", "Fri", "", ""]
+                Text {
+                    required property string modelData
+                    required property int index
+                    y: 14 + index * heat.step + (heat.cell - implicitHeight) / 2
+                    text: modelData
+                    font.pixelSize: 9
+                    color: Theme.secondaryLabel
+                }
+            }
+            HeatmapView {
+                id: heatCells
+                objectName: "heatCells"
+                x: heat.labelWidth
+                y: 14
+                width: heat.width - heat.labelWidth
+                height: 7 * heat.step
+                weeks: calendar.stats.heatWeeks
+                cells: calendar.stats.heatCells
+                selected: calendar.stats.selectedCell
+                // One handler for the whole year: tap or hover a day.
+                MouseArea {
+                    anchors.fill: parent
+                    hoverEnabled: true
+                    onClicked: mouse => calendar.stats.selectCell(heatCells.cellAt(mouse.x, mouse.y))
+                    onPositionChanged: mouse => {
+                        const cell = heatCells.cellAt(mouse.x, mouse.y)
+                        if (cell >= 0 && cell !== calendar.stats.selectedCell) calendar.stats.selectCell(cell)
+                    }
+                }
+            }
+        }
+    }
+    Text {
+        objectName: "selectedDayText"
+        width: parent.width
+        text: calendar.stats.selectedDayText !== "" ? calendar.stats.selectedDayText : "Tap a day to see its answers."
+        font.pixelSize: 12
+        wrapMode: Text.Wrap
+        color: Theme.secondaryLabel
+    }
+}
