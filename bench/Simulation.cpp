@@ -1,4 +1,5 @@
 #include "bench/Simulation.h"
+#include "dictionary/Dictionary.h"
 
 #include <algorithm>
 #include <chrono>
@@ -235,7 +236,7 @@ std::unique_ptr<Learner> makeLearner(LearnerKind kind, std::uint64_t seed) {
 // little jitter, through the app's stroke matcher; true when all pass.
 bool drawGlyph(SorimoDatabase& db, std::int64_t id, std::mt19937_64& rng) {
     std::uniform_real_distribution<double> jitter(-2.0, 2.0);
-    const std::vector<std::string> strokes = db.getStrokes(id);
+    const std::vector<std::string> strokes = Dictionary::of(db).getStrokes(id);
     if (strokes.empty()) return true;
     for (const std::string& path : strokes) {
         Polyline drawn;

@@ -68,6 +68,100 @@ std::vector<std::string> strokeTypes(const std::string& dir, std::int64_t id) {
     return types;
 }
 
+struct Rates {
+    long ownOk = 0, distortedOk = 0, backwardRejected = 0, otherRejected = 0;
+    std::map<StrokeFault, long> faults;  // why the other strokes and backward traces were rejected
+};
+
+// What every glyph's strokes did at each level.
+struct Tally {
+    std::map<StrokeStrictness, Rates> rates;
+    long strokes = 0, backwardCases = 0, otherCases = 0;
+    std::vector<std::string> forwardFailures, backwardFailures;
+    std::map<std::string, long> passingPairs;
+    std::map<std::string, long> passingGeometry;
+};
+
+// Stroke i of the glyph, traced, distorted and reversed, against its own path.
+void checkOwnStroke(Tally& t, std::int64_t id, size_t i, const Polyline& trace, const Polyline& off,
+                    const Polyline& first) {
+    const Polyline back(trace.rbegin(), trace.rend());
+    const double ends = std::hypot(first.back().x - first.front().x, first.back().y - first.front().y);
+    for (StrokeStrictness level : kLevels) {
+        Rates& r = t.rates[level];
+        if (checkStrokeLine(trace, first, level).accepted) ++r.ownOk;
+        else if (level == StrokeStrictness::standard)
+            t.forwardFailures.push_back(std::to_string(id) + "#" + std::to_string(i + 1));
+        if (checkStrokeLine(off, first, level).accepted) ++r.distortedOk;
+        if (ends > 27.25) {
+            StrokeCheck c = checkStrokeLine(back, first, level);
+            if (!c.accepted) {
+                ++r.backwardRejected;
+                ++r.faults[c.fault];
+            } else if (level == StrokeStrictness::standard) {
+                t.backwardFailures.push_back(std::to_string(id) + "#" + std::to_string(i + 1));
+            }
+        }
+    }
+    if (ends > 27.25) ++t.backwardCases;
+}
+
+// The glyph's other strokes drawn where stroke i is expected: each should fail.
+void checkOtherStrokes(Tally& t, size_t i, const std::vector<Polyline>& traces,
+                       const std::vector<std::vector<Polyline>>& parsed, const std::vector<std::string>& types) {
+    const Polyline& first = parsed[i].front();
+    for (size_t j = 0; j < traces.size(); ++j) {
+        if (j == i) continue;
+        ++t.otherCases;
+        for (StrokeStrictness level : kLevels) {
+            StrokeCheck c = checkStrokeLine(traces[j], first, level);
+            if (!c.accepted) {
+                ++t.rates[level].otherRejected;
+                ++t.rates[level].faults[c.fault];
+                continue;
+            }
+            if (level != StrokeStrictness::standard) continue;
+            if (types.size() == traces.size()) t.passingPairs[types[j] + " for " + types[i]]++;
+            double li = polylineLength(first), lj = parsed[j].empty() ? 0.0 : polylineLength(parsed[j].front());
+            std::string kind = li <= 27.25 && lj <= 27.25 ? "two short strokes (both <= 27.25)"
+                               : li <= 27.25 || lj <= 27.25 ? "a short stroke and a longer one"
+                                                            : "two long strokes on nearly the same course";
+            t.passingGeometry[kind]++;
+        }
+    }
+}
+
+void report(const Tally& t, size_t glyphs) {
+    auto pct = [](long a, long b) { return b ? 100.0 * static_cast<double>(a) / static_cast<double>(b) : 100.0; };
+    std::printf("glyphs %zu, strokes %ld, backward cases (ends > 27.25) %ld, other-stroke cases %ld\n\n", glyphs,
+                t.strokes, t.backwardCases, t.otherCases);
+    std::printf("%-10s %14s %18s %18s %18s\n", "level", "own accepted", "distorted accepted", "reversed rejected",
+                "others rejected");
+    for (StrokeStrictness level : kLevels) {
+        const Rates& r = t.rates.at(level);
+        std::printf("%-10s %13.3f%% %17.3f%% %17.3f%% %17.3f%%\n", std::string(text(level)).c_str(),
+                    pct(r.ownOk, t.strokes), pct(r.distortedOk, t.strokes), pct(r.backwardRejected, t.backwardCases),
+                    pct(r.otherRejected, t.otherCases));
+    }
+    std::printf("\nreasons given for the rejected reversed and other strokes:\n");
+    for (StrokeStrictness level : kLevels) {
+        std::printf("   %-9s", std::string(text(level)).c_str());
+        for (auto& [fault, n] : t.rates.at(level).faults) std::printf("  %s %ld", std::string(text(fault)).c_str(), n);
+        std::printf("\n");
+    }
+    std::printf("\nstandard level:\n");
+    for (size_t k = 0; k < t.forwardFailures.size() && k < 10; ++k)
+        std::printf("   not accepted: %s\n", t.forwardFailures[k].c_str());
+    for (size_t k = 0; k < t.backwardFailures.size() && k < 10; ++k)
+        std::printf("   accepted backwards: %s\n", t.backwardFailures[k].c_str());
+    std::printf("stroke pairs that pass (drawn for expected):\n");
+    for (auto& [k, n] : t.passingGeometry) std::printf("   %-48s %ld\n", k.c_str(), n);
+    std::vector<std::pair<long, std::string>> top;
+    for (auto& [k, n] : t.passingPairs) top.emplace_back(n, k);
+    std::sort(top.rbegin(), top.rend());
+    for (size_t k = 0; k < top.size() && k < 15; ++k) std::printf("   %-20s %ld\n", top[k].second.c_str(), top[k].first);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -83,15 +177,8 @@ int main(int argc, char** argv) {
                             "SELECT id FROM kanjis) ORDER BY id_item, ordinal"))
         glyphs[r[0].intValue()].push_back(r[1].textValue());
 
-    struct Rates {
-        long ownOk = 0, distortedOk = 0, backwardRejected = 0, otherRejected = 0;
-        std::map<StrokeFault, long> faults;  // why the other strokes and backward traces were rejected
-    };
-    std::map<StrokeStrictness, Rates> rates;
-    long strokes = 0, backwardCases = 0, otherCases = 0;
-    std::vector<std::string> forwardFailures, backwardFailures;
-    std::map<std::string, long> passingPairs;
-    std::map<std::string, long> passingGeometry;
+    Tally tally;
+    for (StrokeStrictness level : kLevels) tally.rates[level];
     std::uniform_real_distribution<double> scaleOf(0.85, 1.15), shiftOf(-8.0, 8.0), phaseOf(0.0, 2 * M_PI);
     for (auto& [id, paths] : glyphs) {
         std::vector<std::vector<Polyline>> parsed;
@@ -101,75 +188,13 @@ int main(int argc, char** argv) {
         for (auto& lines : parsed) traces.push_back(trace(lines, rng));
         const double scale = scaleOf(rng), dx = shiftOf(rng), dy = shiftOf(rng);
         for (size_t i = 0; i < paths.size(); ++i) {
-            ++strokes;
+            ++tally.strokes;
             if (parsed[i].empty()) continue;
-            const Polyline& first = parsed[i].front();
             const Polyline off = distorted(traces[i], scale, dx, dy, phaseOf(rng));
-            const Polyline back(traces[i].rbegin(), traces[i].rend());
-            const double ends = std::hypot(first.back().x - first.front().x, first.back().y - first.front().y);
-            for (StrokeStrictness level : kLevels) {
-                Rates& r = rates[level];
-                if (checkStrokeLine(traces[i], first, level).accepted) ++r.ownOk;
-                else if (level == StrokeStrictness::standard)
-                    forwardFailures.push_back(std::to_string(id) + "#" + std::to_string(i + 1));
-                if (checkStrokeLine(off, first, level).accepted) ++r.distortedOk;
-                if (ends > 27.25) {
-                    StrokeCheck c = checkStrokeLine(back, first, level);
-                    if (!c.accepted) {
-                        ++r.backwardRejected;
-                        ++r.faults[c.fault];
-                    } else if (level == StrokeStrictness::standard) {
-                        backwardFailures.push_back(std::to_string(id) + "#" + std::to_string(i + 1));
-                    }
-                }
-            }
-            if (ends > 27.25) ++backwardCases;
-            for (size_t j = 0; j < paths.size(); ++j) {
-                if (j == i) continue;
-                ++otherCases;
-                for (StrokeStrictness level : kLevels) {
-                    StrokeCheck c = checkStrokeLine(traces[j], first, level);
-                    if (!c.accepted) {
-                        ++rates[level].otherRejected;
-                        ++rates[level].faults[c.fault];
-                        continue;
-                    }
-                    if (level != StrokeStrictness::standard) continue;
-                    if (types.size() == paths.size()) passingPairs[types[j] + " for " + types[i]]++;
-                    double li = polylineLength(first), lj = polylineLength(parsed[j].front());
-                    std::string kind = li <= 27.25 && lj <= 27.25 ? "two short strokes (both <= 27.25)"
-                                       : li <= 27.25 || lj <= 27.25 ? "a short stroke and a longer one"
-                                                                    : "two long strokes on nearly the same course";
-                    passingGeometry[kind]++;
-                }
-            }
+            checkOwnStroke(tally, id, i, traces[i], off, parsed[i].front());
+            checkOtherStrokes(tally, i, traces, parsed, types);
         }
     }
-    auto pct = [](long a, long b) { return b ? 100.0 * static_cast<double>(a) / static_cast<double>(b) : 100.0; };
-    std::printf("glyphs %zu, strokes %ld, backward cases (ends > 27.25) %ld, other-stroke cases %ld\n\n",
-                glyphs.size(), strokes, backwardCases, otherCases);
-    std::printf("%-10s %14s %18s %18s %18s\n", "level", "own accepted", "distorted accepted", "reversed rejected",
-                "others rejected");
-    for (StrokeStrictness level : kLevels) {
-        const Rates& r = rates[level];
-        std::printf("%-10s %13.3f%% %17.3f%% %17.3f%% %17.3f%%\n", std::string(text(level)).c_str(),
-                    pct(r.ownOk, strokes), pct(r.distortedOk, strokes), pct(r.backwardRejected, backwardCases),
-                    pct(r.otherRejected, otherCases));
-    }
-    std::printf("\nreasons given for the rejected reversed and other strokes:\n");
-    for (StrokeStrictness level : kLevels) {
-        std::printf("   %-9s", std::string(text(level)).c_str());
-        for (auto& [fault, n] : rates[level].faults) std::printf("  %s %ld", std::string(text(fault)).c_str(), n);
-        std::printf("\n");
-    }
-    std::printf("\nstandard level:\n");
-    for (size_t k = 0; k < forwardFailures.size() && k < 10; ++k) std::printf("   not accepted: %s\n", forwardFailures[k].c_str());
-    for (size_t k = 0; k < backwardFailures.size() && k < 10; ++k) std::printf("   accepted backwards: %s\n", backwardFailures[k].c_str());
-    std::printf("stroke pairs that pass (drawn for expected):\n");
-    for (auto& [k, n] : passingGeometry) std::printf("   %-48s %ld\n", k.c_str(), n);
-    std::vector<std::pair<long, std::string>> top;
-    for (auto& [k, n] : passingPairs) top.emplace_back(n, k);
-    std::sort(top.rbegin(), top.rend());
-    for (size_t k = 0; k < top.size() && k < 15; ++k) std::printf("   %-20s %ld\n", top[k].second.c_str(), top[k].first);
+    report(tally, glyphs.size());
     return 0;
 }

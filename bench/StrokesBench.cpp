@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "bench/BenchSupport.h"
+#include "dictionary/Dictionary.h"
 #include "strokecheck/StrokeGeometry.h"
 
 using namespace sorimo;
@@ -24,7 +25,7 @@ Polyline traced(const std::string& path) {
 
 void BM_StrokeMatchesPath(benchmark::State& state) {
     // 書's strokes: a typical kanji of middling complexity.
-    auto strokes = dictionary().db().getStrokes(0x66F8);
+    auto strokes = Dictionary::of(dictionary().db()).getStrokes(0x66F8);
     std::vector<Polyline> drawn;
     for (auto& s : strokes) drawn.push_back(traced(s));
     size_t i = 0;
@@ -38,7 +39,7 @@ void BM_StrokeMatchesPath(benchmark::State& state) {
 // standard, 2 strict): the stroke drawn right (accepted), and drawn in the
 // next stroke's place (rejected, with its reason worked out).
 void BM_CheckStroke(benchmark::State& state) {
-    auto strokes = dictionary().db().getStrokes(0x66F8);
+    auto strokes = Dictionary::of(dictionary().db()).getStrokes(0x66F8);
     const auto level = static_cast<StrokeStrictness>(state.range(0));
     const bool wrong = state.range(1) != 0;
     std::vector<Polyline> drawn;
@@ -57,7 +58,7 @@ void BM_CheckStroke(benchmark::State& state) {
 }
 
 void BM_ParseWholeKanji(benchmark::State& state) {
-    auto strokes = dictionary().db().getStrokes(static_cast<std::int64_t>(state.range(0)));
+    auto strokes = Dictionary::of(dictionary().db()).getStrokes(static_cast<std::int64_t>(state.range(0)));
     for (auto _ : state)
         for (auto& s : strokes) benchmark::DoNotOptimize(parseSvgPath(s));
     state.counters["strokes"] = static_cast<double>(strokes.size());

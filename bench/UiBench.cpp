@@ -7,6 +7,7 @@
 #include <QPainter>
 
 #include "storage/Memory.h"
+#include "dictionary/Dictionary.h"
 #include "bench/BenchSupport.h"
 #include "ui/quiz/DrawingCanvas.h"
 #include "ui/strokes/StrokeOrderView.h"
@@ -23,7 +24,7 @@ bench::DictionaryCopy& dictionary() {
 
 // A kanji of 20 strokes: 響.
 std::vector<std::string> twentyStrokes() {
-    auto strokes = dictionary().db().getStrokes(0x97FF);
+    auto strokes = Dictionary::of(dictionary().db()).getStrokes(0x97FF);
     return strokes;
 }
 

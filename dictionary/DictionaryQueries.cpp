@@ -1,4 +1,4 @@
-// Dictionary reads of the database facade.
+// The dictionary's reads.
 #include <algorithm>
 #include <functional>
 #include <map>
@@ -10,6 +10,7 @@
 
 #include "dictionary/ItemText.h"
 #include "dictionary/ItemTypes.h"
+#include "dictionary/Dictionary.h"
 #include "storage/SorimoDatabase.h"
 
 namespace sorimo {
@@ -120,57 +121,72 @@ std::vector<ItemData> readMany(SQLiteDatabase& sql, const std::string& columnsAn
 
 }  // namespace
 
-ItemData SorimoDatabase::getKanaData(std::int64_t id) {
-    auto r = sql.rows("SELECT " + kanaColumns() + " WHERE id = ?", {id});
-    auto item = r.empty() ? std::nullopt : kanaFromRow(id, r[0]);
-    if (!item) throw missing("kana", id);
-    return *item;
-}
-
-ItemData SorimoDatabase::getKanjiData(std::int64_t id, DictLocale locale) {
-    auto r = sql.rows("SELECT " + kanjiColumns(locale) + " WHERE id = ?", {id});
-    auto item = r.empty() ? std::nullopt : kanjiFromRow(id, r[0]);
-    if (!item) throw missing("kanji", id);
-    return *item;
-}
-
-ItemData SorimoDatabase::getWordData(std::int64_t id, DictLocale locale) {
-    auto r = sql.rows("SELECT " + wordColumns(locale) + " WHERE id = ?", {id});
-    auto item = r.empty() ? std::nullopt : wordFromRow(id, r[0]);
-    if (!item) throw missing("word", id);
-    return *item;
-}
-
-struct SorimoDatabase::RecordCache {
+struct Dictionary::RecordCache {
     std::mutex mutex;
     std::uint64_t stamp = 0;
     // (kind, locale, id) -> record; kind 0 kana, 1 kanji, 2 word.
     std::map<std::tuple<int, int, std::int64_t>, ItemData> records;
 };
 
-std::vector<ItemData> SorimoDatabase::getKanaDataList(const std::vector<std::int64_t>& ids,
-                                                     std::optional<std::int64_t> dataVersion) {
-    return cachedList(0, 0, ids, dataVersion, [&] { return readMany(sql, kanaColumns(), "kana", ids, kanaFromRow); });
+struct Dictionary::ExprCache {
+    std::mutex mutex;
+    std::uint64_t stamp = 0;
+    std::map<std::string, std::shared_ptr<const std::vector<std::int64_t>>> ids;
+};
+
+Dictionary::Dictionary(SorimoDatabase& db)
+    : db_(db), sql_(db.sql), records_(std::make_unique<RecordCache>()), expr_(std::make_unique<ExprCache>()) {}
+
+Dictionary::~Dictionary() = default;
+
+Dictionary& Dictionary::of(SorimoDatabase& db) {
+    auto kept = db.attachment("dictionary", [&db] { return std::make_shared<Dictionary>(db); });
+    return *static_cast<Dictionary*>(kept.get());  // kept by the database as long as it lives
 }
 
-std::vector<ItemData> SorimoDatabase::getKanjiDataList(const std::vector<std::int64_t>& ids, DictLocale locale,
+ItemData Dictionary::getKanaData(std::int64_t id) {
+    auto r = sql_.rows("SELECT " + kanaColumns() + " WHERE id = ?", {id});
+    auto item = r.empty() ? std::nullopt : kanaFromRow(id, r[0]);
+    if (!item) throw missing("kana", id);
+    return *item;
+}
+
+ItemData Dictionary::getKanjiData(std::int64_t id, DictLocale locale) {
+    auto r = sql_.rows("SELECT " + kanjiColumns(locale) + " WHERE id = ?", {id});
+    auto item = r.empty() ? std::nullopt : kanjiFromRow(id, r[0]);
+    if (!item) throw missing("kanji", id);
+    return *item;
+}
+
+ItemData Dictionary::getWordData(std::int64_t id, DictLocale locale) {
+    auto r = sql_.rows("SELECT " + wordColumns(locale) + " WHERE id = ?", {id});
+    auto item = r.empty() ? std::nullopt : wordFromRow(id, r[0]);
+    if (!item) throw missing("word", id);
+    return *item;
+}
+
+std::vector<ItemData> Dictionary::getKanaDataList(const std::vector<std::int64_t>& ids,
+                                                     std::optional<std::int64_t> dataVersion) {
+    return cachedList(0, 0, ids, dataVersion, [&] { return readMany(sql_, kanaColumns(), "kana", ids, kanaFromRow); });
+}
+
+std::vector<ItemData> Dictionary::getKanjiDataList(const std::vector<std::int64_t>& ids, DictLocale locale,
                                                       std::optional<std::int64_t> dataVersion) {
     return cachedList(1, static_cast<int>(locale), ids, dataVersion,
-                      [&] { return readMany(sql, kanjiColumns(locale), "kanji", ids, kanjiFromRow); });
+                      [&] { return readMany(sql_, kanjiColumns(locale), "kanji", ids, kanjiFromRow); });
 }
 
-std::vector<ItemData> SorimoDatabase::getWordDataList(const std::vector<std::int64_t>& ids, DictLocale locale,
+std::vector<ItemData> Dictionary::getWordDataList(const std::vector<std::int64_t>& ids, DictLocale locale,
                                                      std::optional<std::int64_t> dataVersion) {
     return cachedList(2, static_cast<int>(locale), ids, dataVersion,
-                      [&] { return readMany(sql, wordColumns(locale), "word", ids, wordFromRow); });
+                      [&] { return readMany(sql_, wordColumns(locale), "word", ids, wordFromRow); });
 }
 
-std::vector<ItemData> SorimoDatabase::cachedList(int kind, int locale, const std::vector<std::int64_t>& ids,
+std::vector<ItemData> Dictionary::cachedList(int kind, int locale, const std::vector<std::int64_t>& ids,
                                                  std::optional<std::int64_t> dataVersion,
                                                  const std::function<std::vector<ItemData>()>& read) {
     if (ids.empty()) return {};
-    std::call_once(recordsMade_, [this] { records_ = std::make_shared<RecordCache>(); });
-    const std::uint64_t stamp = dictionaryStamp(dataVersion);
+    const std::uint64_t stamp = db_.dictionaryStamp(dataVersion);
     {
         std::lock_guard lock(records_->mutex);
         if (records_->stamp != stamp) {
@@ -195,15 +211,8 @@ std::vector<ItemData> SorimoDatabase::cachedList(int kind, int locale, const std
     return out;
 }
 
-struct SorimoDatabase::ExprCache {
-    std::mutex mutex;
-    std::uint64_t stamp = 0;
-    std::map<std::string, std::shared_ptr<const std::vector<std::int64_t>>> ids;
-};
-
-std::shared_ptr<const std::vector<std::int64_t>> SorimoDatabase::enabledWordIdsOfExpr(const std::string& expr) {
-    std::call_once(exprMade_, [this] { expr_ = std::make_shared<ExprCache>(); });
-    const std::uint64_t stamp = dictionaryStamp();
+std::shared_ptr<const std::vector<std::int64_t>> Dictionary::enabledWordIdsOfExpr(const std::string& expr) {
+    const std::uint64_t stamp = db_.dictionaryStamp();
     {
         std::lock_guard lock(expr_->mutex);
         if (expr_->stamp != stamp) {
@@ -214,7 +223,7 @@ std::shared_ptr<const std::vector<std::int64_t>> SorimoDatabase::enabledWordIdsO
         if (it != expr_->ids.end()) return it->second;
     }
     auto ids = std::make_shared<std::vector<std::int64_t>>();
-    sql.eachRow("SELECT id FROM words WHERE expr = ? AND enabled = 1", {expr},
+    sql_.eachRow("SELECT id FROM words WHERE expr = ? AND enabled = 1", {expr},
                 [&](const RowCursor& r) { ids->push_back(r.integer(0)); });  // the rowid: never NULL
     std::sort(ids->begin(), ids->end());
     std::lock_guard lock(expr_->mutex);
@@ -222,34 +231,34 @@ std::shared_ptr<const std::vector<std::int64_t>> SorimoDatabase::enabledWordIdsO
     return ids;
 }
 
-std::vector<std::int64_t> SorimoDatabase::getEnabledSimilarItemIds(std::int64_t id, const std::string& table) {
+std::vector<std::int64_t> Dictionary::getEnabledSimilarItemIds(std::int64_t id, const std::string& table) {
     // The similar items first, in their order; the join only drops the disabled.
-    return idList(sql.rows("SELECT s.id_item2 FROM similar_items s CROSS JOIN " + table +
+    return idList(sql_.rows("SELECT s.id_item2 FROM similar_items s CROSS JOIN " + table +
                                " t ON t.id = s.id_item2 AND t.enabled = 1 WHERE s.id_item1 = ? ORDER BY "
                                "s.similarity_score DESC",
                            {id}));
 }
 
-std::vector<std::int64_t> SorimoDatabase::getSimilarItemIds(std::int64_t id) {
-    return idList(sql.rows("SELECT id_item2 FROM similar_items WHERE id_item1 = ? ORDER BY similarity_score DESC", {id}));
+std::vector<std::int64_t> Dictionary::getSimilarItemIds(std::int64_t id) {
+    return idList(sql_.rows("SELECT id_item2 FROM similar_items WHERE id_item1 = ? ORDER BY similarity_score DESC", {id}));
 }
 
-std::vector<std::int64_t> SorimoDatabase::getKanjiPartIds(std::int64_t id) {
-    return idList(sql.rows("SELECT id_kanji2 FROM kanjis_composition WHERE id_kanji1 = ?", {id}));
+std::vector<std::int64_t> Dictionary::getKanjiPartIds(std::int64_t id) {
+    return idList(sql_.rows("SELECT id_kanji2 FROM kanjis_composition WHERE id_kanji1 = ?", {id}));
 }
 
-std::vector<std::int64_t> SorimoDatabase::getSimilarWordIds(std::int64_t similarityClass, std::int64_t excludeId) {
-    return idList(sql.rows(
+std::vector<std::int64_t> Dictionary::getSimilarWordIds(std::int64_t similarityClass, std::int64_t excludeId) {
+    return idList(sql_.rows(
         "SELECT id FROM words WHERE similarity_class = ? AND id <> ? ORDER BY RANDOM() LIMIT 20",
         {similarityClass, excludeId}));
 }
 
-std::vector<std::int64_t> SorimoDatabase::getWordIdsOfClass(std::int64_t similarityClass, std::int64_t excludeId) {
-    return idList(sql.rows("SELECT id FROM words WHERE similarity_class = ? AND id <> ? ORDER BY id",
+std::vector<std::int64_t> Dictionary::getWordIdsOfClass(std::int64_t similarityClass, std::int64_t excludeId) {
+    return idList(sql_.rows("SELECT id FROM words WHERE similarity_class = ? AND id <> ? ORDER BY id",
                            {similarityClass, excludeId}));
 }
 
-std::vector<std::int64_t> SorimoDatabase::getEnabledWordIdsByExpr(const std::string& expr,
+std::vector<std::int64_t> Dictionary::getEnabledWordIdsByExpr(const std::string& expr,
                                                                   const std::vector<std::int64_t>& excludeIds) {
     std::string q = "SELECT id FROM words WHERE expr = ? AND enabled = 1";
     std::vector<SqlValue> args{expr};
@@ -262,20 +271,20 @@ std::vector<std::int64_t> SorimoDatabase::getEnabledWordIdsByExpr(const std::str
         q += ")";
     }
     q += " ORDER BY RANDOM() LIMIT 20";
-    return idList(sql.rows(q, args));
+    return idList(sql_.rows(q, args));
 }
 
-std::vector<std::int64_t> SorimoDatabase::getSimilarCompositionAnswerIds(std::int64_t kanjiId) {
+std::vector<std::int64_t> Dictionary::getSimilarCompositionAnswerIds(std::int64_t kanjiId) {
     static const std::string s1 =
         "SELECT DISTINCT c.id_kanji2 as id\n"
         "  FROM similar_items s\n"
         "  JOIN kanjis sk ON s.id_item2 = sk.id AND sk.enabled = 1\n"
         "  JOIN kanjis_composition c ON c.id_kanji1 = s.id_item2\n"
         " WHERE s.id_item1 = ?";
-    return idList(sql.rows(s1, {kanjiId}));
+    return idList(sql_.rows(s1, {kanjiId}));
 }
 
-std::vector<std::int64_t> SorimoDatabase::getOtherCompositionAnswerIds(std::int64_t kanjiId) {
+std::vector<std::int64_t> Dictionary::getOtherCompositionAnswerIds(std::int64_t kanjiId) {
     static const std::string s2 =
         "SELECT c3.id_kanji2 as id\n"
         "  FROM kanjis_composition c1\n"
@@ -288,46 +297,46 @@ std::vector<std::int64_t> SorimoDatabase::getOtherCompositionAnswerIds(std::int6
         "  FROM kanjis_composition c\n"
         "  JOIN kanjis k ON c.id_kanji1 = k.id AND k.enabled = 1\n"
         " WHERE c.id_kanji2 = ?";
-    return idList(sql.rows(s2, {kanjiId, kanjiId}));
+    return idList(sql_.rows(s2, {kanjiId, kanjiId}));
 }
 
-std::vector<std::string> SorimoDatabase::getStrokes(std::int64_t id) {
+std::vector<std::string> Dictionary::getStrokes(std::int64_t id) {
     std::vector<std::string> out;
-    for (const SqlRow& r : sql.rows("SELECT path FROM item_strokes WHERE id_item = ? ORDER BY ordinal", {id}))
+    for (const SqlRow& r : sql_.rows("SELECT path FROM item_strokes WHERE id_item = ? ORDER BY ordinal", {id}))
         if (!r.empty() && r[0].isText()) out.push_back(r[0].textValue());
     return out;
 }
 
-std::vector<std::int64_t> SorimoDatabase::getWordIdsContaining(std::int64_t kanjiId, std::int64_t limit) {
+std::vector<std::int64_t> Dictionary::getWordIdsContaining(std::int64_t kanjiId, std::int64_t limit) {
     std::string k = fromCodePoint(kanjiId);
-    return idList(sql.rows("SELECT id FROM words WHERE item LIKE ? ORDER BY INSTR(item, ?) ASC, id ASC LIMIT ?",
+    return idList(sql_.rows("SELECT id FROM words WHERE item LIKE ? ORDER BY INSTR(item, ?) ASC, id ASC LIMIT ?",
                            {likeAround(k), k, limit}));
 }
 
-std::vector<std::int64_t> SorimoDatabase::getKanjiIdsInWord(const std::string& word) {
+std::vector<std::int64_t> Dictionary::getKanjiIdsInWord(const std::string& word) {
     std::vector<std::int64_t> out;
     std::unordered_set<std::int64_t> seen;
     for (std::int64_t cp : codePoints(word)) {
         if (!seen.insert(cp).second) continue;
         bool han = (cp >= 0x3400 && cp <= 0x9FFF) || (cp >= 0xF900 && cp <= 0xFAFF) || (cp >= 0x20000 && cp <= 0x2A6DF);
         if (!han) continue;
-        if (auto id = sql.scalarInt("SELECT id FROM kanjis WHERE id = ? AND radical = 0", {cp})) out.push_back(*id);
+        if (auto id = sql_.scalarInt("SELECT id FROM kanjis WHERE id = ? AND radical = 0", {cp})) out.push_back(*id);
     }
     return out;
 }
 
-std::vector<std::int64_t> SorimoDatabase::searchKanjiIds(const std::string& query) {
+std::vector<std::int64_t> Dictionary::searchKanjiIds(const std::string& query) {
     if (query.empty()) return {};
     std::string like = likeAround(query);
-    return idList(sql.rows(
+    return idList(sql_.rows(
         "SELECT id FROM kanjis WHERE (id = ? OR on_readings LIKE ? OR kun_readings LIKE ? OR meanings_en LIKE ?) "
         "AND radical = 0",
         {firstCodePoint(query), like, like, like}));
 }
 
-std::vector<std::int64_t> SorimoDatabase::searchWordIds(const std::string& query, DictLocale locale) {
+std::vector<std::int64_t> Dictionary::searchWordIds(const std::string& query, DictLocale locale) {
     std::string like = likeAround(query);
-    return idList(sql.rows("SELECT id FROM words WHERE item LIKE ? OR reading LIKE ? OR " +
+    return idList(sql_.rows("SELECT id FROM words WHERE item LIKE ? OR reading LIKE ? OR " +
                                meaningsExpression(locale) + " LIKE ? LIMIT 200",
                            {like, like, like}));
 }

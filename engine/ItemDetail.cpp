@@ -18,7 +18,7 @@ ItemDetail loadItemDetailOrThrow(SorimoDatabase& db, const ItemData& item, DictL
     ItemDetail out;
     std::int64_t id = item.id();
     try {
-        out.strokes = db.getStrokes(id);
+        out.strokes = Dictionary::of(db).getStrokes(id);
     } catch (const std::exception&) {
         out.strokes.clear();  // no animation; the rest of the details still show
     }
@@ -39,22 +39,22 @@ ItemDetail loadItemDetailOrThrow(SorimoDatabase& db, const ItemData& item, DictL
         }
         return items;
     };
-    auto kanji = [&](std::int64_t k) { return db.getKanjiData(k, locale); };
-    auto word = [&](std::int64_t w) { return db.getWordData(w, locale); };
+    auto kanji = [&](std::int64_t k) { return Dictionary::of(db).getKanjiData(k, locale); };
+    auto word = [&](std::int64_t w) { return Dictionary::of(db).getWordData(w, locale); };
     const size_t all = std::numeric_limits<size_t>::max();
     {
         if (item.isKana()) {
-            out.similar = each(db.getSimilarItemIds(id), 8, [&](std::int64_t k) { return db.getKanaData(k); });
+            out.similar = each(Dictionary::of(db).getSimilarItemIds(id), 8, [&](std::int64_t k) { return Dictionary::of(db).getKanaData(k); });
         } else if (item.isKanji()) {
-            out.parts = each(db.getKanjiPartIds(id), all, kanji);
-            out.similar = each(db.getSimilarItemIds(id), 8, kanji);
-            out.containingWords = each(db.getWordIdsContaining(id, 30), all, word);
+            out.parts = each(Dictionary::of(db).getKanjiPartIds(id), all, kanji);
+            out.similar = each(Dictionary::of(db).getSimilarItemIds(id), 8, kanji);
+            out.containingWords = each(Dictionary::of(db).getWordIdsContaining(id, 30), all, word);
         } else {
             auto cls = wordSimilarityClass(db, id);
-            if (cls) out.similar = each(db.getSimilarWordIds(*cls, id), 6, word);
+            if (cls) out.similar = each(Dictionary::of(db).getSimilarWordIds(*cls, id), 6, word);
             std::vector<std::int64_t> kanjiIds;
             try {
-                kanjiIds = db.getKanjiIdsInWord(item.word()->word);
+                kanjiIds = Dictionary::of(db).getKanjiIdsInWord(item.word()->word);
             } catch (const std::exception&) {
                 kanjiIds.clear();  // no kanji chips; the word's other sections still show
             }

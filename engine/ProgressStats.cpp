@@ -1,4 +1,5 @@
 #include "engine/ProgressStats.h"
+#include "dictionary/Dictionary.h"
 
 #include "engine/Calendar.h"
 #include "engine/Clock.h"
@@ -143,9 +144,9 @@ StatsLoaded loadStats(SorimoDatabase& db, DictLocale locale, double targetRecall
         std::vector<HardRow> rows = hardestItems(db, type, since);
         std::vector<std::int64_t> ids;
         for (const HardRow& r : rows) ids.push_back(r.id);
-        std::vector<ItemData> items = type == ItemType::word    ? db.getWordDataList(ids, locale)
-                                      : type == ItemType::kanji ? db.getKanjiDataList(ids, locale)
-                                                                : db.getKanaDataList(ids);
+        std::vector<ItemData> items = type == ItemType::word    ? Dictionary::of(db).getWordDataList(ids, locale)
+                                      : type == ItemType::kanji ? Dictionary::of(db).getKanjiDataList(ids, locale)
+                                                                : Dictionary::of(db).getKanaDataList(ids);
         auto& list = out.hardest[static_cast<size_t>(type)];
         for (size_t i = 0; i < rows.size() && i < items.size(); ++i) list.push_back({items[i], rows[i]});
     }

@@ -1,4 +1,5 @@
 #include "engine/Question.h"
+#include "dictionary/Dictionary.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -39,22 +40,22 @@ private:
 ItemData loadItem(SorimoDatabase& db, TestType testType, std::int64_t id, DictLocale locale) {
     switch (itemTypeOf(testType)) {
     case ItemType::hiragana:
-    case ItemType::katakana: return db.getKanaData(id);
-    case ItemType::kanji: return db.getKanjiData(id, locale);
-    case ItemType::word: return db.getWordData(id, locale);
+    case ItemType::katakana: return Dictionary::of(db).getKanaData(id);
+    case ItemType::kanji: return Dictionary::of(db).getKanjiData(id, locale);
+    case ItemType::word: return Dictionary::of(db).getWordData(id, locale);
     }
-    return db.getKanaData(id);
+    return Dictionary::of(db).getKanaData(id);
 }
 
 std::vector<ItemData> loadItems(SorimoDatabase& db, TestType testType, const std::vector<std::int64_t>& ids,
                                 DictLocale locale, std::optional<std::int64_t> dataVersion) {
     switch (itemTypeOf(testType)) {
     case ItemType::hiragana:
-    case ItemType::katakana: return db.getKanaDataList(ids, dataVersion);
-    case ItemType::kanji: return db.getKanjiDataList(ids, locale, dataVersion);
-    case ItemType::word: return db.getWordDataList(ids, locale, dataVersion);
+    case ItemType::katakana: return Dictionary::of(db).getKanaDataList(ids, dataVersion);
+    case ItemType::kanji: return Dictionary::of(db).getKanjiDataList(ids, locale, dataVersion);
+    case ItemType::word: return Dictionary::of(db).getWordDataList(ids, locale, dataVersion);
     }
-    return db.getKanaDataList(ids, dataVersion);
+    return Dictionary::of(db).getKanaDataList(ids, dataVersion);
 }
 
 std::vector<std::int64_t> pickRandom(const std::vector<std::int64_t>& list, std::int64_t sample,
@@ -138,13 +139,13 @@ std::vector<std::int64_t> pickNormalAnswers(const LearningDbView& view, TestType
         // A random 20 of the class in random order, as `ORDER BY RANDOM() LIMIT 20`
         // drew them, but from the engine's random source.
         if (cls) {
-            similar = db.getWordIdsOfClass(*cls, id);
+            similar = Dictionary::of(db).getWordIdsOfClass(*cls, id);
             shuffleInPlace(similar);
             if (similar.size() > 20) similar.resize(20);
         }
     } else {
         // The enabled similar items in their order, in one statement.
-        kept = db.getEnabledSimilarItemIds(id, std::string(text(view.tableName)));
+        kept = Dictionary::of(db).getEnabledSimilarItemIds(id, std::string(text(view.tableName)));
     }
 
     // The similar words that are enabled, in their order: one statement for all.
@@ -205,7 +206,7 @@ std::vector<std::int64_t> sampleEnabledWordIdsByExpr(SorimoDatabase& db, const s
     // The part of speech's enabled words are kept between questions (see
     // enabledWordIdsOfExpr); the sample is drawn here, as uniformly as the
     // statement's random order drew it, without a pass over all of them.
-    std::shared_ptr<const std::vector<std::int64_t>> ids = db.enabledWordIdsOfExpr(expr);
+    std::shared_ptr<const std::vector<std::int64_t>> ids = Dictionary::of(db).enabledWordIdsOfExpr(expr);
     std::unordered_set<std::int64_t> excluded;
     for (std::int64_t id : excludeIds)
         if (std::binary_search(ids->begin(), ids->end(), id)) excluded.insert(id);
@@ -242,9 +243,9 @@ std::vector<std::int64_t> pickCompositionAnswers(SorimoDatabase& db, std::int64_
         v.erase(std::remove(v.begin(), v.end(), questionId), v.end());
         return v;
     };
-    std::vector<std::int64_t> parts = db.getKanjiPartIds(questionId);
-    auto similar = without(db.getSimilarCompositionAnswerIds(questionId));
-    auto other = without(db.getOtherCompositionAnswerIds(questionId));
+    std::vector<std::int64_t> parts = Dictionary::of(db).getKanjiPartIds(questionId);
+    auto similar = without(Dictionary::of(db).getSimilarCompositionAnswerIds(questionId));
+    auto other = without(Dictionary::of(db).getOtherCompositionAnswerIds(questionId));
     auto pool = without(poolIds);
     return sampleCompositionAnswers({similar, other, pool}, parts, 9);
 }
@@ -353,8 +354,8 @@ void fillAnswers(SorimoDatabase& db, const LearningDbView& view, PreparedQuestio
     for (const ScoredItem& it : items) poolIds.push_back(it.id);
     if (q.testType == TestType::kanjiComposition) {
         q.item = loadItem(db, q.testType, itemId, locale);
-        q.compositionParts = db.getKanjiPartIds(itemId);
-        q.answers = db.getKanjiDataList(pickCompositionAnswers(db, itemId, poolIds), locale, dataVersion);
+        q.compositionParts = Dictionary::of(db).getKanjiPartIds(itemId);
+        q.answers = Dictionary::of(db).getKanjiDataList(pickCompositionAnswers(db, itemId, poolIds), locale, dataVersion);
         return;
     }
     // The answers of a kana or kanji need only the item's id: the item and

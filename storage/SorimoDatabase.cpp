@@ -53,6 +53,14 @@ SorimoDatabase::SorimoDatabase(std::unique_ptr<SQLiteDatabase> connection)
     }
 }
 
+std::shared_ptr<void> SorimoDatabase::attachment(const std::string& key,
+                                                 const std::function<std::shared_ptr<void>()>& make) {
+    std::lock_guard lock(attachmentsMutex_);
+    auto& slot = attachments_[key];
+    if (!slot) slot = make();
+    return slot;
+}
+
 std::uint64_t SorimoDatabase::dictionaryStamp(std::optional<std::int64_t> dataVersion) {
     const std::int64_t changes = sql.totalChanges();
     const std::int64_t version = dataVersion ? *dataVersion : sql.dataVersion();

@@ -14,9 +14,6 @@
 
 namespace sorimo {
 
-struct ItemData;
-enum class DictLocale : int;
-
 // The memory model's state of each item and knowledge type the learner has
 // answered: derived from the answer log (and rebuilt from it), so a file made
 // before it existed gets it on first open. The same as in data/schema.sql.
@@ -33,7 +30,7 @@ inline constexpr const char* kMemoryParametersTable =
 
 // The process-wide database facade: provides sorimo.sqlite in the user's data
 // folder (copying the shipped file on first use) and owns the one connection.
-// The dictionary reads are its methods; they are defined by the dictionary library.
+// The dictionary's reads are the dictionary library's (dictionary/Dictionary.h).
 class SorimoDatabase {
 public:
     explicit SorimoDatabase(std::unique_ptr<SQLiteDatabase> connection);
@@ -64,41 +61,10 @@ public:
 
     SQLiteDatabase& sql;
 
-    // Dictionary reads.
-    ItemData getKanaData(std::int64_t id);
-    ItemData getKanjiData(std::int64_t id, DictLocale locale);
-    ItemData getWordData(std::int64_t id, DictLocale locale);
-    // Many records in one statement, in the order of `ids`; fails as the
-    // one-row readers fail, at the first id that is missing or unreadable.
-    // Records read before are kept and given again under the same
-    // dictionaryStamp(). `dataVersion`: PRAGMA data_version as the caller just
-    // read it, if it did.
-    std::vector<ItemData> getKanaDataList(const std::vector<std::int64_t>& ids,
-                                          std::optional<std::int64_t> dataVersion = std::nullopt);
-    std::vector<ItemData> getKanjiDataList(const std::vector<std::int64_t>& ids, DictLocale locale,
-                                           std::optional<std::int64_t> dataVersion = std::nullopt);
-    std::vector<ItemData> getWordDataList(const std::vector<std::int64_t>& ids, DictLocale locale,
-                                          std::optional<std::int64_t> dataVersion = std::nullopt);
-    std::vector<std::int64_t> getSimilarItemIds(std::int64_t id);
-    // getSimilarItemIds without the items that are not enabled in `table`
-    // (kanas or kanjis), in the same order.
-    std::vector<std::int64_t> getEnabledSimilarItemIds(std::int64_t id, const std::string& table);
-    std::vector<std::int64_t> getKanjiPartIds(std::int64_t id);
-    std::vector<std::int64_t> getSimilarWordIds(std::int64_t similarityClass, std::int64_t excludeId);
-    // Every word of the class but `excludeId`, ascending: a question draws from
-    // it with the engine's own random source (reproducible under a seed).
-    std::vector<std::int64_t> getWordIdsOfClass(std::int64_t similarityClass, std::int64_t excludeId);
-    std::vector<std::int64_t> getEnabledWordIdsByExpr(const std::string& expr, const std::vector<std::int64_t>& excludeIds);
-    // Every enabled word of the part of speech, ascending, kept under the same
-    // dictionaryStamp(): a question draws its same-kind distractors from it.
-    std::shared_ptr<const std::vector<std::int64_t>> enabledWordIdsOfExpr(const std::string& expr);
-    std::vector<std::int64_t> getSimilarCompositionAnswerIds(std::int64_t kanjiId);
-    std::vector<std::int64_t> getOtherCompositionAnswerIds(std::int64_t kanjiId);
-    std::vector<std::string> getStrokes(std::int64_t id);
-    std::vector<std::int64_t> getWordIdsContaining(std::int64_t kanjiId, std::int64_t limit);
-    std::vector<std::int64_t> getKanjiIdsInWord(const std::string& word);
-    std::vector<std::int64_t> searchKanjiIds(const std::string& query);
-    std::vector<std::int64_t> searchWordIds(const std::string& query, DictLocale locale);
+    // State a library above keeps per connection (the dictionary's caches),
+    // made by `make` on the first call for `key` and kept as long as the
+    // connection: the libraries above add to the facade without it knowing them.
+    std::shared_ptr<void> attachment(const std::string& key, const std::function<std::shared_ptr<void>()>& make);
 
     // Caches of dictionary rows (records, counts of flagged rows, same-kind
     // ids) are kept under this stamp. It moves on with every write on this
@@ -112,18 +78,9 @@ public:
     void keepDictionaryStamp(std::int64_t changesBefore, std::int64_t changesAfter);
 
 private:
-    struct RecordCache;
-    struct ExprCache;
-    // The records of `ids` from the cache when it holds them all and is
-    // current; else read (all of them, so that a failure is the reader's).
-    std::vector<ItemData> cachedList(int kind, int locale, const std::vector<std::int64_t>& ids,
-                                     std::optional<std::int64_t> dataVersion,
-                                     const std::function<std::vector<ItemData>()>& read);
     std::unique_ptr<SQLiteDatabase> owned_;
-    std::once_flag recordsMade_;
-    std::shared_ptr<RecordCache> records_;
-    std::once_flag exprMade_;
-    std::shared_ptr<ExprCache> expr_;
+    std::mutex attachmentsMutex_;
+    std::map<std::string, std::shared_ptr<void>> attachments_;
     std::mutex stampMutex_;
     std::int64_t stampChanges_ = -1;
     std::int64_t stampVersion_ = -1;

@@ -9,6 +9,7 @@
 #include <random>
 
 #include "engine/Answers.h"
+#include "dictionary/Dictionary.h"
 #include "engine/ChoiceCache.h"
 #include "engine/MemoryFit.h"
 #include "engine/MemoryStates.h"
@@ -108,7 +109,7 @@ TEST_F(FastPaths, CachedCountsAndRecordsNeverOutliveTheRowsTheyMirror) {
     LearningDbView view = getViewForTestType(db, TestType::wordToMeaning, true);
     PreparedQuestion q = prepareQuestion(db, {TestType::wordToMeaning}, true, DictLocale::en, {}, session);
     std::vector<std::int64_t> some{0x110001, 0x110002};
-    ASSERT_EQ(db.getWordDataList(some, DictLocale::en)[0].word()->meanings, std::vector<std::string>{"m"});
+    ASSERT_EQ(Dictionary::of(db).getWordDataList(some, DictLocale::en)[0].word()->meanings, std::vector<std::string>{"m"});
 
     // Another connection to the same file changes scores, flags and a meaning.
     {
@@ -121,7 +122,7 @@ TEST_F(FastPaths, CachedCountsAndRecordsNeverOutliveTheRowsTheyMirror) {
     clock.now += 10;
     MarkAnswerResult r = markAnswer(db, TestType::wordToMeaning, true, session, q.item.id(), Certainty::sure, std::nullopt);
     EXPECT_EQ(r.stats, view.getViewStats(std::nullopt));
-    EXPECT_EQ(db.getWordDataList(some, DictLocale::en)[0].word()->meanings, std::vector<std::string>{"changed"});
+    EXPECT_EQ(Dictionary::of(db).getWordDataList(some, DictLocale::en)[0].word()->meanings, std::vector<std::string>{"changed"});
     q = prepareQuestion(db, {TestType::wordToMeaning}, true, DictLocale::en, {}, session);
     EXPECT_EQ(q.stats, view.getViewStats(std::nullopt));
 
@@ -150,18 +151,18 @@ TEST_F(FastPaths, AnswersKeepTheDictionaryCachesAndDictionaryWritesDropThem) {
                             r.wrongItemPreScores, r.wrongItemHadScores});
     }
     EXPECT_EQ(db.dictionaryStamp(), before) << "answers are learning writes only";
-    auto nouns = db.enabledWordIdsOfExpr("noun");
-    EXPECT_EQ(db.enabledWordIdsOfExpr("noun"), nouns) << "kept, not read again";
+    auto nouns = Dictionary::of(db).enabledWordIdsOfExpr("noun");
+    EXPECT_EQ(Dictionary::of(db).enabledWordIdsOfExpr("noun"), nouns) << "kept, not read again";
 
     const std::vector<std::int64_t> one{0x110001};
-    ASSERT_EQ(db.getWordDataList(one, DictLocale::en)[0].word()->meanings, std::vector<std::string>{"m"});
+    ASSERT_EQ(Dictionary::of(db).getWordDataList(one, DictLocale::en)[0].word()->meanings, std::vector<std::string>{"m"});
     f.sql().exec("UPDATE words SET meanings_en = 'changed' WHERE id = ?", {std::int64_t(0x110001)});
     EXPECT_NE(db.dictionaryStamp(), before);
-    EXPECT_EQ(db.getWordDataList(one, DictLocale::en)[0].word()->meanings, std::vector<std::string>{"changed"});
+    EXPECT_EQ(Dictionary::of(db).getWordDataList(one, DictLocale::en)[0].word()->meanings, std::vector<std::string>{"changed"});
 
     // A new enabled noun joins the same-kind list and the counts.
     f.word(0x110100, "new", "nyu", "m", 50, true, "noun", false);
-    auto after = db.enabledWordIdsOfExpr("noun");
+    auto after = Dictionary::of(db).enabledWordIdsOfExpr("noun");
     EXPECT_EQ(after->size(), nouns->size() + 1);
     EXPECT_TRUE(std::binary_search(after->begin(), after->end(), std::int64_t(0x110100)));
     // A flag outside 0 and 1 leaves the flagged-row count (and so "disabled").
@@ -287,7 +288,7 @@ TEST_F(FastPaths, SameKindSampleIsDrawnAsTheStatementDrewIt) {
     const int runs = 6000;
     std::map<std::int64_t, int> statement, memory;
     for (int i = 0; i < runs; ++i) {
-        auto twenty = db.getEnabledWordIdsByExpr("noun", exclude);
+        auto twenty = Dictionary::of(db).getEnabledWordIdsByExpr("noun", exclude);
         for (std::int64_t id : pickRandom(twenty, need, {})) ++statement[id];
         for (std::int64_t id : sampleEnabledWordIdsByExpr(db, "noun", exclude, need)) ++memory[id];
     }

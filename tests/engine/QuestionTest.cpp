@@ -5,6 +5,7 @@
 #include <set>
 
 #include "tests/engine/EngineTestSupport.h"
+#include "dictionary/Dictionary.h"
 #include "dictionary/ItemText.h"
 #include "engine/Question.h"
 
@@ -187,7 +188,7 @@ TEST_F(QuestionTest, DistractorsComeFromEnabledSimilarItemsFirst) {
     LearningDbView view = getViewForTestType(db, TestType::hiraganaToRomaji, true);
     std::vector<std::int64_t> pool;
     for (auto& r : enabled) pool.push_back(r[0].intValue());
-    ItemData item = db.getKanaData(asked);
+    ItemData item = Dictionary::of(db).getKanaData(asked);
     for (int round = 0; round < 20; ++round) {
         auto d = pickNormalAnswers(view, TestType::hiraganaToRomaji, item, pool);
         ASSERT_EQ(d.size(), 5u);
@@ -208,7 +209,7 @@ TEST_F(QuestionTest, WordWithDisabledSimilarWordsTakesSameExpressionWordsFirst) 
     LearningDbView view = getViewForTestType(db, TestType::wordToMeaning, true);
     std::vector<std::int64_t> pool;
     for (int i = 0; i < 14; ++i) pool.push_back(0x110000 + i);
-    ItemData item = db.getWordData(0x110000, DictLocale::en);
+    ItemData item = Dictionary::of(db).getWordData(0x110000, DictLocale::en);
     for (int round = 0; round < 20; ++round) {
         auto d = pickNormalAnswers(view, TestType::wordToMeaning, item, pool);
         ASSERT_EQ(d.size(), 5u);
@@ -225,7 +226,7 @@ TEST_F(QuestionTest, WordWithDisabledSimilarWordsTakesSameExpressionWordsFirst) 
     for (int round = 0; round < 20; ++round) {
         auto d = pickNormalAnswers(view, TestType::wordToMeaning, item, pool);
         ASSERT_EQ(d.size(), 5u);
-        for (auto id : d) EXPECT_EQ(db.getWordData(id, DictLocale::en).word()->expr, "godan verb");
+        for (auto id : d) EXPECT_EQ(Dictionary::of(db).getWordData(id, DictLocale::en).word()->expr, "godan verb");
     }
 }
 

@@ -5,6 +5,7 @@
 #include <set>
 
 #include "tests/support/Fixture.h"
+#include "dictionary/Dictionary.h"
 #include "dictionary/ItemText.h"
 #include "engine/LearningDbView.h"
 #include "engine/Question.h"
@@ -52,18 +53,18 @@ TEST_F(RealDictionary, EveryEnabledItemLoadsWithItsReader) {
     EXPECT_GE(kana.size(), 142u);
     EXPECT_GE(kanji.size(), 70u);
     EXPECT_GE(words.size(), 300u);
-    for (auto id : kana) EXPECT_NO_THROW(db->getKanaData(id)) << id;
+    for (auto id : kana) EXPECT_NO_THROW(Dictionary::of(*db).getKanaData(id)) << id;
     for (DictLocale l : allDictLocales()) {
         for (auto id : kanji) {
-            ItemData k = db->getKanjiData(id, l);
+            ItemData k = Dictionary::of(*db).getKanjiData(id, l);
             EXPECT_FALSE(k.kanji()->meanings.empty()) << id;
             EXPECT_FALSE(k.kanji()->onReadings.empty() && k.kanji()->kunReadings.empty()) << id;
         }
-        for (auto id : words) EXPECT_NO_THROW(db->getWordData(id, l)) << id;
+        for (auto id : words) EXPECT_NO_THROW(Dictionary::of(*db).getWordData(id, l)) << id;
     }
     // Every row, enabled or not, is readable: required cells are never NULL.
-    for (auto id : ids("SELECT id FROM kanjis")) ASSERT_NO_THROW(db->getKanjiData(id, DictLocale::en)) << id;
-    for (auto id : ids("SELECT id FROM words")) ASSERT_NO_THROW(db->getWordData(id, DictLocale::en)) << id;
+    for (auto id : ids("SELECT id FROM kanjis")) ASSERT_NO_THROW(Dictionary::of(*db).getKanjiData(id, DictLocale::en)) << id;
+    for (auto id : ids("SELECT id FROM words")) ASSERT_NO_THROW(Dictionary::of(*db).getWordData(id, DictLocale::en)) << id;
 }
 
 // JLPT list rows written with study markers ("勉強 べんきょう (する)", "～枚",
@@ -187,7 +188,7 @@ TEST_F(RealDictionary, WordsShowTheFormLearnersWrite) {
         auto found = ids("SELECT id FROM words WHERE reading = '" + std::string(c.reading) +
                          "' AND jlpt_level = " + std::to_string(c.level));
         ASSERT_EQ(found.size(), 1u) << c.reading;
-        ItemData item = db->getWordData(found.front(), DictLocale::en);
+        ItemData item = Dictionary::of(*db).getWordData(found.front(), DictLocale::en);
         ASSERT_TRUE(item.word());
         EXPECT_EQ(displayedWord(*item.word()), c.shown) << c.reading;
     }
@@ -210,13 +211,13 @@ TEST_F(RealDictionary, KanjiPartsAreCompleteAndComponentRowsHaveStrokes) {
     for (const Case& c : cases) {
         std::u32string named;
         int drawn = 0, drawnStrokes = 0;
-        for (std::int64_t part : db->getKanjiPartIds(c.kanji)) {
+        for (std::int64_t part : Dictionary::of(*db).getKanjiPartIds(c.kanji)) {
             if (part < kFirst) {
                 named += static_cast<char32_t>(part);
                 continue;
             }
             ++drawn;
-            drawnStrokes += static_cast<int>(db->getStrokes(part).size());
+            drawnStrokes += static_cast<int>(Dictionary::of(*db).getStrokes(part).size());
         }
         EXPECT_EQ(named, c.named) << static_cast<std::int64_t>(c.kanji);
         EXPECT_EQ(drawn, c.drawn) << static_cast<std::int64_t>(c.kanji);
@@ -224,7 +225,7 @@ TEST_F(RealDictionary, KanjiPartsAreCompleteAndComponentRowsHaveStrokes) {
     }
     // The top-left of 友 and of 右 is one picture drawn in two orders: one row,
     // so that neither question shows two cells that look alike.
-    EXPECT_EQ(db->getKanjiPartIds(U'友').front(), db->getKanjiPartIds(U'右').front());
+    EXPECT_EQ(Dictionary::of(*db).getKanjiPartIds(U'友').front(), Dictionary::of(*db).getKanjiPartIds(U'右').front());
 
     // Component rows of their own: inside the private use plane, parts of some
     // kanji, with strokes; loaded with their strokes, never asked.
@@ -235,9 +236,9 @@ TEST_F(RealDictionary, KanjiPartsAreCompleteAndComponentRowsHaveStrokes) {
               0);
     auto own = ids("SELECT id FROM kanjis WHERE id >= 983040 ORDER BY id");
     EXPECT_GT(own.size(), 100u);
-    for (const ItemData& item : db->getKanjiDataList(own, DictLocale::en))
-        EXPECT_EQ(item.kanji()->strokes.size(), db->getStrokes(item.id()).size()) << item.id();
-    const ItemData yuu = db->getKanjiDataList({U'友'}, DictLocale::en).front();
+    for (const ItemData& item : Dictionary::of(*db).getKanjiDataList(own, DictLocale::en))
+        EXPECT_EQ(item.kanji()->strokes.size(), Dictionary::of(*db).getStrokes(item.id()).size()) << item.id();
+    const ItemData yuu = Dictionary::of(*db).getKanjiDataList({U'友'}, DictLocale::en).front();
     EXPECT_TRUE(yuu.kanji()->strokes.empty()) << "a study kanji is its character";
 
     auto viewIds = [&](TestType t) {
@@ -265,7 +266,7 @@ TEST_F(RealDictionary, EveryTestTypeCanAskOnANewFile) {
 
 TEST_F(RealDictionary, StrokesExistAndParseForEveryEnabledGlyph) {
     for (auto id : ids("SELECT id FROM kanas WHERE enabled = 1 UNION SELECT id FROM kanjis WHERE enabled = 1"))
-        EXPECT_FALSE(db->getStrokes(id).empty()) << id;
+        EXPECT_FALSE(Dictionary::of(*db).getStrokes(id).empty()) << id;
     std::int64_t paths = 0;
     for (auto& r : db->sql.rows("SELECT id_item, ordinal, path FROM item_strokes")) {
         ++paths;

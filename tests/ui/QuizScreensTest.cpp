@@ -3,6 +3,7 @@
 #include <QThreadPool>
 
 #include "ui/shell/ItemHandle.h"
+#include "dictionary/Dictionary.h"
 #include "ui/shell/Router.h"
 #include "ui/selection/SelectionScreenModel.h"
 #include "ui/stats/StatsScreenModel.h"
@@ -569,7 +570,7 @@ TEST_F(DetailScreens, PartChipOpensASheetTitledKanjiWithTheAnimationRunning) {
     auto& ui = start();
     openTest("kanji", 0, "quizTestView");
     auto* screen = quizScreen();
-    screen->openDetail(QVariant::fromValue(ItemHandle(db->getKanjiData(0x4F11, DictLocale::en))));  // 休
+    screen->openDetail(QVariant::fromValue(ItemHandle(Dictionary::of(*db).getKanjiData(0x4F11, DictLocale::en))));  // 休
     ASSERT_TRUE(ui.waitForItem("itemDetailView"));
     settle();
     QThreadPool::globalInstance()->waitForDone();

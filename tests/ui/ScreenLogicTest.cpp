@@ -7,6 +7,7 @@
 #include <set>
 
 #include "tests/support/Fixture.h"
+#include "dictionary/Dictionary.h"
 #include "ui/shell/Menus.h"
 #include "ui/shell/Router.h"
 #include "ui/shell/Palette.h"
@@ -373,7 +374,7 @@ TEST_F(ScreenModels, SwapDetailAndProgressFailuresReachTheScreen) {
     f.kanji(0x4F11, "", "", "rest");
     f.sql().exec("DROP TABLE kanjis_composition");
     ItemDetailModel detail;
-    detail.setItem(QVariant::fromValue(ItemHandle(f.db().getKanjiData(0x4F11, DictLocale::en))));
+    detail.setItem(QVariant::fromValue(ItemHandle(Dictionary::of(f.db()).getKanjiData(0x4F11, DictLocale::en))));
     QSignalSpy loaded(&detail, &ItemDetailModel::loadedChanged);
     detail.start();
     ASSERT_TRUE(loaded.wait(5000));
@@ -417,7 +418,7 @@ TEST(ComponentGlyphs, NoPartOfAJlptKanjiIsShownAsTofu) {
     ASSERT_GT(ids.size(), 2500u);
     int drawn = 0;
     std::vector<std::string> tofu;
-    for (const ItemData& item : db.getKanjiDataList(ids, DictLocale::en)) {
+    for (const ItemData& item : Dictionary::of(db).getKanjiDataList(ids, DictLocale::en)) {
         const bool hasGlyph = jpFontsHaveGlyph(static_cast<char32_t>(item.id()));
         const QStringList strokes = ItemHandle(item).drawnStrokes();
         if (!hasGlyph && strokes.isEmpty()) tofu.push_back(item.kanji()->kanji + " " + std::to_string(item.id()));

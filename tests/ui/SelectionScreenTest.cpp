@@ -5,6 +5,7 @@
 #include <QThreadPool>
 
 #include "tasks/Background.h"
+#include "dictionary/Dictionary.h"
 #include "ui/selection/SelectionScreenModel.h"
 #include "tests/ui/UiTestSupport.h"
 
@@ -87,7 +88,7 @@ TEST_F(SelectionScreens, SearchInsideATabAndOddCharactersBreakNothing) {
     wait(m);
     auto found = listed(m);
     ASSERT_FALSE(found.empty());
-    for (auto id : found) EXPECT_EQ(db->getKanjiData(id, DictLocale::en).kanji()->jlptLevel, 5);
+    for (auto id : found) EXPECT_EQ(Dictionary::of(*db).getKanjiData(id, DictLocale::en).kanji()->jlptLevel, 5);
     std::int64_t enabledBefore = count("SELECT SUM(enabled) FROM kanjis");
     for (const char* odd : {"%", "_", "'", "\"", "%' OR 1=1 --", "'); DROP TABLE kanjis; --"}) {
         m->setSearchText(odd);
@@ -110,7 +111,7 @@ TEST_F(SelectionScreens, NewestSearchWinsOverAnOlderOneThatFinishesLater) {
     auto found = listed(m);
     ASSERT_FALSE(found.empty());
     for (auto id : found) {
-        auto w = db->getWordData(id, DictLocale::en);
+        auto w = Dictionary::of(*db).getWordData(id, DictLocale::en);
         std::string all = w.word()->word + w.word()->reading;
         for (auto& s : w.word()->meanings) all += s;
         std::transform(all.begin(), all.end(), all.begin(), ::tolower);

@@ -9,6 +9,7 @@
 #include <algorithm>
 
 #include "ui/quiz/DrawingCanvas.h"
+#include "dictionary/Dictionary.h"
 #include "tests/support/Fixture.h"
 #include "ui/detail/ItemDetailModel.h"
 #include "ui/shell/Services.h"
@@ -383,12 +384,12 @@ protected:
 
 TEST_F(Detail, KanaWithNothingLoadedShowsOnlyTheHeader) {
     f.kana(0x3042, "a");
-    auto loaded = loadItemDetail(f.db(), f.db().getKanaData(0x3042), DictLocale::en);
+    auto loaded = loadItemDetail(f.db(), Dictionary::of(f.db()).getKanaData(0x3042), DictLocale::en);
     ASSERT_TRUE(loaded);
     EXPECT_TRUE(loaded->strokes.empty() && loaded->history.empty() && loaded->similar.empty() &&
                 loaded->parts.empty() && loaded->containingWords.empty() && loaded->wordKanji.empty());
     ItemDetailModel m;
-    m.setItem(QVariant::fromValue(ItemHandle(f.db().getKanaData(0x3042))));
+    m.setItem(QVariant::fromValue(ItemHandle(Dictionary::of(f.db()).getKanaData(0x3042))));
     m.apply(*loaded);
     EXPECT_EQ(m.title(), "Kana");
     EXPECT_EQ(m.metaLine(), "");
@@ -402,7 +403,7 @@ TEST_F(Detail, KanjiHeaderWordsAndHistoryLimits) {
         f.sql().exec("INSERT INTO session_items (id_session, test_type, id_item_question, certainty, time) VALUES "
                      "(1, 9, 26085, ?, ?)",
                      {i % 3, 1'700'000'000 + i});
-    ItemData nichi = f.db().getKanjiData(0x65E5, DictLocale::en);
+    ItemData nichi = Dictionary::of(f.db()).getKanjiData(0x65E5, DictLocale::en);
     auto loaded = loadItemDetail(f.db(), nichi, DictLocale::en);
     ASSERT_TRUE(loaded);
     EXPECT_EQ(loaded->containingWords.size(), 30u);
@@ -422,15 +423,15 @@ TEST_F(Detail, WordWithoutClassHasNoSimilarAndAFailedIdQueryShowsNothing) {
     f.kanji(0x65E5, "ニチ", "ひ", "day");
     f.word(0x110000, "日", "ひ", "day", 1, true, "noun", false, 5, std::nullopt);
     f.word(0x110001, "たくさん", "たくさん", "many", 2, true, "adverb", true, 5, 4);
-    ItemData w = f.db().getWordData(0x110000, DictLocale::en);
+    ItemData w = Dictionary::of(f.db()).getWordData(0x110000, DictLocale::en);
     auto loaded = loadItemDetail(f.db(), w, DictLocale::en);
     ASSERT_TRUE(loaded);
     EXPECT_TRUE(loaded->similar.empty());
     ASSERT_EQ(loaded->wordKanji.size(), 1u);
-    EXPECT_EQ(ItemHandle(f.db().getWordData(0x110001, DictLocale::en)).glyph(), QString::fromUtf8("たくさん"));
+    EXPECT_EQ(ItemHandle(Dictionary::of(f.db()).getWordData(0x110001, DictLocale::en)).glyph(), QString::fromUtf8("たくさん"));
     f.sql().exec("DROP TABLE similar_items");
     f.kana(0x3042, "a");
-    EXPECT_FALSE(loadItemDetail(f.db(), f.db().getKanaData(0x3042), DictLocale::en));
+    EXPECT_FALSE(loadItemDetail(f.db(), Dictionary::of(f.db()).getKanaData(0x3042), DictLocale::en));
 }
 
 }  // namespace

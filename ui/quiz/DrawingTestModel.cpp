@@ -1,4 +1,5 @@
 #include "ui/quiz/DrawingTestModel.h"
+#include "dictionary/Dictionary.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -41,7 +42,7 @@ void DrawingTestModel::loadStrokes() {
     std::int64_t id = question_->item.id();
     SorimoDatabase* db = &uiDatabase();
     runInBackground(
-        readPool(), this, [db, id] { return db->getStrokes(id); },
+        readPool(), this, [db, id] { return Dictionary::of(*db).getStrokes(id); },
         [](DrawingTestModel& self, Outcome<std::vector<std::string>> r) {
             self.loading_ = false;
             if (!r.value) {
