@@ -2,11 +2,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <map>
 #include <set>
 
 #include "tests/support/Fixture.h"
 #include "dictionary/Dictionary.h"
 #include "dictionary/ItemText.h"
+#include "dictionary/Romaji.h"
 #include "engine/LearningDbView.h"
 #include "engine/Question.h"
 #include "strokecheck/StrokeGeometry.h"
@@ -309,6 +311,23 @@ TEST_F(RealDictionary, EveryShippedStrokeParsesInsideTheBox) {
     });
     EXPECT_GT(strokes, 30000);
     EXPECT_EQ(outside, 0) << firstBad;
+}
+
+// Every kana of the shipped dictionary takes its own romaji, and none of the
+// other spellings it takes is the stored romaji of a kana that sounds otherwise.
+TEST_F(RealDictionary, EveryKanaTakesItsSpellingsAndNoOtherKanasSound) {
+    std::map<std::string, std::string> soundOf;  // stored romaji -> itself, for every kana
+    std::vector<std::pair<std::string, std::vector<std::string>>> spellings;
+    for (auto& r : db->sql.rows("SELECT id, romaji, unique_romaji FROM kanas")) {
+        const KanaData k = *Dictionary::of(*db).getKanaData(r[0].intValue()).kana();
+        soundOf[k.romaji] = k.romaji;
+        spellings.emplace_back(k.kana + " (" + k.romaji + ")", acceptedRomaji(k.romaji, k.uniqueRomaji));
+        EXPECT_EQ(spellings.back().second.front(), k.romaji) << k.kana;
+    }
+    ASSERT_GE(spellings.size(), 160u);
+    for (const auto& [kana, list] : spellings)
+        for (size_t i = 1; i < list.size(); ++i)
+            EXPECT_EQ(soundOf.count(list[i]), 0u) << kana << " takes " << list[i] << ", another kana's romaji";
 }
 
 }  // namespace

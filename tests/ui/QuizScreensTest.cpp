@@ -15,6 +15,7 @@
 #include "ui/shell/StatsBarSections.h"
 #include "ui/quiz/QuizTestModel.h"
 #include "ui/quiz/TextTestModel.h"
+#include "dictionary/Romaji.h"
 #include "ui/quiz/CompositionTestModel.h"
 #include "dictionary/ItemText.h"
 #include "engine/Clock.h"
@@ -185,7 +186,16 @@ TEST_F(QuizScreens, TypedAnswerIsTrimmedAndCaseBlindAndEmptyIsIgnored) {
     calm();
     ui.key(Qt::Key_Return);
     settle();
-    EXPECT_NE(viewModel<TextTestModel>("textTestView"), next);
+    auto* third = viewModel<TextTestModel>("textTestView");
+    ASSERT_NE(third, next);
+    ASSERT_TRUE(third->question() && third->question()->item.kana());
+    // Any standard spelling is right, not only the stored one: the last one listed (si for し).
+    const KanaData& kana = *third->question()->item.kana();
+    const std::string other = acceptedRomaji(kana.romaji, kana.uniqueRomaji).back();
+    third->setInput(QString::fromStdString(other));
+    ui.click("sureButton");
+    settle();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM session_items WHERE certainty = 2"), 2) << kana.kana << " as " << other;
 }
 
 TEST_F(QuizScreens, CompositionGradingColours) {

@@ -53,7 +53,7 @@ TEST(Navigation, RoutesCompareByCaseAndPayloadAndTheStackPops) {
     EXPECT_EQ(entries[0].value<EntryRow>().label, QString::fromUtf8("Katakana to romaji (ヒ→hi)"));
     auto kanji = menus.sectionEntries("kanji");
     EXPECT_EQ(kanji[6].value<EntryRow>().route.testTypes.size(), 6u);
-    auto selection = menus.selectionEntry("word").value<EntryRow>();
+    auto selection = menus.selectionEntry("word");
     EXPECT_EQ(selection.label, "Vocabulary selection");
     EXPECT_EQ(selection.route, Route::toSelection(SelectionTable::word));
     EXPECT_EQ(menus.mainRows().size(), 6);

@@ -4,7 +4,7 @@ import Sorimo
 // An item's glyph on its colour: jpFont 22, at least 44 x 40, corner 8.
 Rectangle {
     id: chip
-    property var item
+    property itemHandle item
     property string fontFamily
     property bool tappable: false
     signal tapped()
@@ -19,7 +19,7 @@ Rectangle {
         anchors.rightMargin: 8
         horizontalAlignment: Text.AlignHCenter
         verticalAlignment: Text.AlignVCenter
-        text: chip.item ? chip.item.glyph : ""
+        text: chip.item.glyph
         font.family: chip.fontFamily
         font.pixelSize: 22
         fontSizeMode: Text.HorizontalFit
@@ -33,7 +33,7 @@ Rectangle {
         width: 26
         height: 26
         visible: strokes.length > 0
-        strokes: chip.item ? chip.item.drawnStrokes : []
+        strokes: chip.item.drawnStrokes
         color: Theme.label
     }
     MouseArea {

@@ -8,7 +8,7 @@ Item {
     objectName: "lastAnswerRow"
     property lastAnswer entry
     property string fontFamily
-    property var screen
+    property TestScreenModel screen
     signal itemTapped(var item)
     signal swap()
     property real dragX: 0

@@ -1,5 +1,7 @@
 #include "ui/quiz/TextTestModel.h"
 
+#include "dictionary/Romaji.h"
+
 namespace sorimo {
 
 
@@ -17,6 +19,16 @@ QString TextTestModel::expected() const {
 
 QString TextTestModel::normalised(const QString& input) { return input.trimmed().toLower(); }
 
+bool TextTestModel::isAccepted(const QString& typed) const {
+    if (!question_) return false;
+    const KanaData* k = question_->item.kana();
+    if (!k) return false;
+    const std::string t = typed.toStdString();
+    for (const std::string& spelling : acceptedRomaji(k->romaji, k->uniqueRomaji))
+        if (t == spelling) return true;
+    return false;
+}
+
 void TextTestModel::submit(Answer answer) {
     if (!runner_ || !question_) return;
     if (answered_) {
@@ -27,7 +39,7 @@ void TextTestModel::submit(Answer answer) {
     if (c != Certainty::dontKnow) {
         QString typed = normalised(input_);
         if (typed.isEmpty()) return;
-        if (typed == expected()) {
+        if (isAccepted(typed)) {
             bool first = !runner_->questionAnswered();
             runner_->submitAnswer(c, std::nullopt);
             if (first) runner_->loadNext();

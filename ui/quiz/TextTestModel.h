@@ -28,6 +28,9 @@ public:
 
     // White space trimmed at both ends, then lower case.
     static QString normalised(const QString& input);
+    // A normalised text is right when it is any standard spelling of the
+    // kana (Hepburn, Kunrei, Nihon-shiki, keyboard forms), not only the stored one.
+    bool isAccepted(const QString& typed) const;
     Q_INVOKABLE void submit(Answer answer);
     Q_INVOKABLE void next();
     // Return: "Sure" while typing, "Next" once answered.

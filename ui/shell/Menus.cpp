@@ -27,10 +27,10 @@ QString Menus::sectionTitle(const QString& section) const {
     return s ? title(*s) : QString();
 }
 
-QVariant Menus::selectionEntry(const QString& section) const {
+EntryRow Menus::selectionEntry(const QString& section) const {
     auto s = sectionKindFromText(section);
     if (!s) return {};
-    return QVariant::fromValue(EntryRow{title(*s) + " selection", Route::toSelection(selectionTable(*s))});
+    return EntryRow{title(*s) + " selection", Route::toSelection(selectionTable(*s))};
 }
 
 }  // namespace sorimo

@@ -28,6 +28,7 @@ public:
 // One row of a section menu: a test entry, or the selection screen.
 struct EntryRow {
     Q_GADGET
+    QML_VALUE_TYPE(entryRow)
     Q_PROPERTY(QString label MEMBER label)
     Q_PROPERTY(sorimo::Route route MEMBER route)
 
@@ -50,7 +51,7 @@ public:
     Q_INVOKABLE QVariantList sectionEntries(const QString& section) const;
     Q_INVOKABLE QString sectionTitle(const QString& section) const;
     // The last row of a section menu: its selection screen ("Kanji selection").
-    Q_INVOKABLE QVariant selectionEntry(const QString& section) const;
+    Q_INVOKABLE sorimo::EntryRow selectionEntry(const QString& section) const;
     Q_INVOKABLE sorimo::Route aboutRoute() const { return Route::toAbout(); }
     Q_INVOKABLE sorimo::Route backupsRoute() const { return Route::toBackups(); }
 };

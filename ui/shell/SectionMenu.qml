@@ -77,7 +77,7 @@ Item {
                 }
             }
             ListRow {
-                readonly property var entry: Menus.selectionEntry(page.section)
+                readonly property entryRow entry: Menus.selectionEntry(page.section)
                 objectName: "selectionRow"
                 width: list.width
                 text: entry.label
