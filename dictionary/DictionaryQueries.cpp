@@ -309,8 +309,10 @@ std::vector<std::string> Dictionary::getStrokes(std::int64_t id) {
 
 std::vector<std::int64_t> Dictionary::getWordIdsContaining(std::int64_t kanjiId, std::int64_t limit) {
     std::string k = fromCodePoint(kanjiId);
-    return idList(sql_.rows("SELECT id FROM words WHERE item LIKE ? ORDER BY INSTR(item, ?) ASC, id ASC LIMIT ?",
-                           {likeAround(k), k, limit}));
+    // Common words first: a learner looks for the words they will meet.
+    return idList(sql_.rows("SELECT id FROM words WHERE item LIKE ? "
+                            "ORDER BY freq IS NULL, freq ASC, INSTR(item, ?) ASC, id ASC LIMIT ?",
+                            {likeAround(k), k, limit}));
 }
 
 std::vector<std::int64_t> Dictionary::getKanjiIdsInWord(const std::string& word) {

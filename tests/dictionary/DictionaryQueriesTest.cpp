@@ -115,12 +115,18 @@ TEST_F(DictionaryQueries, WordListsByClassAndExpression) {
     for (auto id : excluded) EXPECT_EQ(std::count(rest.begin(), rest.end(), id), 0);
 }
 
-TEST_F(DictionaryQueries, WordsContainingAKanjiNearestTheStartFirst) {
-    f.word(0x110003, "毎日", "まいにち", "every day");
-    f.word(0x110002, "日の出", "ひので", "sunrise");
-    f.word(0x110001, "日本", "にほん", "Japan");
-    f.word(0x110004, "本", "ほん", "book");
-    EXPECT_EQ(Dictionary::of(db).getWordIdsContaining(kNichi, 30), (std::vector<std::int64_t>{0x110001, 0x110002, 0x110003}));
+// Common words first (a learner meets 南北 and 敗北 before 北端), then the
+// kanji nearer the start, then by id.
+TEST_F(DictionaryQueries, WordsContainingAKanjiCommonFirstThenNearestTheStart) {
+    f.word(0x110003, "毎日", "まいにち", "every day", 50);
+    f.word(0x110002, "日の出", "ひので", "sunrise", 3000);
+    f.word(0x110001, "日本", "にほん", "Japan", 10);
+    f.word(0x110005, "日曜", "にちよう", "Sunday", 50);
+    f.word(0x110006, "日日", "ひび", "days", 50);
+    f.word(0x110004, "本", "ほん", "book", 1);
+    db.sql.exec("UPDATE words SET freq = NULL WHERE id = 0x110002");  // no rank: last
+    EXPECT_EQ(Dictionary::of(db).getWordIdsContaining(kNichi, 30),
+              (std::vector<std::int64_t>{0x110001, 0x110005, 0x110006, 0x110003, 0x110002}));
     EXPECT_EQ(Dictionary::of(db).getWordIdsContaining(kNichi, 2).size(), 2u);
 }
 
