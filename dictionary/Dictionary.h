@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -87,6 +88,15 @@ DictionaryCounts dictionaryCounts(SorimoDatabase& db);
 // The highest frequency rank of a word (0 for no words): the frequency
 // classifier's bands end there.
 std::int64_t maxWordFrequency(SorimoDatabase& db);
+// How many kanji (radicals aside) and words have meanings in a language.
+struct MeaningsCoverage {
+    std::int64_t kanji = 0, kanjiWithMeanings = 0;
+    std::int64_t words = 0, wordsWithMeanings = 0;
+    friend bool operator==(const MeaningsCoverage&, const MeaningsCoverage&) = default;
+};
+// Per language, in DictLocale order: the sources lack some (no German kanji
+// meanings, no Spanish word meanings), and the readers show English there.
+std::array<MeaningsCoverage, 4> meaningsCoverage(SorimoDatabase& db);
 // The similarity class of a word; nullopt for no such word.
 std::optional<std::int64_t> wordSimilarityClass(SorimoDatabase& db, std::int64_t wordId);
 

@@ -130,6 +130,22 @@ TEST_F(DictionaryQueries, WordsContainingAKanjiCommonFirstThenNearestTheStart) {
     EXPECT_EQ(Dictionary::of(db).getWordIdsContaining(kNichi, 2).size(), 2u);
 }
 
+// Radicals are not kanji a learner reads; an empty text is no meaning.
+TEST_F(DictionaryQueries, MeaningsCoverageCountsEachLanguage) {
+    f.kanji(kNichi, "ニチ", "ひ", "day");
+    f.kanji(kHon, "ホン", "もと", "book");
+    f.kanji(0x4EBB, "", "", "person radical", 0, false, 1);
+    f.word(0x110001, "日本", "にほん", "Japan");
+    f.word(0x110002, "本", "ほん", "book");
+    db.sql.exec("UPDATE kanjis SET meanings_fr = 'jour', meanings_de = ''");
+    db.sql.exec("UPDATE words SET meanings_de = 'Japan', meanings_es = NULL");
+    const auto c = meaningsCoverage(db);
+    EXPECT_EQ(c[int(DictLocale::en)], (MeaningsCoverage{2, 2, 2, 2}));
+    EXPECT_EQ(c[int(DictLocale::fr)], (MeaningsCoverage{2, 2, 2, 0}));
+    EXPECT_EQ(c[int(DictLocale::es)], (MeaningsCoverage{2, 0, 2, 0}));
+    EXPECT_EQ(c[int(DictLocale::de)], (MeaningsCoverage{2, 0, 2, 2}));
+}
+
 TEST_F(DictionaryQueries, KanjiInAWordOnceEachInOrderSkippingRadicals) {
     f.kanji(kNichi, "ニチ", "ひ", "day");
     f.kanji(kHon, "ホン", "もと", "book");

@@ -16,6 +16,7 @@
 #include "ui/quiz/QuizTestModel.h"
 #include "ui/quiz/TextTestModel.h"
 #include "dictionary/Romaji.h"
+#include "ui/shell/MeaningsLanguages.h"
 #include "ui/quiz/CompositionTestModel.h"
 #include "dictionary/ItemText.h"
 #include "engine/Clock.h"
@@ -357,6 +358,16 @@ TEST_F(QuizScreens, SettingsScreenWritesTheStoredRecord) {
     ASSERT_TRUE(row);
     ui.click(row->findChild<QQuickItem*>("switch"));
     EXPECT_TRUE(AppSettings::load().singleButtonMode);
+    // The language picker says, from the dictionary, what shows in English.
+    QQuickItem* languages = ui.findOnTop("localePicker");
+    ASSERT_TRUE(languages);
+    auto optionText = [&](int i) {
+        return languages->property("options").toList().value(i).value<sorimo::PickerOption>().text;
+    };
+    EXPECT_TRUE(ui.waitFor([&] { return optionText(3) != "Deutsch"; }));
+    EXPECT_EQ(optionText(3), "Deutsch (kanji meanings in English)");
+    EXPECT_EQ(optionText(2), "Español (word and some kanji meanings in English)");  // 75 % of kanji
+    EXPECT_EQ(optionText(0), "English");
     ui.app().setMeaningsLanguage(sorimo::Choices::MeaningsLanguage::German);
     ui.app().setMeaningsLanguage(sorimo::Choices::MeaningsLanguage::English);
     EXPECT_EQ(AppSettings::load().locale, DictLocale::en);

@@ -22,6 +22,7 @@
 #include "ui/quiz/TestScreenModel.h"
 #include "ui/quiz/QuizTestModel.h"
 #include "ui/quiz/TextTestModel.h"
+#include "ui/shell/MeaningsLanguages.h"
 #include "ui/quiz/CompositionTestModel.h"
 #include "tests/support/Settle.h"
 
@@ -457,6 +458,29 @@ TEST(ComponentGlyphs, StrokeGlyphPaintsItsStrokesCentred) {
     EXPECT_EQ(inked(cross, QRect(0, 0, 19, 80)), 0);     // nothing left of the square
     EXPECT_EQ(inked({}, QRect(0, 0, 120, 80)), 0);
     EXPECT_EQ(inked({"not a path"}, QRect(0, 0, 120, 80)), 0);
+}
+
+// A language's label says what of it falls back to English: nothing under
+// 90 % counts as there.
+TEST(MeaningsLanguageLabel, SaysWhatFallsBackToEnglish) {
+    struct Case {
+        DictLocale locale;
+        MeaningsCoverage coverage;  // kanji, with meanings, words, with meanings
+        const char* label;
+    };
+    const std::vector<Case> cases{
+        {DictLocale::en, {100, 0, 100, 0}, "English"},
+        {DictLocale::de, {100, 0, 100, 95}, "Deutsch (kanji meanings in English)"},
+        {DictLocale::es, {100, 90, 100, 0}, "Español (word meanings in English)"},
+        {DictLocale::fr, {100, 62, 100, 43}, "Français (some meanings in English)"},
+        {DictLocale::es, {100, 75, 100, 0}, "Español (word and some kanji meanings in English)"},
+        {DictLocale::de, {100, 0, 100, 50}, "Deutsch (kanji and some word meanings in English)"},
+        {DictLocale::fr, {100, 100, 100, 50}, "Français (some word meanings in English)"},
+        {DictLocale::de, {100, 0, 100, 0}, "Deutsch (meanings in English)"},
+        {DictLocale::fr, {100, 100, 100, 90}, "Français"},
+        {DictLocale::fr, {0, 0, 0, 0}, "Français"},  // nothing to lack
+    };
+    for (const Case& c : cases) EXPECT_EQ(meaningsLanguageLabel(c.locale, c.coverage), c.label) << c.label;
 }
 
 }  // namespace

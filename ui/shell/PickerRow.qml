@@ -22,6 +22,7 @@ Item {
     }
 
     Text {
+        id: labelText
         anchors.left: parent.left
         anchors.leftMargin: 16
         anchors.verticalCenter: parent.verticalCenter
@@ -36,6 +37,9 @@ Item {
         spacing: 4
         Text {
             objectName: "pickerValue"
+            // A long value gives way to the label, never over it.
+            width: Math.min(implicitWidth, row.width - labelText.implicitWidth - 70)
+            elide: Text.ElideRight
             text: row.currentText
             font.pixelSize: 16
             color: Theme.primary
@@ -44,8 +48,17 @@ Item {
     }
     TapHandler { onTapped: menu.open() }
 
+    FontMetrics { id: metrics }
     Menu {
         id: menu
+        // As wide as its longest option needs, within the row.
+        readonly property real widest: {
+            let w = 0
+            for (let i = 0; i < row.options.length; ++i)
+                w = Math.max(w, metrics.advanceWidth("✓ " + row.options[i].text))
+            return w
+        }
+        width: Math.min(row.width - 16, Math.max(implicitWidth, widest + leftPadding + rightPadding + 40))
         y: row.height
         x: row.width - width - 8
         Repeater {

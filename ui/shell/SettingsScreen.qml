@@ -10,6 +10,9 @@ Item {
     property Router router
     readonly property string pageTitle: "Settings"
 
+    // Says which languages show some meanings in English.
+    MeaningsLanguages { id: languages }
+
     Rectangle { anchors.fill: parent; color: Theme.groupedBackground }
 
     NavBar {
@@ -52,8 +55,7 @@ Item {
                     objectName: "localePicker"
                     label: "Meanings language"
                     value: page.app.meaningsLanguage
-                    options: [{ text: "English", value: Choices.English }, { text: "Français", value: Choices.French },
-                              { text: "Español", value: Choices.Spanish }, { text: "Deutsch", value: Choices.German }]
+                    options: languages.options
                     onPicked: v => page.app.meaningsLanguage = v
                 }
             }

@@ -1,0 +1,63 @@
+#include "ui/shell/MeaningsLanguages.h"
+
+#include "tasks/Background.h"
+#include "ui/shell/Services.h"
+
+namespace sorimo {
+
+namespace {
+
+QString ownName(DictLocale l) {
+    switch (l) {
+    case DictLocale::en: return QStringLiteral("English");
+    case DictLocale::fr: return QStringLiteral("Français");
+    case DictLocale::es: return QStringLiteral("Español");
+    case DictLocale::de: return QStringLiteral("Deutsch");
+    }
+    return {};
+}
+
+enum class Share { all, some, none };
+Share shareOf(std::int64_t with, std::int64_t total) {
+    if (total == 0 || with * 10 >= total * 9) return Share::all;
+    return with == 0 ? Share::none : Share::some;
+}
+
+}  // namespace
+
+QString meaningsLanguageLabel(DictLocale locale, const MeaningsCoverage& c) {
+    const QString name = ownName(locale);
+    if (locale == DictLocale::en) return name;
+    const Share kanji = shareOf(c.kanjiWithMeanings, c.kanji), words = shareOf(c.wordsWithMeanings, c.words);
+    if (kanji == Share::all && words == Share::all) return name;
+    if (kanji == words) return name + (kanji == Share::none ? " (meanings in English)" : " (some meanings in English)");
+    // One part missing, the other partly: "word and some kanji meanings".
+    if (kanji != Share::all && words != Share::all)
+        return name + (kanji == Share::none ? " (kanji and some word meanings in English)"
+                                            : " (word and some kanji meanings in English)");
+    if (kanji != Share::all) return name + (kanji == Share::none ? " (kanji meanings" : " (some kanji meanings") + " in English)";
+    return name + (words == Share::none ? " (word meanings" : " (some word meanings") + " in English)";
+}
+
+MeaningsLanguages::MeaningsLanguages(QObject* parent) : QObject(parent) {
+    for (DictLocale l : allDictLocales())
+        options_.append(QVariant::fromValue(PickerOption{ownName(l), static_cast<int>(l)}));
+}
+
+void MeaningsLanguages::componentComplete() {
+    SorimoDatabase* db = &uiDatabase();
+    runInBackground(readPool(), this, [db] { return meaningsCoverage(*db); },
+                    [](MeaningsLanguages& self, Outcome<std::array<MeaningsCoverage, 4>> r) {
+                        if (r.value) self.apply(*r.value);  // else the plain names stay: they are still right
+                    });
+}
+
+void MeaningsLanguages::apply(const std::array<MeaningsCoverage, 4>& coverage) {
+    options_.clear();
+    for (DictLocale l : allDictLocales())
+        options_.append(QVariant::fromValue(
+            PickerOption{meaningsLanguageLabel(l, coverage[static_cast<size_t>(l)]), static_cast<int>(l)}));
+    emit optionsChanged();
+}
+
+}  // namespace sorimo
