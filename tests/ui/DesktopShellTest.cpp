@@ -50,6 +50,9 @@ TEST_F(DesktopShell, TheTitleNamesTheScreenAndF1ListsTheKeys) {
     EXPECT_FALSE(keys->property("visible").toBool());
     ui.key(Qt::Key_F1);
     EXPECT_TRUE(ui.waitFor([&] { return keys->property("visible").toBool(); }));
+    // Ctrl+Q closes the window as its close button does, a sheet open or not.
+    ui.key(Qt::Key_Q, Qt::ControlModifier);
+    EXPECT_TRUE(ui.waitFor([&] { return !ui.window()->isVisible(); }));
 }
 
 TEST_F(DesktopShell, AboutListsEverySourceOfNoticeWithItsLicence) {

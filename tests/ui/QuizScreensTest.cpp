@@ -134,6 +134,12 @@ TEST_F(QuizScreens, KeyboardPicksAnswersAndEscapeOpensTheEndDialog) {
     ui.key(Qt::Key_Escape);
     EXPECT_TRUE(ui.waitForItem("endSessionButton"));
     EXPECT_TRUE(quizScreen()->showStopDialog());
+    // Return answers the dialog: the session ends and the section menu shows.
+    ui.settle(200);
+    ui.key(Qt::Key_Return);
+    settle();
+    EXPECT_TRUE(ui.waitForItem("sectionMenu"));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM sessions WHERE end_time IS NOT NULL"), 1);
 }
 
 TEST_F(QuizScreens, EndDialogContinueChangesNothingAndEndSessionReturns) {

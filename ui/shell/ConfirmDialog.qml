@@ -20,6 +20,12 @@ Dialog {
     signal confirmed()
     signal cancelled()
 
+    // Keys: Return confirms (the dialog's answer to what was asked), Escape
+    // cancels as the close it is; taken only while the buttons take taps.
+    focus: true
+    // A dialog with content of its own (a name field) gives that the focus itself.
+    onOpened: if (extra.children.length === 0) keyTarget.forceActiveFocus()
+
     parent: T.Overlay.overlay
     anchors.centerIn: parent
     width: Math.min(300, parent ? parent.width - 40 : 300)
@@ -31,7 +37,10 @@ Dialog {
     // The extra content is given by id (the default property): made at once
     // rather than deferred, which a dialog of a few lines does not notice.
     contentItem: Column { // qmllint disable deferred-property-id
+        id: keyTarget
         width: dialog.width
+        Keys.onReturnPressed: event => { event.accepted = true; if (!dialog.busy) dialog.confirmed() }
+        Keys.onEnterPressed: event => { event.accepted = true; if (!dialog.busy) dialog.confirmed() }
         Column {
             width: parent.width
             padding: 18

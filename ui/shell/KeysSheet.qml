@@ -16,6 +16,8 @@ Sheet {
         ["1 \u2013 9 (composition)", "select or unselect that part"],
         ["Space (drawing)", "a hint of the next stroke; Next when done"],
         ["Escape", "end the quiz (asks first)"],
+        ["Return / Escape (a dialog)", "confirm / cancel"],
+        ["Ctrl+Q", "quit"],
         ["F1, ?", "this list"]
     ]
     Column {

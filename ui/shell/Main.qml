@@ -26,6 +26,12 @@ ApplicationWindow {
         sequences: ["F1", "?"]
         onActivated: keysSheet.open()
     }
+    // Ctrl+Q: quit as closing the window does (a quiz on show ends on the way).
+    Shortcut {
+        sequence: "Ctrl+Q"
+        context: Qt.ApplicationShortcut  // a modal sheet blocks the window's own shortcuts
+        onActivated: window.close()
+    }
     KeysSheet { id: keysSheet }
     property alias keysSheet: keysSheet
 
