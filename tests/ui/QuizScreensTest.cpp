@@ -142,6 +142,30 @@ TEST_F(QuizScreens, KeyboardPicksAnswersAndEscapeOpensTheEndDialog) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM sessions WHERE end_time IS NOT NULL"), 1);
 }
 
+// A mixed quiz says above each question what it asks; a quiz of one kind does not.
+TEST_F(QuizScreens, AMixedQuizSaysWhatEachQuestionAsks) {
+    auto& ui = start();
+    openTest("kanji", 6, "testBody");  // "Custom test (mixed)"
+    auto* screen = quizScreen();
+    ASSERT_TRUE(screen);
+    ASSERT_TRUE(ui.waitFor([&] { return !screen->questionKey().isEmpty(); }));
+    QQuickItem* label = ui.findOnTop("askLabel");
+    ASSERT_TRUE(label);
+    const std::optional<PreparedQuestion>& q = screen->runner()->question();
+    ASSERT_TRUE(q);
+    EXPECT_EQ(label->property("text").toString(), askLabel(q->testType));
+    EXPECT_FALSE(label->property("text").toString().isEmpty());
+    EXPECT_TRUE(label->isVisible());
+}
+
+TEST_F(QuizScreens, ASingleKindQuizHasNoAskLabel) {
+    auto& ui = start();
+    openTest("kanji", 0, "quizTestView");
+    EXPECT_TRUE(quizScreen()->askLabel().isEmpty());
+    QQuickItem* label = ui.findOnTop("askLabel");  // found only when shown
+    EXPECT_TRUE(!label || !label->isVisible());
+}
+
 TEST_F(QuizScreens, EndDialogContinueChangesNothingAndEndSessionReturns) {
     auto& ui = start();
     openTest("hiragana", 2, "quizTestView");

@@ -195,10 +195,29 @@ FocusScope {
             scale: 1.2
         }
 
+        // A quiz of several test types says what this question asks.
+        Text {
+            id: askLabel
+            objectName: "askLabel"
+            visible: text !== "" && body.visible
+            anchors.top: parent.top
+            anchors.topMargin: visible ? 8 : 0
+            anchors.horizontalCenter: parent.horizontalCenter
+            height: visible ? implicitHeight : 0
+            text: quiz.askLabel
+            font.pixelSize: 13
+            font.weight: Font.DemiBold
+            font.capitalization: Font.AllUppercase
+            color: Theme.secondaryLabel
+        }
+
         Loader {
             id: body
             objectName: "testBody"
-            anchors.fill: parent
+            anchors.top: askLabel.bottom
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.bottom: parent.bottom
             visible: quiz.phase === TestScreenModel.Asking
             // Once "End session" is confirmed the quiz takes no more input.
             enabled: !quiz.ending

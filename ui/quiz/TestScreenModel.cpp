@@ -149,6 +149,36 @@ QString TestScreenModel::questionKey() const {
     return QString::number(runner_->questionSerial());
 }
 
+QString askLabel(TestType t) {
+    using T = TestType;
+    switch (t) {
+    case T::hiraganaToRomaji:
+    case T::hiraganaToRomajiText:
+    case T::katakanaToRomaji:
+    case T::katakanaToRomajiText: return "Romaji";
+    case T::romajiToHiragana:
+    case T::romajiToKatakana: return "Kana for the romaji";
+    case T::kanjiToReading:
+    case T::wordToReading: return "Reading";
+    case T::kanjiToMeaning:
+    case T::wordToMeaning: return "Meaning";
+    case T::readingToKanji: return "Kanji for the reading";
+    case T::meaningToKanji: return "Kanji for the meaning";
+    case T::readingToWord: return "Word for the reading";
+    case T::meaningToWord: return "Word for the meaning";
+    case T::kanjiComposition: return "Its parts";
+    case T::hiraganaDrawing:
+    case T::katakanaDrawing:
+    case T::kanjiDrawing: return "Draw it";
+    }
+    return {};
+}
+
+QString TestScreenModel::askLabel() const {
+    if (testTypes_.size() < 2 || !runner_ || !runner_->question()) return {};
+    return sorimo::askLabel(runner_->question()->testType);
+}
+
 TestScreenModel::BodyKind TestScreenModel::bodyKind() const {
     if (!runner_ || !runner_->question()) return NoBody;
     switch (runner_->question()->testType) {

@@ -18,6 +18,11 @@
 
 namespace sorimo {
 
+// What a question of a test type asks, in a word or three: said above the
+// question when a quiz mixes test types.
+QString askLabel(TestType t);
+
+
 // The newest answer as the last-answer row shows it, and what a swap would make of it.
 struct LastAnswer {
     Q_GADGET
@@ -107,6 +112,9 @@ class TestScreenModel : public QObject, public QQmlParserStatus {
     Q_PROPERTY(BodyKind bodyKind READ bodyKind NOTIFY questionChanged)
     // The view the question's kind is answered in, made by the screen's loader.
     Q_PROPERTY(QUrl bodyView READ bodyView NOTIFY questionChanged)
+    // In a quiz of several test types, what this question asks ("Reading",
+    // "Meaning", "Draw it"); "" in a quiz of one.
+    Q_PROPERTY(QString askLabel READ askLabel NOTIFY questionChanged)
     Q_PROPERTY(bool hasLastAnswer READ hasLastAnswer NOTIFY historyChanged)
     Q_PROPERTY(sorimo::LastAnswer lastAnswer READ lastAnswer NOTIFY historyChanged)
     Q_PROPERTY(QVariantList historyEntries READ historyEntries NOTIFY historyChanged)
@@ -152,6 +160,7 @@ public:
     Q_ENUM(BodyKind)
     BodyKind bodyKind() const;
     QUrl bodyView() const;
+    QString askLabel() const;
     bool hasLastAnswer() const;
     LastAnswer lastAnswer() const;
     QVariantList historyEntries() const;  // of HistoryRow, newest first
