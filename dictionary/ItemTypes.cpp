@@ -77,6 +77,11 @@ const std::array<TestType, kTestTypeCount>& allTestTypes() {
 ItemType itemTypeOf(TestType t) { return kTestTypes[static_cast<int>(t)].item; }
 KnowledgeType knowledgeTypeOf(TestType t) { return kTestTypes[static_cast<int>(t)].knowledge; }
 std::string_view name(TestType t) { return kTestTypes[static_cast<int>(t)].name; }
+std::optional<TestType> testTypeFromName(std::string_view n) {
+    for (TestType t : allTestTypes())
+        if (name(t) == n) return t;
+    return std::nullopt;
+}
 
 std::vector<TestType> testTypesFor(ItemType item, KnowledgeType knowledge) {
     std::vector<TestType> out;

@@ -62,6 +62,7 @@ KnowledgeType knowledgeTypeOf(TestType t);
 // The test types that carry both, in code order.
 std::vector<TestType> testTypesFor(ItemType item, KnowledgeType knowledge);
 std::string_view name(TestType t);
+std::optional<TestType> testTypeFromName(std::string_view name);
 
 struct KanaData {
     std::int64_t id = 0;

@@ -49,6 +49,12 @@ void AppModel::setQuestionChoice(Choices::QuestionChoice v) {
     change(*this, &AppSettings::questionChoice, Choices::core(v));
 }
 
+void AppModel::setAppearance(Choices::Appearance v) { change(*this, &AppSettings::appearance, Choices::core(v)); }
+void AppModel::setTextSize(Choices::TextSize v) { change(*this, &AppSettings::textSize, Choices::core(v)); }
+void AppModel::setLastQuiz(const std::vector<TestType>& types) {
+    change(*this, &AppSettings::lastQuiz, std::optional(types));
+}
+
 int AppModel::targetRecall() const { return int(std::lround(settings_.spacedReview.targetRecall * 100)); }
 
 int AppModel::newItemsPerDay() const { return settings_.spacedReview.newItemsPerDay.value_or(0); }

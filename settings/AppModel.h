@@ -28,6 +28,8 @@ class AppModel : public QObject {
     Q_PROPERTY(int targetRecall READ targetRecall WRITE setTargetRecall NOTIFY settingsChanged)
     // New items a day; 0 is "Auto".
     Q_PROPERTY(int newItemsPerDay READ newItemsPerDay WRITE setNewItemsPerDay NOTIFY settingsChanged)
+    Q_PROPERTY(sorimo::Choices::Appearance appearance READ appearance WRITE setAppearance NOTIFY settingsChanged)
+    Q_PROPERTY(sorimo::Choices::TextSize textSize READ textSize WRITE setTextSize NOTIFY settingsChanged)
 
 public:
     explicit AppModel(QObject* parent = nullptr);
@@ -46,6 +48,8 @@ public:
     Choices::StrokeChecking strokeChecking() const { return Choices::choice(settings_.strokeChecking); }
     QString saveError() const { return saveError_; }
     Choices::QuestionChoice questionChoice() const { return Choices::choice(settings_.questionChoice); }
+    Choices::Appearance appearance() const { return Choices::choice(settings_.appearance); }
+    Choices::TextSize textSize() const { return Choices::choice(settings_.textSize); }
     int targetRecall() const;
     int newItemsPerDay() const;
     // Saves the settings again (the error bar's "Retry").
@@ -62,6 +66,10 @@ public:
     void setQuestionChoice(Choices::QuestionChoice value);
     void setTargetRecall(int percent);
     void setNewItemsPerDay(int value);
+    void setAppearance(Choices::Appearance value);
+    void setTextSize(Choices::TextSize value);
+    // A quiz started: the start page's "Continue" reopens it.
+    void setLastQuiz(const std::vector<TestType>& types);
 
 signals:
     void settingsChanged();

@@ -1,5 +1,6 @@
 #include "settings/AppSettings.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSettings>
@@ -13,6 +14,47 @@ std::optional<FontType> fontTypeFromText(std::string_view t) {
     if (t == "mincho") return FontType::mincho;
     if (t == "gothic") return FontType::gothic;
     return std::nullopt;
+}
+
+std::string_view text(Appearance a) {
+    switch (a) {
+    case Appearance::light: return "light";
+    case Appearance::dark: return "dark";
+    case Appearance::system: break;
+    }
+    return "system";
+}
+
+std::optional<Appearance> appearanceFromText(std::string_view t) {
+    for (Appearance a : {Appearance::system, Appearance::light, Appearance::dark})
+        if (text(a) == t) return a;
+    return std::nullopt;
+}
+
+std::string_view text(TextSize t) {
+    switch (t) {
+    case TextSize::small: return "small";
+    case TextSize::large: return "large";
+    case TextSize::larger: return "larger";
+    case TextSize::normal: break;
+    }
+    return "normal";
+}
+
+std::optional<TextSize> textSizeFromText(std::string_view t) {
+    for (TextSize s : {TextSize::small, TextSize::normal, TextSize::large, TextSize::larger})
+        if (text(s) == t) return s;
+    return std::nullopt;
+}
+
+double textScale(TextSize t) {
+    switch (t) {
+    case TextSize::small: return 0.9;
+    case TextSize::large: return 1.15;
+    case TextSize::larger: return 1.3;
+    case TextSize::normal: break;
+    }
+    return 1.0;
 }
 
 namespace {
@@ -33,6 +75,13 @@ QByteArray AppSettings::toJson() const {
     o.insert("targetRecall", spacedReview.targetRecall);
     if (spacedReview.newItemsPerDay) o.insert("newItemsPerDay", *spacedReview.newItemsPerDay);
     else o.insert("newItemsPerDay", QStringLiteral("auto"));
+    o.insert("appearance", q(text(appearance)));
+    o.insert("textSize", q(text(textSize)));
+    if (!lastQuiz.empty()) {
+        QJsonArray tests;
+        for (TestType t : lastQuiz) tests.append(q(name(t)));
+        o.insert("lastQuiz", tests);
+    }
     return QJsonDocument(o).toJson(QJsonDocument::Compact);
 }
 
@@ -90,6 +139,31 @@ std::optional<AppSettings> AppSettings::fromJson(const QByteArray& bytes) {
         else if (v.isDouble() && v.toDouble() == std::floor(v.toDouble()) && v.toDouble() >= 1 && v.toDouble() <= 500)
             out.spacedReview.newItemsPerDay = static_cast<int>(v.toDouble());
         else return std::nullopt;
+    }
+    if (o.contains("appearance")) {
+        auto t = str("appearance");
+        auto a = t ? appearanceFromText(*t) : std::nullopt;
+        if (!a) return std::nullopt;
+        out.appearance = *a;
+    }
+    if (o.contains("textSize")) {
+        auto t = str("textSize");
+        auto size = t ? textSizeFromText(*t) : std::nullopt;
+        if (!size) return std::nullopt;
+        out.textSize = *size;
+    }
+    if (o.contains("lastQuiz")) {
+        // A remembered quiz is a convenience: one it cannot name is forgotten,
+        // not a reason to drop every other setting.
+        const QJsonValue v = o.value("lastQuiz");
+        for (const QJsonValue& t : v.toArray()) {
+            auto type = testTypeFromName(t.toString().toStdString());
+            if (!type) {
+                out.lastQuiz.clear();
+                break;
+            }
+            out.lastQuiz.push_back(*type);
+        }
     }
     return out;
 }

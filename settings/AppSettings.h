@@ -4,6 +4,7 @@
 #include <QString>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 #include "engine/Classifier.h"
 #include "engine/SpacedReview.h"
@@ -15,6 +16,17 @@ namespace sorimo {
 enum class FontType : int { mincho = 0, gothic };
 std::string_view text(FontType f);
 std::optional<FontType> fontTypeFromText(std::string_view text);
+
+// The window's colours: the desktop's scheme, or one chosen.
+enum class Appearance : int { system = 0, light, dark };
+std::string_view text(Appearance a);
+std::optional<Appearance> appearanceFromText(std::string_view text);
+
+// Every text of the screens scales with it.
+enum class TextSize : int { small = 0, normal, large, larger };
+std::string_view text(TextSize t);
+std::optional<TextSize> textSizeFromText(std::string_view text);
+double textScale(TextSize t);
 
 // The user's preferences: one JSON document in the per-user preference store.
 struct AppSettings {
@@ -32,6 +44,12 @@ struct AppSettings {
     // before them keeps the adaptive weighting.
     QuestionChoice questionChoice = QuestionChoice::adaptive;
     SpacedReviewSettings spacedReview;
+    // Optional in the stored record, like the keys above.
+    Appearance appearance = Appearance::system;
+    TextSize textSize = TextSize::normal;
+    // The test types of the quiz last started, for the start page's
+    // "Continue"; empty before the first.
+    std::vector<TestType> lastQuiz;
 
     // The stored record, or the defaults when it is missing or not exactly
     // valid (the stored bytes are then left as they are).

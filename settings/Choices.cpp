@@ -20,4 +20,7 @@ std::optional<sorimo::QuestionChoice> core(QuestionChoice v) {
     return inRange(int(v), sorimo::QuestionChoice::spaced);
 }
 
+std::optional<sorimo::Appearance> core(Appearance v) { return inRange(int(v), sorimo::Appearance::dark); }
+std::optional<sorimo::TextSize> core(TextSize v) { return inRange(int(v), sorimo::TextSize::larger); }
+
 }  // namespace sorimo::Choices

@@ -25,6 +25,13 @@ Q_ENUM_NS(MeaningsLanguage)
 enum class QuestionChoice : int { Adaptive = 0, Spaced };
 Q_ENUM_NS(QuestionChoice)
 
+enum class Appearance : int { System = 0, Light, Dark };
+Q_ENUM_NS(Appearance)
+enum class TextSize : int { Small = 0, Normal, Large, Larger };
+Q_ENUM_NS(TextSize)
+
+static_assert(int(Appearance::Dark) == int(sorimo::Appearance::dark));
+static_assert(int(TextSize::Larger) == int(sorimo::TextSize::larger));
 static_assert(int(Font::Gothic) == int(FontType::gothic));
 static_assert(int(Classification::Rtk6) == int(sorimo::Classification::rtk6));
 static_assert(int(StrokeChecking::Strict) == int(StrokeStrictness::strict));
@@ -38,6 +45,8 @@ constexpr Classification choice(sorimo::Classification v) { return Classificatio
 constexpr StrokeChecking choice(StrokeStrictness v) { return StrokeChecking(int(v)); }
 constexpr MeaningsLanguage choice(DictLocale v) { return MeaningsLanguage(int(v)); }
 constexpr QuestionChoice choice(sorimo::QuestionChoice v) { return QuestionChoice(int(v)); }
+constexpr Appearance choice(sorimo::Appearance v) { return Appearance(int(v)); }
+constexpr TextSize choice(sorimo::TextSize v) { return TextSize(int(v)); }
 
 // Back to the core value; nullopt for a number no choice has (QML can pass any int).
 std::optional<FontType> core(Font v);
@@ -45,5 +54,7 @@ std::optional<sorimo::Classification> core(Classification v);
 std::optional<StrokeStrictness> core(StrokeChecking v);
 std::optional<DictLocale> core(MeaningsLanguage v);
 std::optional<sorimo::QuestionChoice> core(QuestionChoice v);
+std::optional<sorimo::Appearance> core(Appearance v);
+std::optional<sorimo::TextSize> core(TextSize v);
 
 }  // namespace sorimo::Choices

@@ -122,8 +122,8 @@ TEST(WindowPlacementTest, GeometryRoundTripsAndTheFirstStartIsCentred) {
     EXPECT_FALSE(WindowPlacement::restore(first, settings));
     const QRect screen = first.screen()->availableGeometry();
     EXPECT_EQ(first.geometry(), WindowPlacement::firstGeometry(screen));
-    EXPECT_EQ(WindowPlacement::firstGeometry(QRect(0, 0, 1920, 1080)), QRect(720, 110, 480, 860));
-    EXPECT_EQ(WindowPlacement::firstGeometry(QRect(0, 0, 800, 600)).size(), QSize(480, 600));
+    EXPECT_EQ(WindowPlacement::firstGeometry(QRect(0, 0, 1920, 1080)), QRect(460, 160, 1000, 760));
+    EXPECT_EQ(WindowPlacement::firstGeometry(QRect(0, 0, 800, 600)).size(), QSize(800, 600));
 
     QWindow used;
     used.setGeometry(QRect(40, 30, 700, 900));

@@ -14,7 +14,7 @@ Column {
     width: parent ? parent.width : 0
     spacing: 6
 
-    Text { x: 16; text: row.title.toUpperCase(); font.pixelSize: 13; color: Theme.secondaryLabel }
+    Text { x: 16; text: row.title.toUpperCase(); font.pixelSize: Math.round(13 * Theme.textScale); color: Theme.secondaryLabel }
     Rectangle {
         width: parent.width
         height: 96
@@ -47,14 +47,14 @@ Column {
                         text: chip.modelData.glyph
                         strokes: chip.modelData.drawnStrokes
                         fontFamily: row.fontFamily
-                        pixelSize: 32
+                        pixelSize: Math.round(32 * Theme.textScale)
                     }
                     Text {
                         anchors.horizontalCenter: parent.horizontalCenter
                         width: Math.min(implicitWidth, 164)
                         horizontalAlignment: Text.AlignHCenter
                         text: chip.modelData.caption
-                        font.pixelSize: 10
+                        font.pixelSize: Math.round(10 * Theme.textScale)
                         elide: Text.ElideRight
                         color: Theme.secondaryLabel
                     }

@@ -95,7 +95,7 @@ Item {
                         horizontalAlignment: Text.AlignHCenter
                         text: vm.glyph
                         font.family: view.mincho
-                        font.pixelSize: 84
+                        font.pixelSize: Math.round(84 * Theme.textScale)
                         fontSizeMode: Text.HorizontalFit
                         minimumPixelSize: 30
                         color: Theme.label
@@ -105,7 +105,7 @@ Item {
                         x: 12
                         horizontalAlignment: Text.AlignHCenter
                         text: vm.description
-                        font.pixelSize: 14
+                        font.pixelSize: Math.round(14 * Theme.textScale)
                         wrapMode: Text.Wrap
                         color: Theme.secondaryLabel
                     }
@@ -115,7 +115,7 @@ Item {
                         width: parent.width
                         horizontalAlignment: Text.AlignHCenter
                         text: vm.metaLine
-                        font.pixelSize: 11
+                        font.pixelSize: Math.round(11 * Theme.textScale)
                         color: Theme.tertiaryLabel
                     }
                 }
@@ -128,7 +128,7 @@ Item {
                 visible: vm.strokes.length > 0
                 width: parent.width
                 spacing: 6
-                Text { x: 16; text: ("Strokes (" + vm.strokes.length + ")").toUpperCase(); font.pixelSize: 13; color: Theme.secondaryLabel }
+                Text { x: 16; text: ("Strokes (" + vm.strokes.length + ")").toUpperCase(); font.pixelSize: Math.round(13 * Theme.textScale); color: Theme.secondaryLabel }
                 Rectangle {
                     width: parent.width
                     height: 268
@@ -146,7 +146,7 @@ Item {
                             objectName: "strokeOrder"
                             anchors.fill: parent
                             strokes: vm.strokes
-                            accent: Theme.primary
+                            accent: Theme.tint
                             foreground: Theme.label
                             Accessible.role: Accessible.Animation
                             Accessible.name: "Stroke order"
@@ -161,7 +161,7 @@ Item {
                             anchors.right: parent.right
                             anchors.margins: 6
                             text: strokeOrder.counter
-                            font.pixelSize: 11
+                            font.pixelSize: Math.round(11 * Theme.textScale)
                             font.weight: Font.DemiBold
                             color: Theme.secondaryLabel
                         }
@@ -177,7 +177,7 @@ Item {
                 visible: vm.containingWords.length > 0
                 width: parent.width
                 spacing: 6
-                Text { x: 16; text: "WORDS"; font.pixelSize: 13; color: Theme.secondaryLabel }
+                Text { x: 16; text: "WORDS"; font.pixelSize: Math.round(13 * Theme.textScale); color: Theme.secondaryLabel }
                 Rectangle {
                     width: parent.width
                     height: wordList.height
@@ -200,9 +200,9 @@ Item {
                                     y: 8
                                     width: parent.width - 48
                                     spacing: 2
-                                    Text { text: wordRow.modelData.word; font.family: view.mincho; font.pixelSize: 20; color: Theme.label }
-                                    Text { width: parent.width; text: wordRow.modelData.reading; font.pixelSize: 13; color: Theme.secondaryLabel; wrapMode: Text.Wrap }
-                                    Text { width: parent.width; text: wordRow.modelData.meanings; font.pixelSize: 13; color: Theme.secondaryLabel; wrapMode: Text.Wrap }
+                                    Text { text: wordRow.modelData.word; font.family: view.mincho; font.pixelSize: Math.round(20 * Theme.textScale); color: Theme.label }
+                                    Text { width: parent.width; text: wordRow.modelData.reading; font.pixelSize: Math.round(13 * Theme.textScale); color: Theme.secondaryLabel; wrapMode: Text.Wrap }
+                                    Text { width: parent.width; text: wordRow.modelData.meanings; font.pixelSize: Math.round(13 * Theme.textScale); color: Theme.secondaryLabel; wrapMode: Text.Wrap }
                                 }
                                 Icon { anchors.right: parent.right; anchors.rightMargin: 16; anchors.verticalCenter: parent.verticalCenter; name: "chevron.right"; size: 12; color: Theme.tertiaryLabel }
                                 Rectangle { visible: wordRow.index > 0; x: 16; width: parent.width - 16; height: 0.5; color: Theme.separator }
@@ -218,7 +218,7 @@ Item {
                 visible: vm.history.length > 0
                 width: parent.width
                 spacing: 6
-                Text { x: 16; text: "HISTORY"; font.pixelSize: 13; color: Theme.secondaryLabel }
+                Text { x: 16; text: "HISTORY"; font.pixelSize: Math.round(13 * Theme.textScale); color: Theme.secondaryLabel }
                 Rectangle {
                     width: parent.width
                     height: historyList.height
@@ -235,7 +235,7 @@ Item {
                                 required property int index
                                 width: historyList.width
                                 height: 40
-                                Text { x: 16; anchors.verticalCenter: parent.verticalCenter; text: historyRow.modelData.time; font.pixelSize: 13; color: Theme.label }
+                                Text { x: 16; anchors.verticalCenter: parent.verticalCenter; text: historyRow.modelData.time; font.pixelSize: Math.round(13 * Theme.textScale); color: Theme.label }
                                 Rectangle {
                                     anchors.right: parent.right
                                     anchors.rightMargin: 16
@@ -244,7 +244,7 @@ Item {
                                     height: label.implicitHeight + 6
                                     radius: 5
                                     color: historyRow.modelData.color
-                                    Text { id: label; anchors.centerIn: parent; text: historyRow.modelData.label; font.pixelSize: 12; font.weight: Font.DemiBold; color: Theme.label }
+                                    Text { id: label; anchors.centerIn: parent; text: historyRow.modelData.label; font.pixelSize: Math.round(12 * Theme.textScale); font.weight: Font.DemiBold; color: Theme.label }
                                 }
                                 Rectangle { visible: historyRow.index > 0; x: 16; width: parent.width - 16; height: 0.5; color: Theme.separator }
                             }

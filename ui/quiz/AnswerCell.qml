@@ -36,7 +36,7 @@ Item {
         anchors.leftMargin: 5
         anchors.topMargin: 3
         text: cell.digit
-        font.pixelSize: 9
+        font.pixelSize: Math.round(9 * Theme.textScale)
         color: Theme.tertiaryLabel
     }
 
@@ -77,7 +77,7 @@ Item {
             bottomPadding: topPadding
             text: cell.answerText
             font.family: cell.isJapaneseGlyph ? cell.fontFamily : Theme.uiFont
-            font.pixelSize: cell.isProse ? 17 : 40
+            font.pixelSize: Math.round((cell.isProse ? 17 : 40) * Theme.textScale)
             horizontalAlignment: cell.isProse ? Text.AlignLeft : Text.AlignHCenter
             wrapMode: cell.isProse ? Text.Wrap : Text.NoWrap
             maximumLineCount: cell.isProse ? 3 : 1

@@ -5,7 +5,7 @@ import Sorimo
 Rectangle {
     id: button
     property string text
-    property color textColor: "black"
+    property color textColor: Theme.label
     property color background
     signal clicked()
     implicitWidth: label.implicitWidth + 24
@@ -18,7 +18,7 @@ Rectangle {
         id: label
         anchors.centerIn: parent
         text: button.text
-        font.pixelSize: 12
+        font.pixelSize: Math.round(12 * Theme.textScale)
         font.weight: Font.DemiBold
         color: button.textColor
     }
@@ -27,6 +27,14 @@ Rectangle {
         anchors.fill: parent
         onClicked: button.clicked()
     }
+    // Keyboard: Tab reaches it, Return or Space presses it, the arrows step to the next control.
+    activeFocusOnTab: true
+    Keys.onReturnPressed: button.clicked()
+    Keys.onEnterPressed: button.clicked()
+    Keys.onSpacePressed: button.clicked()
+    Keys.onDownPressed: button.nextItemInFocusChain(true).forceActiveFocus(Qt.TabFocusReason)
+    Keys.onUpPressed: button.nextItemInFocusChain(false).forceActiveFocus(Qt.BacktabFocusReason)
+    FocusRing { inset: 1 }
     Accessible.role: Accessible.Button
     Accessible.name: text
     Accessible.onPressAction: button.clicked()

@@ -66,14 +66,14 @@ FocusScope {
                             text: candidate.modelData.text
                             strokes: candidate.modelData.strokes
                             fontFamily: vm.fontFamily
-                            pixelSize: 34
+                            pixelSize: Math.round(34 * Theme.textScale)
                         }
                         Text {
                             anchors.left: parent.left
                             anchors.top: parent.top
                             anchors.margins: 5
                             text: candidate.modelData.digit
-                            font.pixelSize: 9
+                            font.pixelSize: Math.round(9 * Theme.textScale)
                             color: Theme.tertiaryLabel
                         }
                         // A tap handler: two quick taps are two toggles, not a double click.
@@ -104,7 +104,7 @@ FocusScope {
                     width: (parent.width - 8) / 2
                     text: "DONE"
                     background: Theme.backgroundSure
-                    textColor: "black"
+                    textColor: Theme.label
                     onClicked: vm.done()
                 }
                 ActionButton {

@@ -18,7 +18,7 @@ Sheet {
         spacing: 0
         Text {
             text: "SRS DEBUG"
-            font.pixelSize: 13
+            font.pixelSize: Math.round(13 * Theme.textScale)
             color: Theme.secondaryLabel
             bottomPadding: 8
         }
@@ -33,14 +33,14 @@ Sheet {
                     anchors.left: parent.left
                     anchors.verticalCenter: parent.verticalCenter
                     text: debugRow.modelData.label
-                    font.pixelSize: 15
+                    font.pixelSize: Math.round(15 * Theme.textScale)
                     color: Theme.label
                 }
                 Text {
                     anchors.right: parent.right
                     anchors.verticalCenter: parent.verticalCenter
                     text: debugRow.modelData.value
-                    font.pixelSize: 15
+                    font.pixelSize: Math.round(15 * Theme.textScale)
                     color: Theme.secondaryLabel
                 }
                 Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 0.5; color: Theme.separator }

@@ -14,6 +14,8 @@ DrawingCanvas::DrawingCanvas(QQuickItem* parent) : QQuickPaintedItem(parent) {
     setAcceptedMouseButtons(Qt::LeftButton);
     setAcceptTouchEvents(true);
     setAntialiasing(true);
+    // Repaint when the colour scheme switches.
+    connect(static_cast<PaletteNotifier*>(Palette::notifier()), &PaletteNotifier::changed, this, [this] { update(); });
 }
 
 void DrawingCanvas::setModel(DrawingTestModel* m) {
@@ -176,8 +178,9 @@ void DrawingCanvas::paint(QPainter* painter) {
     painter->setRenderHint(QPainter::Antialiasing);
     const double w = width(), h = height();
     const double s = w / kStrokeBox;
-    painter->fillRect(QRectF(0, 0, w, h), QColor(255, 255, 255));
-    QPen grid(QColor(229, 229, 234), 1);  // gray 5
+    const Colours& colours = Palette::current();
+    painter->fillRect(QRectF(0, 0, w, h), colours.canvas);
+    QPen grid(colours.canvasGrid, 1);
     painter->setPen(grid);
     painter->drawLine(QPointF(w / 3, 0), QPointF(w / 3, h));
     painter->drawLine(QPointF(2 * w / 3, 0), QPointF(2 * w / 3, h));
@@ -200,11 +203,11 @@ void DrawingCanvas::paint(QPainter* painter) {
         const auto& parsed = model_->parsedStrokes();
         int n = static_cast<int>(parsed.size());
         for (int i = 0; i < std::min(model_->currentStroke(), n); ++i)
-            for (const Polyline& l : parsed[static_cast<size_t>(i)]) drawBrush(painter, scaled(l, s), QColor(0, 0, 0), 4.5, s, false);
+            for (const Polyline& l : parsed[static_cast<size_t>(i)]) drawBrush(painter, scaled(l, s), colours.ink, 4.5, s, false);
         if (model_->gaveUp())
-            for (const auto& st : parsed) strokePath(st, QColor(199, 199, 204), 3);  // gray 3
+            for (const auto& st : parsed) strokePath(st, colours.guide, 3);
         if (model_->currentStroke() < n && model_->hintOpacity() > 0) {
-            QColor hint = Palette::primary();
+            QColor hint = colours.tint;
             hint.setAlphaF(std::clamp(model_->hintOpacity(), 0.0, 1.0));
             strokePath(parsed[static_cast<size_t>(model_->currentStroke())], hint, 6);
         }
@@ -212,8 +215,8 @@ void DrawingCanvas::paint(QPainter* painter) {
     if (model_ && model_->rejectionOpacity() > 0 && model_->currentStroke() < static_cast<int>(model_->parsedStrokes().size()))
         drawRejection(painter, model_->parsedStrokes()[static_cast<size_t>(model_->currentStroke())], s,
                       model_->rejectionOpacity(), model_->rejectionText(), QSizeF(w, h));
-    if (inProgress_.size() >= 2) drawBrush(painter, QPolygonF(inProgress_), QColor(0, 0, 0), 5, s, true);
-    painter->setPen(QPen(QColor(209, 209, 214), 1));  // gray 4
+    if (inProgress_.size() >= 2) drawBrush(painter, QPolygonF(inProgress_), colours.ink, 5, s, true);
+    painter->setPen(QPen(colours.gray4, 1));
     painter->setBrush(Qt::NoBrush);
     painter->drawRoundedRect(QRectF(0.5, 0.5, w - 1, h - 1), 8, 8);
 }

@@ -37,7 +37,7 @@ FocusScope {
         text: vm.loadError
         wrapMode: Text.Wrap
         horizontalAlignment: Text.AlignHCenter
-        font.pixelSize: 14
+        font.pixelSize: Math.round(14 * Theme.textScale)
         color: Theme.label
         z: 1
     }
@@ -83,7 +83,7 @@ FocusScope {
             width: (parent.width - 8) / 2
             text: "Hint"
             background: Theme.backgroundMaybe
-            textColor: "black"
+            textColor: Theme.label
             onClicked: vm.showHint()
         }
         ActionButton {
@@ -103,14 +103,14 @@ FocusScope {
             height: 64
             anchors.verticalCenter: parent.verticalCenter
             radius: 10
-            color: "white"
+            color: Theme.canvas
             border.width: 1
             border.color: Theme.gray4
             Text {
                 anchors.centerIn: parent
                 text: vm.glyphText
                 font.family: Theme.jpFamily(Choices.Mincho)
-                font.pixelSize: 46
+                font.pixelSize: Math.round(46 * Theme.textScale)
                 color: Theme.label
             }
             Accessible.role: Accessible.StaticText

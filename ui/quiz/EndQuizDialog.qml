@@ -13,7 +13,7 @@ ConfirmDialog {
     cancelObjectName: "continueButton"
     confirmText: "End session"
     confirmObjectName: "endSessionButton"
-    confirmTint: Theme.red
+    confirmTint: Theme.redText
     confirmBold: false
     onClosed: quiz.continueQuiz()
     onConfirmed: quiz.endSession()

@@ -21,7 +21,7 @@ Rectangle {
         verticalAlignment: Text.AlignVCenter
         text: chip.item.glyph
         font.family: chip.fontFamily
-        font.pixelSize: 22
+        font.pixelSize: Math.round(22 * Theme.textScale)
         fontSizeMode: Text.HorizontalFit
         minimumPixelSize: 9
         color: Theme.label

@@ -17,7 +17,7 @@ Sheet {
         x: 16
         y: 16
         text: "Session history"
-        font.pixelSize: 17
+        font.pixelSize: Math.round(17 * Theme.textScale)
         font.weight: Font.DemiBold
         color: Theme.label
     }
@@ -27,7 +27,7 @@ Sheet {
         anchors.topMargin: 16
         x: 16
         text: "No history yet"
-        font.pixelSize: 15
+        font.pixelSize: Math.round(15 * Theme.textScale)
         color: Theme.secondaryLabel
     }
     ListView {
@@ -77,7 +77,7 @@ Sheet {
                             anchors.verticalCenter: parent.verticalCenter
                             width: parent.width - x
                             text: answerLine.modelData.description
-                            font.pixelSize: 11
+                            font.pixelSize: Math.round(11 * Theme.textScale)
                             color: Theme.secondaryLabel
                             maximumLineCount: 3
                             wrapMode: Text.Wrap

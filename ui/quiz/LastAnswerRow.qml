@@ -86,7 +86,7 @@ Item {
                 anchors.verticalCenter: parent.verticalCenter
                 width: parent.width - x
                 text: row.entry.description
-                font.pixelSize: 11
+                font.pixelSize: Math.round(11 * Theme.textScale)
                 color: Theme.secondaryLabel
                 maximumLineCount: 3
                 wrapMode: Text.Wrap

@@ -22,7 +22,7 @@ Item {
         verticalAlignment: Text.AlignVCenter
         text: q.text
         font.family: q.style.family || Theme.uiFont
-        font.pixelSize: q.style.size
+        font.pixelSize: Math.round(q.style.size * Theme.textScale)
         font.weight: q.style.japanese ? Font.Normal : Font.Medium
         wrapMode: q.style.lines > 1 ? Text.Wrap : Text.NoWrap
         maximumLineCount: q.style.lines

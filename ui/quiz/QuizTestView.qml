@@ -91,7 +91,7 @@ FocusScope {
                 width: parent.width
                 text: "Show answers"
                 background: Theme.backgroundDontKnow
-                textColor: Theme.primaryDark
+                textColor: Theme.tintStrong
                 onClicked: vm.reveal()
             }
         }

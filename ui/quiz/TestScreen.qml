@@ -16,6 +16,17 @@ FocusScope {
     property alias screen: quiz
     readonly property string pageTitle: quiz.title
     focus: true
+    // Back from the keyboard asks first, as the bar's back does.
+    function goBack() { quiz.showStopDialog = true }
+    readonly property var keyHelp: [
+        ["1 \u2013 9", "pick that answer: Sure"],
+        ["Shift + 1 \u2013 9", "pick that answer: Not sure"],
+        ["Space, Return", "the bottom button: Show answers, Don't know, Next"],
+        ["Return", "typed romaji: Sure; composition: DONE, then Next"],
+        ["1 \u2013 9 (composition)", "select or unselect that part"],
+        ["Space (drawing)", "a hint of the next stroke; Next when done"],
+        ["Escape", "end the quiz (asks first)"]
+    ]
 
     TestScreenModel {
         id: quiz
@@ -78,7 +89,7 @@ FocusScope {
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.Wrap
                 text: quiz.errorText
-                font.pixelSize: 15
+                font.pixelSize: Math.round(15 * Theme.textScale)
                 color: Theme.secondaryLabel
             }
             ActionButton {
@@ -88,7 +99,7 @@ FocusScope {
                 text: "Retry"
                 uppercase: false
                 background: Theme.primary
-                textColor: "white"
+                textColor: Theme.onPrimary
                 enabled: !quiz.ending
                 onClicked: quiz.retry()
             }
@@ -105,7 +116,7 @@ FocusScope {
                 width: parent.width
                 horizontalAlignment: Text.AlignHCenter
                 text: "All caught up"
-                font.pixelSize: 22
+                font.pixelSize: Math.round(22 * Theme.textScale)
                 font.weight: Font.DemiBold
                 color: Theme.label
             }
@@ -115,7 +126,7 @@ FocusScope {
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.Wrap
                 text: quiz.caughtUpText
-                font.pixelSize: 15
+                font.pixelSize: Math.round(15 * Theme.textScale)
                 color: Theme.secondaryLabel
             }
             ActionButton {
@@ -125,7 +136,7 @@ FocusScope {
                 text: "Keep practising"
                 uppercase: false
                 background: Theme.primary
-                textColor: "white"
+                textColor: Theme.onPrimary
                 enabled: !quiz.ending
                 onClicked: quiz.keepPractising()
             }
@@ -142,7 +153,7 @@ FocusScope {
                 width: parent.width
                 horizontalAlignment: Text.AlignHCenter
                 text: "New"
-                font.pixelSize: 13
+                font.pixelSize: Math.round(13 * Theme.textScale)
                 font.weight: Font.DemiBold
                 color: Theme.secondaryLabel
             }
@@ -152,7 +163,7 @@ FocusScope {
                 horizontalAlignment: Text.AlignHCenter
                 text: quiz.cardText
                 font.family: quiz.fontFamily
-                font.pixelSize: 72
+                font.pixelSize: Math.round(72 * Theme.textScale)
                 color: Theme.label
             }
             Text {
@@ -161,7 +172,7 @@ FocusScope {
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.Wrap
                 text: quiz.cardDetails
-                font.pixelSize: 16
+                font.pixelSize: Math.round(16 * Theme.textScale)
                 color: Theme.label
             }
             ActionButton {
@@ -181,7 +192,7 @@ FocusScope {
                 text: "Got it"
                 uppercase: false
                 background: Theme.primary
-                textColor: "white"
+                textColor: Theme.onPrimary
                 enabled: !quiz.ending
                 onClicked: quiz.gotIt()
             }
@@ -205,7 +216,7 @@ FocusScope {
             anchors.horizontalCenter: parent.horizontalCenter
             height: visible ? implicitHeight : 0
             text: quiz.askLabel
-            font.pixelSize: 13
+            font.pixelSize: Math.round(13 * Theme.textScale)
             font.weight: Font.DemiBold
             font.capitalization: Font.AllUppercase
             color: Theme.secondaryLabel

@@ -321,6 +321,8 @@ QString TestScreenModel::fontFamily() const {
 
 void TestScreenModel::componentComplete() {
     completed_ = true;
+    // The start page's "Continue" reopens the quiz last started.
+    if (app_ && !testTypes_.empty()) app_->setLastQuiz(testTypes_);
     start();
 }
 

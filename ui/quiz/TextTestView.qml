@@ -50,7 +50,7 @@ FocusScope {
                 text: vm.input
                 onTextEdited: vm.input = text
                 placeholderText: "Your answer in romaji"
-                font.pixelSize: 20
+                font.pixelSize: Math.round(20 * Theme.textScale)
                 horizontalAlignment: Text.AlignHCenter
                 inputMethodHints: Qt.ImhLatinOnly | Qt.ImhNoPredictiveText | Qt.ImhNoAutoUppercase
                 EnterKey.type: Qt.EnterKeyGo
@@ -80,7 +80,7 @@ FocusScope {
                     Text {
                         objectName: "expectedRomaji"
                         text: vm.expected
-                        font.pixelSize: 20
+                        font.pixelSize: Math.round(20 * Theme.textScale)
                         font.weight: Font.Medium
                         color: Theme.label
                     }
@@ -108,7 +108,7 @@ FocusScope {
                         width: (parent.width - 8) / 2
                         text: "Not sure"
                         background: Theme.backgroundMaybe
-                        textColor: "black"
+                        textColor: Theme.label
                         onClicked: vm.submit(TextTestModel.NotSure)
                     }
                     ActionButton {
@@ -116,7 +116,7 @@ FocusScope {
                         width: (parent.width - 8) / 2
                         text: "Sure"
                         background: Theme.backgroundSure
-                        textColor: "black"
+                        textColor: Theme.label
                         onClicked: vm.submit(TextTestModel.Sure)
                     }
                 }

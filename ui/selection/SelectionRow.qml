@@ -57,7 +57,7 @@ Item {
         Text {
             anchors.centerIn: parent
             text: row.itemEnabled ? "Disable" : "Enable"
-            font.pixelSize: 15
+            font.pixelSize: Math.round(15 * Theme.textScale)
             font.weight: Font.DemiBold
             color: Theme.label
         }
@@ -81,7 +81,7 @@ Item {
         Rectangle {
             anchors.fill: parent
             // Gray 6 at half opacity over white, opaque: the action button lies behind.
-            color: row.itemEnabled ? Theme.background : Qt.rgba(248 / 255, 248 / 255, 251 / 255, 1)
+            color: row.itemEnabled ? Theme.background : Theme.secondaryBackground
             Rectangle { anchors.bottom: parent.bottom; x: 16; width: parent.width - 16; height: 0.5; color: Theme.separator }
         }
         Row {
@@ -98,7 +98,7 @@ Item {
                 horizontalAlignment: Text.AlignHCenter
                 text: row.glyph
                 font.family: row.fontFamily
-                font.pixelSize: 26
+                font.pixelSize: Math.round(26 * Theme.textScale)
                 color: Theme.label
             }
             Column {
@@ -108,7 +108,7 @@ Item {
                 Text {
                     width: parent.width
                     text: row.description
-                    font.pixelSize: 12
+                    font.pixelSize: Math.round(12 * Theme.textScale)
                     color: Theme.secondaryLabel
                     maximumLineCount: 2
                     wrapMode: Text.Wrap
@@ -117,7 +117,7 @@ Item {
                 Text {
                     visible: row.showFreq && row.freqText !== ""
                     text: row.freqText
-                    font.pixelSize: 10
+                    font.pixelSize: Math.round(10 * Theme.textScale)
                     color: Theme.tertiaryLabel
                 }
             }
@@ -129,13 +129,13 @@ Item {
                 radius: 4
                 color: row.itemEnabled ? Theme.itemGood : "transparent"
                 border.width: 1.5
-                border.color: row.itemEnabled ? Theme.primaryDark : Theme.gray3
+                border.color: row.itemEnabled ? Theme.tintStrong : Theme.gray3
                 Icon {
                     anchors.centerIn: parent
                     name: "checkmark"
                     size: 14
                     weight: 2.6
-                    color: row.itemEnabled ? "black" : "transparent"
+                    color: row.itemEnabled ? Theme.label : "transparent"
                 }
             }
         }

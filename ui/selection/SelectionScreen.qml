@@ -14,6 +14,14 @@ Item {
     property alias table: selection.table
     property alias selection: selection
     readonly property string pageTitle: selection.title
+    function focusSearch() {
+        search.forceActiveFocus(Qt.ShortcutFocusReason)
+        search.selectAll()
+    }
+    readonly property var keyHelp: [
+        ["Ctrl+F", "search"],
+        ["Escape (in the search)", "leave the search field"]
+    ]
 
     SelectionScreenModel {
         id: selection
@@ -54,10 +62,11 @@ Item {
         TextField {
             id: search
             objectName: "searchField"
+            Keys.onEscapePressed: search.focus = false
             x: 16
             width: parent.width - 32
             placeholderText: "Search"
-            font.pixelSize: 16
+            font.pixelSize: Math.round(16 * Theme.textScale)
             leftPadding: 12
             rightPadding: 12
             inputMethodHints: Qt.ImhNoPredictiveText
@@ -95,7 +104,7 @@ Item {
                         Text {
                             anchors.centerIn: parent
                             text: segment.modelData.text
-                            font.pixelSize: 13
+                            font.pixelSize: Math.round(13 * Theme.textScale)
                             font.weight: selection.classification === segment.modelData.value ? Font.DemiBold : Font.Normal
                             color: Theme.label
                         }
@@ -130,7 +139,7 @@ Item {
                 width: tabColumn.implicitWidth + 20
                 height: tabColumn.implicitHeight + 12
                 radius: 8
-                color: chosen ? Qt.rgba(63 / 255, 81 / 255, 181 / 255, 0.15) : Theme.secondaryBackground
+                color: chosen ? Qt.rgba(Theme.tint.r, Theme.tint.g, Theme.tint.b, 0.15) : Theme.secondaryBackground
                 Column {
                     id: tabColumn
                     anchors.centerIn: parent
@@ -138,14 +147,14 @@ Item {
                     Text {
                         anchors.horizontalCenter: parent.horizontalCenter
                         text: tab.modelData.label
-                        font.pixelSize: 13
+                        font.pixelSize: Math.round(13 * Theme.textScale)
                         font.weight: tab.chosen ? Font.DemiBold : Font.Normal
-                        color: tab.chosen ? Theme.primaryDark : Theme.label
+                        color: tab.chosen ? Theme.tintStrong : Theme.label
                     }
                     Text {
                         anchors.horizontalCenter: parent.horizontalCenter
                         text: tab.modelData.enabledCount
-                        font.pixelSize: 11
+                        font.pixelSize: Math.round(11 * Theme.textScale)
                         color: Theme.secondaryLabel
                     }
                 }
@@ -168,7 +177,7 @@ Item {
             visible: text !== ""
             text: selection.strokesNote
             wrapMode: Text.Wrap
-            font.pixelSize: 12
+            font.pixelSize: Math.round(12 * Theme.textScale)
             color: Theme.secondaryLabel
         }
         Item { width: 1; height: 4 }
@@ -227,7 +236,7 @@ Item {
             text: selection.selectAllLabel
             uppercase: false
             background: Theme.backgroundSure
-            textColor: "black"
+            textColor: Theme.label
             onClicked: selection.setAll(true)
         }
         ActionButton {
@@ -250,7 +259,7 @@ Item {
             x: 16
             y: 20
             text: "No saved selections yet"
-            font.pixelSize: 15
+            font.pixelSize: Math.round(15 * Theme.textScale)
             color: Theme.secondaryLabel
         }
         ListView {
@@ -268,8 +277,8 @@ Item {
                     x: 16
                     anchors.verticalCenter: parent.verticalCenter
                     spacing: 2
-                    Text { text: itemRow.modelData.name; font.pixelSize: 16; color: Theme.label }
-                    Text { text: itemRow.modelData.countText; font.pixelSize: 12; color: Theme.secondaryLabel }
+                    Text { text: itemRow.modelData.name; font.pixelSize: Math.round(16 * Theme.textScale); color: Theme.label }
+                    Text { text: itemRow.modelData.countText; font.pixelSize: Math.round(12 * Theme.textScale); color: Theme.secondaryLabel }
                 }
                 Row {
                     anchors.right: parent.right
@@ -285,7 +294,7 @@ Item {
                         objectName: "deleteSelection_" + itemRow.index
                         icon: "trash"
                         accessibleName: "Delete"
-                        tint: Theme.red
+                        tint: Theme.redText
                         onClicked: selection.deleteSaved(itemRow.modelData.id)
                     }
                 }
@@ -314,7 +323,7 @@ Item {
             placeholderText: "Name"
             text: selection.saveName
             onTextEdited: selection.saveName = text
-            font.pixelSize: 14
+            font.pixelSize: Math.round(14 * Theme.textScale)
             background: Rectangle { radius: 6; color: Theme.secondaryBackground; border.color: Theme.gray4; border.width: 0.5 }
             Keys.onReturnPressed: selection.save()
         }

@@ -50,7 +50,7 @@ Item {
                     spacing: 6
                     Text {
                         text: "Sorimo " + about.version
-                        font.pixelSize: 20
+                        font.pixelSize: Math.round(20 * Theme.textScale)
                         font.weight: Font.DemiBold
                         color: Theme.label
                     }
@@ -59,7 +59,7 @@ Item {
                         width: parent.width - 32
                         text: about.errorText !== "" ? about.errorText : about.dictionaryText
                         wrapMode: Text.Wrap
-                        font.pixelSize: 13
+                        font.pixelSize: Math.round(13 * Theme.textScale)
                         color: Theme.secondaryLabel
                     }
                 }
@@ -82,7 +82,7 @@ Item {
                             width: parent.width - 32
                             text: source.modelData.name
                             wrapMode: Text.Wrap
-                            font.pixelSize: 16
+                            font.pixelSize: Math.round(16 * Theme.textScale)
                             font.weight: Font.DemiBold
                             color: Theme.label
                         }
@@ -90,15 +90,15 @@ Item {
                             width: parent.width - 32
                             text: source.modelData.licence
                             wrapMode: Text.Wrap
-                            font.pixelSize: 13
+                            font.pixelSize: Math.round(13 * Theme.textScale)
                             color: Theme.label
                         }
                         Text {
                             width: parent.width - 32
                             text: "<a href=\"" + source.modelData.link + "\">" + modelData.link + "</a>"
                             textFormat: Text.StyledText
-                            linkColor: Theme.primary
-                            font.pixelSize: 13
+                            linkColor: Theme.tint
+                            font.pixelSize: Math.round(13 * Theme.textScale)
                             onLinkActivated: link => Qt.openUrlExternally(link)
                             MouseArea {
                                 anchors.fill: parent
@@ -110,7 +110,7 @@ Item {
                             width: parent.width - 32
                             text: source.modelData.description
                             wrapMode: Text.Wrap
-                            font.pixelSize: 12
+                            font.pixelSize: Math.round(12 * Theme.textScale)
                             color: Theme.secondaryLabel
                         }
                     }
@@ -126,7 +126,7 @@ Item {
                     bottomPadding: 12
                     text: about.appLicence
                     wrapMode: Text.Wrap
-                    font.pixelSize: 13
+                    font.pixelSize: Math.round(13 * Theme.textScale)
                     color: Theme.label
                 }
             }

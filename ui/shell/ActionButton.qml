@@ -25,7 +25,7 @@ Item {
         width: parent.width - 16
         horizontalAlignment: Text.AlignHCenter
         text: button.uppercase ? button.text.toUpperCase() : button.text
-        font.pixelSize: 16
+        font.pixelSize: Math.round(16 * Theme.textScale)
         font.weight: Font.DemiBold
         color: button.textColor
         elide: Text.ElideRight
@@ -34,6 +34,14 @@ Item {
         id: tap
         onTapped: button.clicked()
     }
+    // Keyboard: Tab reaches it, Return or Space presses it, the arrows step to the next control.
+    activeFocusOnTab: true
+    Keys.onReturnPressed: button.clicked()
+    Keys.onEnterPressed: button.clicked()
+    Keys.onSpacePressed: button.clicked()
+    Keys.onDownPressed: button.nextItemInFocusChain(true).forceActiveFocus(Qt.TabFocusReason)
+    Keys.onUpPressed: button.nextItemInFocusChain(false).forceActiveFocus(Qt.BacktabFocusReason)
+    FocusRing { inset: 1 }
     Accessible.role: Accessible.Button
     Accessible.name: text
     Accessible.onPressAction: button.clicked()

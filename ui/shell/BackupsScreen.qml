@@ -65,7 +65,7 @@ Item {
                 visible: text !== ""
                 text: backups.statusText
                 wrapMode: Text.Wrap
-                font.pixelSize: 13
+                font.pixelSize: Math.round(13 * Theme.textScale)
                 color: Theme.secondaryLabel
             }
 
@@ -75,7 +75,7 @@ Item {
                     objectName: "backUpNowRow"
                     width: parent.width
                     text: backups.busy ? "Working…" : "Back up now"
-                    textColor: Theme.primary
+                    textColor: Theme.tint
                     chevron: false
                     enabled: !backups.busy
                     onClicked: backups.backUpNow()
@@ -102,14 +102,14 @@ Item {
                                     width: parent.width
                                     elide: Text.ElideRight
                                     text: backupRow.modelData.date
-                                    font.pixelSize: 15
+                                    font.pixelSize: Math.round(15 * Theme.textScale)
                                     color: Theme.label
                                 }
                                 Text {
                                     width: parent.width
                                     elide: Text.ElideRight
                                     text: backupRow.modelData.details
-                                    font.pixelSize: 12
+                                    font.pixelSize: Math.round(12 * Theme.textScale)
                                     color: Theme.secondaryLabel
                                 }
                             }
@@ -123,8 +123,8 @@ Item {
                                 text: "Restore"
                                 contentItem: Text {
                                     text: "Restore"
-                                    font.pixelSize: 15
-                                    color: restoreButton.enabled ? Theme.primary : Theme.secondaryLabel
+                                    font.pixelSize: Math.round(15 * Theme.textScale)
+                                    color: restoreButton.enabled ? Theme.tint : Theme.secondaryLabel
                                 }
                                 enabled: !backups.busy && backupRow.modelData.readable
                                 onClicked: {
@@ -142,7 +142,7 @@ Item {
                     width: parent.width
                     padding: 20
                     text: "No backups yet. One is made each day you use Sorimo."
-                    font.pixelSize: 13
+                    font.pixelSize: Math.round(13 * Theme.textScale)
                     color: Theme.secondaryLabel
                 }
             }
@@ -173,7 +173,7 @@ Item {
         objectName: "confirmRestore"
         title: "Restore this backup?"
         confirmText: "Restore"
-        confirmTint: Theme.red
+        confirmTint: Theme.redText
         onConfirmed: { backups.restore(page.restoreIndex); close() }
         onCancelled: close()
     }

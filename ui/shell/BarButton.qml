@@ -8,7 +8,7 @@ Item {
     property string text
     property int fontSize: 13
     property bool bold: true
-    property color tint: Theme.primary
+    property color tint: Theme.tint
     property string accessibleName: text
     signal clicked()
     implicitWidth: icon ? 32 : label.implicitWidth + 8
@@ -28,7 +28,7 @@ Item {
         visible: button.icon === ""
         anchors.centerIn: parent
         text: button.text
-        font.pixelSize: button.fontSize
+        font.pixelSize: Math.round(button.fontSize * Theme.textScale)
         font.weight: button.bold ? Font.DemiBold : Font.Normal
         color: button.tint
         wrapMode: Text.NoWrap
@@ -37,6 +37,14 @@ Item {
         id: tap
         onTapped: button.clicked()
     }
+    // Keyboard: Tab reaches it, Return or Space presses it, the arrows step to the next control.
+    activeFocusOnTab: true
+    Keys.onReturnPressed: button.clicked()
+    Keys.onEnterPressed: button.clicked()
+    Keys.onSpacePressed: button.clicked()
+    Keys.onDownPressed: button.nextItemInFocusChain(true).forceActiveFocus(Qt.TabFocusReason)
+    Keys.onUpPressed: button.nextItemInFocusChain(false).forceActiveFocus(Qt.BacktabFocusReason)
+    FocusRing { inset: 1 }
     Accessible.role: Accessible.Button
     Accessible.name: accessibleName
     Accessible.onPressAction: button.clicked()

@@ -10,7 +10,7 @@ Dialog {
     property string message
     property string cancelText: "Cancel"
     property string confirmText: "OK"
-    property color confirmTint: Theme.primary
+    property color confirmTint: Theme.tint
     property bool confirmBold: true
     // While the confirmed action runs: the buttons take no more taps.
     property bool busy: false
@@ -49,7 +49,7 @@ Dialog {
                 width: parent.width - 36
                 horizontalAlignment: Text.AlignHCenter
                 text: dialog.title
-                font.pixelSize: 17
+                font.pixelSize: Math.round(17 * Theme.textScale)
                 font.weight: Font.DemiBold
                 wrapMode: Text.Wrap
                 color: Theme.label
@@ -58,7 +58,7 @@ Dialog {
                 width: parent.width - 36
                 horizontalAlignment: Text.AlignHCenter
                 text: dialog.message
-                font.pixelSize: 13
+                font.pixelSize: Math.round(13 * Theme.textScale)
                 wrapMode: Text.Wrap
                 color: Theme.label
             }

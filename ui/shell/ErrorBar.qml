@@ -21,7 +21,7 @@ Rectangle {
         anchors.topMargin: Math.max(8, (44 - implicitHeight) / 2)
         text: bar.text
         wrapMode: Text.Wrap
-        font.pixelSize: 13
+        font.pixelSize: Math.round(13 * Theme.textScale)
         color: Theme.label
     }
     BarButton {

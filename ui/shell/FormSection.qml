@@ -13,7 +13,7 @@ Column {
         visible: section.title !== ""
         x: 16
         text: section.title.toUpperCase()
-        font.pixelSize: 13
+        font.pixelSize: Math.round(13 * Theme.textScale)
         color: Theme.secondaryLabel
     }
     Rectangle {

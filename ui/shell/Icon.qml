@@ -4,7 +4,7 @@ import QtQuick
 Item {
     id: icon
     property string name: "checkmark"
-    property color color: "black"
+    property color color: Theme.label
     property real size: 17
     property real weight: 2
     implicitWidth: size

@@ -4,29 +4,31 @@ import QtQuick
 import QtQuick.Controls.Basic
 import Sorimo
 
-// The keyboard's part in the quizzes, opened with F1 or "?".
+// The keys of the screen on show, then those of every screen; F1 or "?".
 Sheet {
     id: sheet
     objectName: "keysSheet"
-    readonly property var rows: [
-        ["1 \u2013 9", "pick that answer: Sure"],
-        ["Shift + 1 \u2013 9", "pick that answer: Not sure"],
-        ["Space, Return", "the bottom button: Show answers, Don't know, Next"],
-        ["Return", "typed romaji: Sure; composition: DONE, then Next"],
-        ["1 \u2013 9 (composition)", "select or unselect that part"],
-        ["Space (drawing)", "a hint of the next stroke; Next when done"],
-        ["Escape", "end the quiz (asks first)"],
+    // The screen's own keys, [[keys, what they do]], and its name.
+    property var screenRows: []
+    property string screenName
+    readonly property var commonRows: [
+        ["Tab, Shift+Tab", "the next or previous control"],
+        ["\u2191 \u2193", "step through a list's rows"],
+        ["Return, Space", "press the control with the focus ring"],
+        ["Alt+\u2190, Backspace", "back (outside a text field)"],
+        ["Ctrl+,", "Settings"],
         ["Return / Escape (a dialog)", "confirm / cancel"],
         ["Ctrl+Q", "quit"],
         ["F1, ?", "this list"]
     ]
+    readonly property var rows: screenRows.concat(commonRows)
     Column {
         anchors.fill: parent
         anchors.margins: 16
         spacing: 10
         Text {
-            text: "Keyboard"
-            font.pixelSize: 17
+            text: sheet.screenName ? "Keyboard: " + sheet.screenName : "Keyboard"
+            font.pixelSize: Math.round(17 * Theme.textScale)
             font.weight: Font.DemiBold
             color: Theme.label
         }
@@ -34,7 +36,7 @@ Sheet {
             width: parent.width
             text: "A key that answers or moves on acts on a fresh press, not on a held key, nor within a moment of the screen changing."
             wrapMode: Text.Wrap
-            font.pixelSize: 12
+            font.pixelSize: Math.round(12 * Theme.textScale)
             color: Theme.secondaryLabel
         }
         Repeater {
@@ -47,7 +49,7 @@ Sheet {
                 Text {
                     width: 150
                     text: keyRow.modelData[0]
-                    font.pixelSize: 14
+                    font.pixelSize: Math.round(14 * Theme.textScale)
                     font.weight: Font.DemiBold
                     color: Theme.label
                 }
@@ -55,7 +57,7 @@ Sheet {
                     width: parent.width - 162
                     text: keyRow.modelData[1]
                     wrapMode: Text.Wrap
-                    font.pixelSize: 14
+                    font.pixelSize: Math.round(14 * Theme.textScale)
                     color: Theme.label
                 }
             }

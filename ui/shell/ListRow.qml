@@ -23,7 +23,7 @@ Item {
         anchors.rightMargin: 8
         anchors.verticalCenter: parent.verticalCenter
         text: row.text
-        font.pixelSize: row.fontSize
+        font.pixelSize: Math.round(row.fontSize * Theme.textScale)
         color: row.textColor
         wrapMode: Text.Wrap
     }
@@ -49,6 +49,14 @@ Item {
         id: tap
         onTapped: row.clicked()
     }
+    // Keyboard: Tab reaches it, Return or Space presses it, the arrows step to the next control.
+    activeFocusOnTab: true
+    Keys.onReturnPressed: row.clicked()
+    Keys.onEnterPressed: row.clicked()
+    Keys.onSpacePressed: row.clicked()
+    Keys.onDownPressed: row.nextItemInFocusChain(true).forceActiveFocus(Qt.TabFocusReason)
+    Keys.onUpPressed: row.nextItemInFocusChain(false).forceActiveFocus(Qt.BacktabFocusReason)
+    FocusRing { inset: 1 }
     Accessible.role: Accessible.Button
     Accessible.name: text
     Accessible.onPressAction: row.clicked()

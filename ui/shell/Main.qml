@@ -9,10 +9,10 @@ ApplicationWindow {
     required property AppModel app
     property alias router: appRouter
     property alias stack: stack
-    // The program places and shows the window (first start: 480 x 860, centred;
+    // The program places and shows the window (first start: 1000 x 760, fitted to the screen and centred;
     // then where the user left it).
-    width: 480
-    height: 860
+    width: 1000
+    height: 760
     minimumWidth: 360
     minimumHeight: 560
     // The window names the screen on show: any screen, each with its pageTitle.
@@ -20,6 +20,26 @@ ApplicationWindow {
     // Wider than a screen's readable width: the screens stay in a centred column.
     readonly property real contentWidth: Math.min(width, 720)
     color: width > contentWidth ? Theme.gray6 : Theme.background
+
+    // The settings' appearance and text size hold for every screen.
+    Binding { target: Theme; property: "appearance"; value: window.app ? window.app.appearance : Choices.System }
+    Binding { target: Theme; property: "textSize"; value: window.app ? window.app.textSize : Choices.Normal }
+    // The controls' own colours (fields, menus, scroll bars) follow the scheme.
+    palette.window: Theme.background
+    palette.base: Theme.background
+    palette.alternateBase: Theme.secondaryBackground
+    palette.text: Theme.label
+    palette.windowText: Theme.label
+    palette.buttonText: Theme.label
+    palette.button: Theme.secondaryBackground
+    palette.mid: Theme.gray3
+    palette.dark: Theme.secondaryLabel
+    palette.light: Theme.background
+    palette.highlight: Theme.primary
+    palette.highlightedText: Theme.onPrimary
+    palette.placeholderText: Theme.secondaryLabel
+    palette.toolTipBase: Theme.secondaryBackground
+    palette.toolTipText: Theme.label
 
     // F1 or "?": the keys of the quizzes.
     Shortcut {
@@ -32,7 +52,44 @@ ApplicationWindow {
         context: Qt.ApplicationShortcut  // a modal sheet blocks the window's own shortcuts
         onActivated: window.close()
     }
-    KeysSheet { id: keysSheet }
+    KeysSheet {
+        id: keysSheet
+        screenRows: stack.currentItem && stack.currentItem.keyHelp ? stack.currentItem.keyHelp : [] // qmllint disable
+        screenName: stack.currentItem && stack.currentItem.pageTitle ? stack.currentItem.pageTitle : "Sorimo" // qmllint disable
+    }
+    // Back: the screen's own back (a quiz asks first), else the previous screen.
+    function goBack() {
+        const page = stack.currentItem
+        if (page && typeof page.goBack === "function") page.goBack() // qmllint disable
+        else if (appRouter.depth > 0) appRouter.pop()
+    }
+    Shortcut {
+        sequence: "Alt+Left"
+        onActivated: window.goBack()
+    }
+    // Backspace goes back only outside text fields: a field takes the key first.
+    Shortcut {
+        sequence: "Backspace"
+        onActivated: {
+            if (window.activeFocusItem instanceof TextInput || window.activeFocusItem instanceof TextEdit) return
+            window.goBack()
+        }
+    }
+    Shortcut {
+        sequence: "Ctrl+,"
+        onActivated: {
+            const page = stack.currentItem
+            if (page && page.objectName === "settingsScreen") return
+            appRouter.push(Menus.settingsRoute())
+        }
+    }
+    Shortcut {
+        sequence: "Ctrl+F"
+        onActivated: {
+            const page = stack.currentItem
+            if (page && typeof page.focusSearch === "function") page.focusSearch() // qmllint disable
+        }
+    }
     property alias keysSheet: keysSheet
 
     Router {

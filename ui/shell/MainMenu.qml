@@ -14,8 +14,15 @@ Item {
         id: due
         app: menu.app
     }
+    TodayModel {
+        id: today
+        app: menu.app
+    }
     // Back from a quiz: the counts have moved.
-    StackView.onActivated: due.reload()
+    StackView.onActivated: {
+        due.reload()
+        today.reload()
+    }
 
     NavBar {
         id: bar
@@ -40,6 +47,13 @@ Item {
             y: 8
             width: Math.min(496, menu.width - 16)
             x: (menu.width - width) / 2
+            TodayCard {
+                x: 8
+                width: column.width - 16
+                today: today
+                router: menu.router
+            }
+            Item { width: 1; height: 8 }
             Repeater {
                 model: Menus.mainRows()
                 MenuButton {

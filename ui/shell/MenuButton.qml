@@ -23,7 +23,7 @@ Item {
         radius: 8
         color: "transparent"
         border.width: row.minor ? 1 : 2
-        border.color: row.minor ? Qt.rgba(60 / 255, 60 / 255, 67 / 255, 0.6 * 0.4) : Theme.primary
+        border.color: row.minor ? Theme.separator : Theme.primary
         opacity: tap.pressed ? 0.85 : 1
         scale: tap.pressed ? 0.98 : 1
 
@@ -37,7 +37,7 @@ Item {
                 horizontalAlignment: Text.AlignHCenter
                 text: row.japanese
                 font.family: row.fontFamily
-                font.pixelSize: 30
+                font.pixelSize: Math.round(30 * Theme.textScale)
                 fontSizeMode: Text.HorizontalFit
                 minimumPixelSize: 18
                 color: Theme.label
@@ -46,7 +46,7 @@ Item {
                 width: parent.width
                 horizontalAlignment: Text.AlignHCenter
                 text: row.label
-                font.pixelSize: 14
+                font.pixelSize: Math.round(14 * Theme.textScale)
                 font.weight: Font.DemiBold
                 font.letterSpacing: 1.2
                 color: Theme.label
@@ -59,15 +59,23 @@ Item {
             anchors.top: parent.top
             anchors.margins: 8
             text: row.badge
-            font.pixelSize: 12
+            font.pixelSize: Math.round(12 * Theme.textScale)
             font.weight: Font.DemiBold
-            color: Theme.primary
+            color: Theme.tint
         }
         TapHandler {
             id: tap
             onTapped: row.clicked()
         }
     }
+    // Keyboard: Tab reaches it, Return or Space presses it, the arrows step to the next control.
+    activeFocusOnTab: true
+    Keys.onReturnPressed: row.clicked()
+    Keys.onEnterPressed: row.clicked()
+    Keys.onSpacePressed: row.clicked()
+    Keys.onDownPressed: row.nextItemInFocusChain(true).forceActiveFocus(Qt.TabFocusReason)
+    Keys.onUpPressed: row.nextItemInFocusChain(false).forceActiveFocus(Qt.BacktabFocusReason)
+    FocusRing { inset: 8 }
     Accessible.role: Accessible.Button
     Accessible.name: badge === "" ? label : label + ", " + badge
     Accessible.onPressAction: row.clicked()

@@ -53,6 +53,7 @@ public:
     // The last row of a section menu: its selection screen ("Kanji selection").
     Q_INVOKABLE sorimo::EntryRow selectionEntry(const QString& section) const;
     Q_INVOKABLE sorimo::Route aboutRoute() const { return Route::toAbout(); }
+    Q_INVOKABLE sorimo::Route settingsRoute() const { return Route::toSettings(); }
     Q_INVOKABLE sorimo::Route backupsRoute() const { return Route::toBackups(); }
 };
 

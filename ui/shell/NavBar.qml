@@ -48,7 +48,7 @@ Rectangle {
         horizontalAlignment: centred ? Text.AlignHCenter : Text.AlignLeft
         elide: Text.ElideRight
         text: bar.title
-        font.pixelSize: 17
+        font.pixelSize: Math.round(17 * Theme.textScale)
         font.weight: Font.DemiBold
         color: Theme.label
         Accessible.role: Accessible.Heading

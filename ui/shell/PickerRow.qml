@@ -27,7 +27,7 @@ Item {
         anchors.leftMargin: 16
         anchors.verticalCenter: parent.verticalCenter
         text: row.label
-        font.pixelSize: 16
+        font.pixelSize: Math.round(16 * Theme.textScale)
         color: Theme.label
     }
     Row {
@@ -41,12 +41,18 @@ Item {
             width: Math.min(implicitWidth, row.width - labelText.implicitWidth - 70)
             elide: Text.ElideRight
             text: row.currentText
-            font.pixelSize: 16
-            color: Theme.primary
+            font.pixelSize: Math.round(16 * Theme.textScale)
+            color: Theme.tint
         }
-        Icon { name: "chevron.down"; size: 12; color: Theme.primary; anchors.verticalCenter: parent.verticalCenter }
+        Icon { name: "chevron.down"; size: 12; color: Theme.tint; anchors.verticalCenter: parent.verticalCenter }
     }
     TapHandler { onTapped: menu.open() }
+    activeFocusOnTab: true
+    Keys.onReturnPressed: menu.open()
+    Keys.onSpacePressed: menu.open()
+    Keys.onDownPressed: row.nextItemInFocusChain(true).forceActiveFocus(Qt.TabFocusReason)
+    Keys.onUpPressed: row.nextItemInFocusChain(false).forceActiveFocus(Qt.BacktabFocusReason)
+    FocusRing { inset: 1 }
 
     FontMetrics { id: metrics }
     Menu {
@@ -72,4 +78,5 @@ Item {
     }
     Accessible.role: Accessible.ComboBox
     Accessible.name: label + ": " + currentText
+    Accessible.onPressAction: menu.open()
 }

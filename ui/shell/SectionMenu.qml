@@ -45,9 +45,9 @@ Item {
             anchors.verticalCenter: parent.verticalCenter
             visible: text !== ""
             text: due.texts[page.section] ?? ""
-            font.pixelSize: 13
+            font.pixelSize: Math.round(13 * Theme.textScale)
             font.weight: Font.DemiBold
-            color: Theme.primary
+            color: Theme.tint
         }
     }
 
@@ -81,7 +81,7 @@ Item {
                 objectName: "selectionRow"
                 width: list.width
                 text: entry.label
-                textColor: Theme.primaryDark
+                textColor: Theme.tintStrong
                 onClicked: page.router.push(entry.route)
             }
         }

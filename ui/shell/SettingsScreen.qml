@@ -60,6 +60,26 @@ Item {
                 }
             }
             FormSection {
+                title: "Appearance"
+                PickerRow {
+                    objectName: "themePicker"
+                    label: "Theme"
+                    value: page.app.appearance
+                    options: [{ text: "System", value: Choices.System }, { text: "Light", value: Choices.Light },
+                              { text: "Dark", value: Choices.Dark }]
+                    onPicked: v => page.app.appearance = v
+                }
+                RowDivider {}
+                PickerRow {
+                    objectName: "textSizePicker"
+                    label: "Text size"
+                    value: page.app.textSize
+                    options: [{ text: "Small", value: Choices.Small }, { text: "Normal", value: Choices.Normal },
+                              { text: "Large", value: Choices.Large }, { text: "Larger", value: Choices.Larger }]
+                    onPicked: v => page.app.textSize = v
+                }
+            }
+            FormSection {
                 title: "Japanese font"
                 PickerRow {
                     objectName: "fontPicker"

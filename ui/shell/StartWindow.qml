@@ -31,7 +31,7 @@ Window {
             width: parent.width
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.Wrap
-            font.pixelSize: 18
+            font.pixelSize: Math.round(18 * Theme.textScale)
             font.weight: Font.DemiBold
             color: Theme.label
             text: win.startup.title
@@ -41,7 +41,7 @@ Window {
             width: parent.width
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.Wrap
-            font.pixelSize: 13
+            font.pixelSize: Math.round(13 * Theme.textScale)
             color: Theme.secondaryLabel
             text: win.startup.shownMessage
             visible: text !== ""

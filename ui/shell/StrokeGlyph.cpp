@@ -13,7 +13,11 @@
 
 namespace sorimo {
 
-StrokeGlyph::StrokeGlyph(QQuickItem* parent) : QQuickPaintedItem(parent) { setAntialiasing(true); }
+StrokeGlyph::StrokeGlyph(QQuickItem* parent) : QQuickPaintedItem(parent) {
+    setAntialiasing(true);
+    // Repaint when the colour scheme switches.
+    connect(static_cast<PaletteNotifier*>(Palette::notifier()), &PaletteNotifier::changed, this, [this] { update(); });
+}
 
 void StrokeGlyph::setStrokes(const QStringList& s) {
     if (s == strokes_) return;

@@ -25,7 +25,7 @@ Item {
             width: parent.width
             text: row.label
             wrapMode: Text.Wrap
-            font.pixelSize: 16
+            font.pixelSize: Math.round(16 * Theme.textScale)
             color: Theme.label
         }
         Text {
@@ -34,7 +34,7 @@ Item {
             width: parent.width
             text: row.footnote
             wrapMode: Text.Wrap
-            font.pixelSize: 12
+            font.pixelSize: Math.round(12 * Theme.textScale)
             color: Theme.secondaryLabel
         }
     }
@@ -46,6 +46,7 @@ Item {
         anchors.verticalCenter: parent.verticalCenter
         checked: row.checked
         onToggled: row.toggled(checked)
+        Accessible.name: row.label
         indicator: Rectangle {
             implicitWidth: 51
             implicitHeight: 31
@@ -65,6 +66,9 @@ Item {
             }
         }
     }
+    FocusRing { control: toggle; inset: 1 }
+    Keys.onDownPressed: toggle.nextItemInFocusChain(true).forceActiveFocus(Qt.TabFocusReason)
+    Keys.onUpPressed: toggle.nextItemInFocusChain(false).forceActiveFocus(Qt.BacktabFocusReason)
     Accessible.role: Accessible.CheckBox
     Accessible.name: label
     Accessible.checked: checked

@@ -13,7 +13,7 @@ namespace sorimo {
 // start, then where the user left it (kept only while it is on a screen).
 class WindowPlacement {
 public:
-    static constexpr QSize kFirstSize{480, 860};
+    static constexpr QSize kFirstSize{1000, 760};
     static constexpr QSize kMinimumSize{360, 560};
 
     // Sets the window's normal geometry before it is shown; true when it was

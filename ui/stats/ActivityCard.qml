@@ -21,7 +21,7 @@ Column {
             bottomPadding: 24
             horizontalAlignment: Text.AlignHCenter
             text: "No sessions yet — take a quiz!"
-            font.pixelSize: 14
+            font.pixelSize: Math.round(14 * Theme.textScale)
             color: Theme.secondaryLabel
         }
         Card {
@@ -31,12 +31,12 @@ Column {
                 Row {
                     spacing: 5
                     Rectangle { width: 9; height: 9; radius: 4.5; color: Qt.rgba(Theme.itemBad.r, Theme.itemBad.g, Theme.itemBad.b, 0.55); anchors.verticalCenter: parent.verticalCenter }
-                    Text { text: "asked"; font.pixelSize: 11; color: Theme.secondaryLabel }
+                    Text { text: "asked"; font.pixelSize: Math.round(11 * Theme.textScale); color: Theme.secondaryLabel }
                 }
                 Row {
                     spacing: 5
                     Rectangle { width: 9; height: 9; radius: 4.5; color: Theme.itemGood; anchors.verticalCenter: parent.verticalCenter }
-                    Text { text: "correct"; font.pixelSize: 11; color: Theme.secondaryLabel }
+                    Text { text: "correct"; font.pixelSize: Math.round(11 * Theme.textScale); color: Theme.secondaryLabel }
                 }
             }
             ActivityChart {
@@ -48,8 +48,8 @@ Column {
             Item {
                 width: parent.width
                 height: firstDay.implicitHeight
-                Text { id: firstDay; visible: activity.stats.dayStats.count > 1; text: activity.stats.firstDay; font.pixelSize: 10; color: Theme.secondaryLabel }
-                Text { anchors.right: parent.right; text: activity.stats.lastDay; font.pixelSize: 10; color: Theme.secondaryLabel }
+                Text { id: firstDay; visible: activity.stats.dayStats.count > 1; text: activity.stats.firstDay; font.pixelSize: Math.round(10 * Theme.textScale); color: Theme.secondaryLabel }
+                Text { anchors.right: parent.right; text: activity.stats.lastDay; font.pixelSize: Math.round(10 * Theme.textScale); color: Theme.secondaryLabel }
             }
         }
     }
@@ -61,7 +61,7 @@ Column {
         width: parent.width
         spacing: 10
         SectionTitle { text: "Reviews due, next 30 days" }
-        Text { objectName: "forecastText"; text: activity.stats.forecastText; font.pixelSize: 12; color: Theme.secondaryLabel }
+        Text { objectName: "forecastText"; text: activity.stats.forecastText; font.pixelSize: Math.round(12 * Theme.textScale); color: Theme.secondaryLabel }
         Card {
             ActivityChart {
                 objectName: "forecastChart"

@@ -8,7 +8,11 @@
 
 namespace sorimo {
 
-ActivityChart::ActivityChart(QQuickItem* parent) : QQuickPaintedItem(parent) { setAntialiasing(true); }
+ActivityChart::ActivityChart(QQuickItem* parent) : QQuickPaintedItem(parent) {
+    setAntialiasing(true);
+    // Repaint when the colour scheme switches.
+    connect(static_cast<PaletteNotifier*>(Palette::notifier()), &PaletteNotifier::changed, this, [this] { update(); });
+}
 
 void ActivityChart::setDays(const DayBarSeries& d) {
     if (d == days_) return;
@@ -39,7 +43,7 @@ void ActivityChart::paint(QPainter* painter) {
     }
     // The value labels go over the bars, so that the first bar never hides them.
     painter->setFont(f);
-    painter->setPen(QColor(60, 60, 67, 153));
+    painter->setPen(Palette::current().secondaryLabel);
     for (const auto& label : g.labels) {
         // Baseline so that the text box (ascent + descent) is centred on label.y.
         painter->drawText(QPointF(2, label.y - fm.height() / 2 + fm.ascent()), label.text);

@@ -40,7 +40,7 @@ Column {
                     Text {
                         anchors.centerIn: parent
                         text: tabButton.modelData
-                        font.pixelSize: 13
+                        font.pixelSize: Math.round(13 * Theme.textScale)
                         font.weight: hardest.stats.hardTab === tabButton.index ? Font.DemiBold : Font.Normal
                         color: Theme.label
                     }
@@ -57,7 +57,7 @@ Column {
         bottomPadding: 12
         horizontalAlignment: Text.AlignHCenter
         text: "No wrong answers in the last 30 days."
-        font.pixelSize: 13
+        font.pixelSize: Math.round(13 * Theme.textScale)
         color: Theme.secondaryLabel
     }
     Card {
@@ -81,7 +81,7 @@ Column {
                     width: 22
                     anchors.verticalCenter: parent.verticalCenter
                     text: (hardRow.index + 1) + "."
-                    font.pixelSize: 12
+                    font.pixelSize: Math.round(12 * Theme.textScale)
                     color: Theme.tertiaryLabel
                 }
                 Text {
@@ -92,7 +92,7 @@ Column {
                     elide: Text.ElideRight
                     text: hardRow.modelData.glyph
                     font.family: hardest.stats.fontFamily
-                    font.pixelSize: 24
+                    font.pixelSize: Math.round(24 * Theme.textScale)
                     color: Theme.label
                 }
                 Text {
@@ -103,7 +103,7 @@ Column {
                     anchors.verticalCenter: parent.verticalCenter
                     elide: Text.ElideRight
                     text: hardRow.modelData.caption
-                    font.pixelSize: 13
+                    font.pixelSize: Math.round(13 * Theme.textScale)
                     color: Theme.secondaryLabel
                 }
                 Text {
@@ -112,8 +112,8 @@ Column {
                     anchors.rightMargin: 8
                     anchors.verticalCenter: parent.verticalCenter
                     text: hardRow.modelData.wrongText
-                    font.pixelSize: 12
-                    color: Theme.red
+                    font.pixelSize: Math.round(12 * Theme.textScale)
+                    color: Theme.redText
                 }
                 Icon { id: hardChevron; name: "chevron.right"; size: 11; color: Theme.tertiaryLabel; anchors.right: parent.right; anchors.rightMargin: 12; anchors.verticalCenter: parent.verticalCenter }
                 RowDivider { visible: hardRow.index > 0; anchors.top: parent.top; x: 12; width: parent.width - 12 }

@@ -8,7 +8,11 @@
 
 namespace sorimo {
 
-HeatmapView::HeatmapView(QQuickItem* parent) : QQuickPaintedItem(parent) { setAntialiasing(true); }
+HeatmapView::HeatmapView(QQuickItem* parent) : QQuickPaintedItem(parent) {
+    setAntialiasing(true);
+    // Repaint when the colour scheme switches.
+    connect(static_cast<PaletteNotifier*>(Palette::notifier()), &PaletteNotifier::changed, this, [this] { update(); });
+}
 
 void HeatmapView::setCells(const HeatSeries& c) {
     if (c == cells_) return;
@@ -59,10 +63,10 @@ void HeatmapView::paint(QPainter* painter) {
     painter->setRenderHint(QPainter::Antialiasing);
     const QColor good = Palette::itemGood();
     // Four clearly different steps: pale to a deeper green than the palette's.
-    const QColor levels[5] = {QColor(229, 229, 234),
+    const QColor levels[5] = {Palette::current().heatEmpty,
                               QColor::fromRgbF(good.redF(), good.greenF(), good.blueF(), 0.35f),
                               QColor::fromRgbF(good.redF(), good.greenF(), good.blueF(), 0.65f), good,
-                              good.darker(135)};
+                              Palette::isDark() ? good.lighter(150) : good.darker(135)};
     painter->setPen(Qt::NoPen);
     for (const HeatCell& c : cells_.cells) {
         painter->setBrush(levels[std::clamp(c.level, 0, 4)]);
@@ -70,7 +74,7 @@ void HeatmapView::paint(QPainter* painter) {
     }
     if (selected_ >= 0 && selected_ < cells_.count()) {
         painter->setBrush(Qt::NoBrush);
-        painter->setPen(QPen(QColor(28, 28, 30), 1.2));
+        painter->setPen(QPen(Palette::current().heatSelected, 1.2));
         painter->drawRoundedRect(cellRect(selected_).adjusted(-0.6, -0.6, 0.6, 0.6), 2, 2);
     }
 }

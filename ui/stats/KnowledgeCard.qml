@@ -20,12 +20,12 @@ Column {
         Item {
             width: parent.width
             height: titleText.implicitHeight
-            Text { id: titleText; text: typeRow.modelData.title; font.pixelSize: 14; font.weight: Font.Medium; color: Theme.label }
+            Text { id: titleText; text: typeRow.modelData.title; font.pixelSize: Math.round(14 * Theme.textScale); font.weight: Font.Medium; color: Theme.label }
             Row {
                 anchors.right: parent.right
                 anchors.verticalCenter: parent.verticalCenter
                 spacing: 6
-                Text { text: typeRow.modelData.learnedText; font.pixelSize: 12; color: Theme.secondaryLabel }
+                Text { text: typeRow.modelData.learnedText; font.pixelSize: Math.round(12 * Theme.textScale); color: Theme.secondaryLabel }
                 Icon { name: typeRow.modelData.expanded ? "chevron.up" : "chevron.down"; size: 11; color: Theme.secondaryLabel; anchors.verticalCenter: parent.verticalCenter }
             }
         }
@@ -36,7 +36,7 @@ Column {
             width: parent.width
             wrapMode: Text.Wrap
             text: typeRow.modelData.recallText
-            font.pixelSize: 12
+            font.pixelSize: Math.round(12 * Theme.textScale)
             color: Theme.secondaryLabel
         }
     }
@@ -60,7 +60,7 @@ Column {
             bottomPadding: 4
             wrapMode: Text.Wrap
             text: typeRow.modelData.lineText
-            font.pixelSize: 11
+            font.pixelSize: Math.round(11 * Theme.textScale)
             color: Theme.secondaryLabel
         }
         Repeater {
@@ -72,8 +72,8 @@ Column {
                 required property var modelData
                 width: details.width
                 height: 16
-                Text { text: figureRow.modelData[0]; font.pixelSize: 12; color: Theme.secondaryLabel }
-                Text { anchors.right: parent.right; text: figureRow.modelData[1]; font.pixelSize: 12; color: Theme.secondaryLabel }
+                Text { text: figureRow.modelData[0]; font.pixelSize: Math.round(12 * Theme.textScale); color: Theme.secondaryLabel }
+                Text { anchors.right: parent.right; text: figureRow.modelData[1]; font.pixelSize: Math.round(12 * Theme.textScale); color: Theme.secondaryLabel }
             }
         }
     }

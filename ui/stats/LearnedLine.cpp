@@ -23,7 +23,11 @@ std::vector<QPointF> learnedLinePoints(double W, double H, const std::vector<Lea
     return out;
 }
 
-LearnedLine::LearnedLine(QQuickItem* parent) : QQuickPaintedItem(parent) { setAntialiasing(true); }
+LearnedLine::LearnedLine(QQuickItem* parent) : QQuickPaintedItem(parent) {
+    setAntialiasing(true);
+    // Repaint when the colour scheme switches.
+    connect(static_cast<PaletteNotifier*>(Palette::notifier()), &PaletteNotifier::changed, this, [this] { update(); });
+}
 
 void LearnedLine::setPoints(const LearnedSeries& p) {
     if (p == points_) return;
@@ -51,7 +55,7 @@ void LearnedLine::paint(QPainter* painter) {
     QPainterPath path;
     path.moveTo(line.front());
     for (size_t i = 1; i < line.size(); ++i) path.lineTo(line[i]);
-    painter->setPen(QPen(Palette::itemGood().darker(130), 1.8, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    painter->setPen(QPen((Palette::isDark() ? Palette::itemGood().lighter(160) : Palette::itemGood().darker(130)), 1.8, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     painter->setBrush(Qt::NoBrush);
     if (line.size() == 1) painter->drawEllipse(line.front(), 2.0, 2.0);
     else painter->drawPath(path);

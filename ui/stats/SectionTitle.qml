@@ -9,14 +9,14 @@ Column {
     width: parent ? parent.width : 0
     spacing: 8
 
-    Text { text: heading.text; font.pixelSize: 15; font.weight: Font.DemiBold; color: Theme.label }
+    Text { text: heading.text; font.pixelSize: Math.round(15 * Theme.textScale); font.weight: Font.DemiBold; color: Theme.label }
     Text {
         objectName: "sectionSubtitle"
         visible: heading.subtitle !== ""
         width: heading.width
         wrapMode: Text.Wrap
         text: heading.subtitle
-        font.pixelSize: 12
+        font.pixelSize: Math.round(12 * Theme.textScale)
         color: Theme.secondaryLabel
     }
 }

@@ -12,10 +12,10 @@ Card {
         Column {
             id: left
             spacing: 2
-            Text { text: sessionRow.modelData.when; font.pixelSize: 14; font.weight: Font.Medium; color: Theme.label }
-            Text { text: sessionRow.modelData.correctText; font.pixelSize: 12; color: Theme.secondaryLabel }
+            Text { text: sessionRow.modelData.when; font.pixelSize: Math.round(14 * Theme.textScale); font.weight: Font.Medium; color: Theme.label }
+            Text { text: sessionRow.modelData.correctText; font.pixelSize: Math.round(12 * Theme.textScale); color: Theme.secondaryLabel }
         }
-        Text { anchors.right: parent.right; anchors.verticalCenter: parent.verticalCenter; text: sessionRow.modelData.uniqueText; font.pixelSize: 12; color: Theme.secondaryLabel }
+        Text { anchors.right: parent.right; anchors.verticalCenter: parent.verticalCenter; text: sessionRow.modelData.uniqueText; font.pixelSize: Math.round(12 * Theme.textScale); color: Theme.secondaryLabel }
     }
     StatsBar { width: parent.width; sections: sessionRow.modelData.sections; accessibleText: sessionRow.modelData.accessible }
 }

@@ -92,7 +92,7 @@ Item {
                     objectName: "noSessionsText"
                     visible: stats.sessions.length === 0
                     text: "No sessions yet — take a quiz!"
-                    font.pixelSize: 14
+                    font.pixelSize: Math.round(14 * Theme.textScale)
                     color: Theme.secondaryLabel
                 }
                 Repeater {

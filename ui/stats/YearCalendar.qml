@@ -21,15 +21,15 @@ Column {
             Text {
                 objectName: "earlierYear"
                 text: "‹ Earlier"
-                font.pixelSize: 13
-                color: calendar.stats.canGoBack ? Theme.primary : Theme.tertiaryLabel
+                font.pixelSize: Math.round(13 * Theme.textScale)
+                color: calendar.stats.canGoBack ? Theme.tint : Theme.tertiaryLabel
                 TapHandler { enabled: calendar.stats.canGoBack; onTapped: calendar.stats.showEarlierYear() }
             }
             Text {
                 objectName: "laterYear"
                 text: "Later ›"
-                font.pixelSize: 13
-                color: calendar.stats.yearsBack > 0 ? Theme.primary : Theme.tertiaryLabel
+                font.pixelSize: Math.round(13 * Theme.textScale)
+                color: calendar.stats.yearsBack > 0 ? Theme.tint : Theme.tertiaryLabel
                 TapHandler { enabled: calendar.stats.yearsBack > 0; onTapped: calendar.stats.showLaterYear() }
             }
         }
@@ -49,7 +49,7 @@ Column {
                     required property var modelData  // a MonthLabelRow
                     x: heat.labelWidth + modelData.week * heat.step
                     text: modelData.text
-                    font.pixelSize: 9
+                    font.pixelSize: Math.round(9 * Theme.textScale)
                     color: Theme.secondaryLabel
                 }
             }
@@ -60,7 +60,7 @@ Column {
                     required property int index
                     y: 14 + index * heat.step + (heat.cell - implicitHeight) / 2
                     text: modelData
-                    font.pixelSize: 9
+                    font.pixelSize: Math.round(9 * Theme.textScale)
                     color: Theme.secondaryLabel
                 }
             }
@@ -91,7 +91,7 @@ Column {
         objectName: "selectedDayText"
         width: parent.width
         text: calendar.stats.selectedDayText !== "" ? calendar.stats.selectedDayText : "Tap a day to see its answers."
-        font.pixelSize: 12
+        font.pixelSize: Math.round(12 * Theme.textScale)
         wrapMode: Text.Wrap
         color: Theme.secondaryLabel
     }

@@ -6,9 +6,14 @@
 
 namespace sorimo {
 
-StrokeOrderView::StrokeOrderView(QQuickItem* parent) : QQuickPaintedItem(parent), accent_(Palette::primary()) {
+StrokeOrderView::StrokeOrderView(QQuickItem* parent) : QQuickPaintedItem(parent), accent_(Palette::current().tint) {
     setAntialiasing(true);
     geometry_ = StrokeOrderGeometry::fromPaths({});
+    // The still strokes are cached in the foreground colour: drawn again when it changes.
+    connect(this, &StrokeOrderView::coloursChanged, this, [this] {
+        stillCompleted_ = -1;
+        update();
+    });
 }
 
 void StrokeOrderView::setStrokes(const QStringList& paths) {

@@ -19,8 +19,8 @@ class StrokeOrderView : public QQuickPaintedItem {
     Q_PROPERTY(QStringList strokes READ strokes WRITE setStrokes NOTIFY strokesChanged)
     Q_PROPERTY(QString counter READ counter NOTIFY frameChanged)
     Q_PROPERTY(double cycleLength READ cycleLength NOTIFY strokesChanged)
-    Q_PROPERTY(QColor accent MEMBER accent_)
-    Q_PROPERTY(QColor foreground MEMBER foreground_)
+    Q_PROPERTY(QColor accent MEMBER accent_ NOTIFY coloursChanged)
+    Q_PROPERTY(QColor foreground MEMBER foreground_ NOTIFY coloursChanged)
 
 public:
     explicit StrokeOrderView(QQuickItem* parent = nullptr);
@@ -41,6 +41,7 @@ public:
 signals:
     void strokesChanged();
     void frameChanged();
+    void coloursChanged();
 
 private:
     double elapsed() const;

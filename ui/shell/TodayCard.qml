@@ -1,0 +1,159 @@
+pragma ComponentBehavior: Bound
+
+import QtQuick
+import Sorimo
+
+// The start page's card above the main menu: what is next today. On a first
+// start it welcomes and points at Hiragana.
+Rectangle {
+    id: card
+    objectName: "todayCard"
+    required property TodayModel today
+    required property Router router
+    implicitHeight: column.implicitHeight + 28
+    radius: 12
+    color: Theme.secondaryBackground
+    visible: today.loaded
+
+    Column {
+        id: column
+        x: 14
+        y: 14
+        width: card.width - 28
+        spacing: 8
+
+        // First start: two lines and the way in.
+        Text {
+            visible: card.today.firstStart
+            width: parent.width
+            text: "Welcome to Sorimo"
+            font.pixelSize: Math.round(20 * Theme.textScale)
+            font.weight: Font.DemiBold
+            color: Theme.label
+            wrapMode: Text.Wrap
+        }
+        Text {
+            visible: card.today.firstStart
+            width: parent.width
+            text: "Start with Hiragana: the quizzes ask a few kana at a time and bring back the ones you miss."
+            font.pixelSize: Math.round(14 * Theme.textScale)
+            color: Theme.secondaryLabel
+            wrapMode: Text.Wrap
+        }
+        ActionButton {
+            objectName: "startHiragana"
+            visible: card.today.firstStart
+            width: parent.width
+            uppercase: false
+            text: "Start with Hiragana"
+            background: Theme.primary
+            textColor: Theme.onPrimary
+            onClicked: card.router.push(Menus.mainRows()[0].route)
+        }
+
+        // Returning: the streak and today's answers.
+        Text {
+            visible: !card.today.firstStart
+            text: "TODAY"
+            font.pixelSize: Math.round(12 * Theme.textScale)
+            font.weight: Font.DemiBold
+            font.letterSpacing: 1.2
+            color: Theme.secondaryLabel
+        }
+        Flow {
+            visible: !card.today.firstStart
+            width: parent.width
+            spacing: 16
+            Text {
+                objectName: "todayStreak"
+                text: card.today.streakText
+                font.pixelSize: Math.round(22 * Theme.textScale)
+                font.weight: Font.DemiBold
+                color: Theme.label
+                Accessible.name: "Streak: " + text
+            }
+            Text {
+                objectName: "todayAnswers"
+                anchors.baseline: parent.children[0].baseline
+                text: card.today.answersText
+                font.pixelSize: Math.round(14 * Theme.textScale)
+                color: Theme.secondaryLabel
+            }
+        }
+        Text {
+            objectName: "todayStreakNote"
+            visible: !card.today.firstStart
+            width: parent.width
+            text: card.today.streakNote
+            font.pixelSize: Math.round(14 * Theme.textScale)
+            color: card.today.practisedToday ? Theme.greenText : Theme.label
+            wrapMode: Text.Wrap
+        }
+        // The reviews due now, a chip per section: a tap opens the section.
+        Flow {
+            visible: card.today.dueRows.length > 0
+            width: parent.width
+            spacing: 8
+            Repeater {
+                model: card.today.dueRows
+                Rectangle {
+                    id: chip
+                    required property var modelData
+                    objectName: "due_" + modelData.key
+                    width: chipText.implicitWidth + 20
+                    height: chipText.implicitHeight + 12
+                    radius: height / 2
+                    color: Theme.background
+                    border.width: 1
+                    border.color: Theme.tint
+                    activeFocusOnTab: true
+                    Text {
+                        id: chipText
+                        anchors.centerIn: parent
+                        text: chip.modelData.title + " · " + chip.modelData.count
+                        font.pixelSize: Math.round(13 * Theme.textScale)
+                        font.weight: Font.DemiBold
+                        color: Theme.tint
+                    }
+                    FocusRing { inset: -3; radius: chip.radius + 3 }
+                    TapHandler { onTapped: card.router.push(chip.modelData.route) }
+                    Keys.onReturnPressed: card.router.push(chip.modelData.route)
+                    Keys.onSpacePressed: card.router.push(chip.modelData.route)
+                    Accessible.role: Accessible.Button
+                    Accessible.name: chip.modelData.title + ", " + chip.modelData.count
+                    Accessible.onPressAction: card.router.push(chip.modelData.route)
+                }
+            }
+        }
+        Text {
+            visible: card.today.dueNote !== ""
+            width: parent.width
+            text: card.today.dueNote
+            font.pixelSize: Math.round(13 * Theme.textScale)
+            color: Theme.secondaryLabel
+            wrapMode: Text.Wrap
+        }
+        ActionButton {
+            objectName: "continueQuiz"
+            visible: card.today.hasContinue && !card.today.firstStart
+            width: parent.width
+            uppercase: false
+            text: "Continue: " + card.today.continueLabel
+            background: Theme.primary
+            textColor: Theme.onPrimary
+            onClicked: {
+                // Through its section, so that ending the quiz lands there.
+                card.router.push(card.today.continueSection)
+                card.router.push(card.today.continueTest)
+            }
+        }
+        Text {
+            visible: card.today.errorText !== ""
+            width: parent.width
+            text: card.today.errorText
+            font.pixelSize: Math.round(12 * Theme.textScale)
+            color: Theme.redText
+            wrapMode: Text.Wrap
+        }
+    }
+}

@@ -1,0 +1,110 @@
+#include "ui/shell/TodayModel.h"
+
+#include <QLocale>
+
+#include "engine/Clock.h"
+#include "tasks/Background.h"
+#include "ui/shell/Services.h"
+
+namespace sorimo {
+
+void TodayModel::componentComplete() {
+    findContinue();
+    reload();
+}
+
+void TodayModel::setApp(AppModel* a) {
+    if (app_ == a) return;
+    if (app_) disconnect(app_, nullptr, this, nullptr);
+    app_ = a;
+    if (app_)
+        connect(app_, &AppModel::settingsChanged, this, [this] {
+            findContinue();
+            reload();
+        });
+    emit appChanged();
+}
+
+QString TodayModel::streakText() const {
+    const int n = summary_.streak.current;
+    return n == 1 ? QStringLiteral("1 day") : QLocale().toString(n) + " days";
+}
+
+QString TodayModel::streakNote() const {
+    if (summary_.streak.practisedToday) return QString::fromUtf8("✓ Practised today");
+    if (summary_.streak.current > 0) return "Practise today to keep your streak";
+    return "Practise today to start a streak";
+}
+
+QString TodayModel::answersText() const {
+    const std::int64_t n = summary_.answersToday;
+    if (n == 0) return "No answers yet today";
+    return n == 1 ? QStringLiteral("1 answer today") : QLocale().toString(qlonglong(n)) + " answers today";
+}
+
+QVariantList TodayModel::dueRows() const {
+    QVariantList out;
+    if (!spaced_) return out;
+    for (SectionKind s : {SectionKind::hiragana, SectionKind::katakana, SectionKind::kanji, SectionKind::word}) {
+        const std::int64_t n = summary_.due[static_cast<size_t>(s)];
+        if (n <= 0) continue;
+        out.append(QVariant::fromValue(DueRow{text(s), title(s), QLocale().toString(qlonglong(n)) + " due",
+                                              Route::toSection(s)}));
+    }
+    return out;
+}
+
+QString TodayModel::dueNote() const {
+    if (!loaded_ || !summary_.everPractised) return {};
+    if (!spaced_) return "Turn on spaced review in Settings to see what falls due";
+    return dueRows().isEmpty() ? QStringLiteral("Nothing due now: all caught up") : QString();
+}
+
+std::optional<std::pair<SectionKind, TestEntry>> TodayModel::entryFor(const std::vector<TestType>& types) {
+    if (types.empty()) return std::nullopt;
+    for (SectionKind s : {SectionKind::hiragana, SectionKind::katakana, SectionKind::kanji, SectionKind::word})
+        for (const TestEntry& e : testEntries(s))
+            if (e.testTypes == types) return std::pair{s, e};
+    return std::nullopt;
+}
+
+void TodayModel::findContinue() {
+    auto found = entryFor(app_ ? app_->settings().lastQuiz : std::vector<TestType>{});
+    std::optional<TestEntry> next;
+    if (found) {
+        continueSectionKind_ = found->first;
+        next = found->second;
+    }
+    const bool same = next.has_value() == continue_.has_value() && (!next || next->label == continue_->label);
+    continue_ = next;
+    if (!same) emit continueChanged();
+}
+
+void TodayModel::apply(const TodaySummary& s, bool spaced) {
+    summary_ = s;
+    spaced_ = spaced;
+    loaded_ = true;
+    error_.clear();
+    emit changed();
+}
+
+void TodayModel::reload() {
+    const AppSettings settings = app_ ? app_->settings() : AppSettings::load();
+    const bool spaced = settings.questionChoice == QuestionChoice::spaced;
+    const double target = settings.spacedReview.targetRecall;
+    const std::uint64_t serial = ++serial_;
+    SorimoDatabase* db = &uiDatabase();
+    runInBackground(
+        readPool(), this, [db, spaced, target] { return todaySummary(*db, spaced, target, currentTime()); },
+        [serial, spaced](TodayModel& self, Outcome<TodaySummary> r) {
+            if (serial != self.serial_) return;  // a newer read was asked for
+            if (!r.value) {
+                self.error_ = "Today's figures could not be read: " + r.error;
+                emit self.changed();
+                return;
+            }
+            self.apply(*r.value, spaced);
+        });
+}
+
+}  // namespace sorimo
