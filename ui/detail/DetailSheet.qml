@@ -9,7 +9,20 @@ Sheet {
     property string meaningsLocale: "en"
     signal dismissed()
     visible: !!target && target.valid
-    onClosed: sheet.dismissed()
+    // On a wide window, a panel beside the screen: all of the detail in view.
+    side: WindowLayout.wide
+    // Counted once per showing, also when the screen goes with the sheet open.
+    property bool counted: false
+    onOpened: {
+        if (!counted) WindowLayout.panelOpened()
+        counted = true
+    }
+    onClosed: {
+        if (counted) WindowLayout.panelClosed()
+        counted = false
+        sheet.dismissed()
+    }
+    Component.onDestruction: if (counted) WindowLayout.panelClosed()
 
     Loader {
         id: loader

@@ -15,6 +15,7 @@ Item {
     property string fontFamily
     property bool showFreq: false
     signal toggled()
+    signal detailRequested()
     objectName: "row_" + index
     implicitHeight: Math.max(44, content.implicitHeight + 12)
     clip: true
@@ -103,7 +104,7 @@ Item {
             }
             Column {
                 anchors.verticalCenter: parent.verticalCenter
-                width: content.width - x - 34
+                width: content.width - x - 34 - 38
                 spacing: 2
                 Text {
                     width: parent.width
@@ -174,6 +175,32 @@ Item {
                 row.release()
             }
             onClicked: if (!swiping) row.revealed ? row.close() : row.toggled()
+        }
+        // The item's detail, beside the list on a wide window.
+        Rectangle {
+            id: infoButton
+            objectName: "detailButton"
+            anchors.right: parent.right
+            anchors.rightMargin: 16 + 22 + 12
+            anchors.verticalCenter: parent.verticalCenter
+            width: 26
+            height: 26
+            radius: 13
+            color: infoTap.pressed ? Theme.gray5 : "transparent"
+            border.width: 1.2
+            border.color: Theme.tint
+            Text {
+                anchors.centerIn: parent
+                text: "i"
+                font.pixelSize: Math.round(14 * Theme.textScale)
+                font.weight: Font.Bold
+                font.italic: true
+                color: Theme.tint
+            }
+            TapHandler { id: infoTap; onTapped: row.detailRequested() }
+            Accessible.role: Accessible.Button
+            Accessible.name: "Details of " + row.glyph
+            Accessible.onPressAction: row.detailRequested()
         }
     }
 

@@ -220,7 +220,18 @@ Item {
             showFreq: selection.isWordScreen
             screen: selection
             onToggled: selection.toggle(index)
+            onDetailRequested: selection.openDetail(index)
         }
+        // Keyboard: the list takes the focus by Tab, the arrows move its current row.
+        activeFocusOnTab: true
+        keyNavigationEnabled: true
+        highlightFollowsCurrentItem: true
+        highlight: Rectangle { color: "transparent"; border.width: 2; border.color: Theme.tint; visible: list.activeFocus; z: 2 }
+        Keys.onReturnPressed: selection.toggle(list.currentIndex)
+        Keys.onSpacePressed: selection.toggle(list.currentIndex)
+        Keys.onRightPressed: selection.openDetail(list.currentIndex)
+        Accessible.role: Accessible.List
+        Accessible.name: selection.title + " items"
     }
 
     Row {
@@ -327,5 +338,12 @@ Item {
             background: Rectangle { radius: 6; color: Theme.secondaryBackground; border.color: Theme.gray4; border.width: 0.5 }
             Keys.onReturnPressed: selection.save()
         }
+    }
+
+    DetailSheet {
+        objectName: "selectionDetailSheet"
+        target: selection.detailTarget
+        meaningsLocale: page.app ? page.app.locale : "en"
+        onDismissed: selection.closeDetail()
     }
 }

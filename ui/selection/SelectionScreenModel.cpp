@@ -6,6 +6,7 @@
 #include "dictionary/Dictionary.h"
 #include "tasks/Background.h"
 #include "dictionary/ItemText.h"
+#include "ui/shell/ItemHandle.h"
 #include "ui/shell/Palette.h"
 #include "ui/shell/StatsBarSections.h"
 #include "ui/shell/Services.h"
@@ -24,6 +25,45 @@ void SelectionScreenModel::runDb(std::function<T(SorimoDatabase&)> work, std::fu
                         done(std::move(r));
                         if (--self.running_ == 0) emit self.idle();
                     });
+}
+
+void SelectionScreenModel::openDetail(int row) {
+    if (row < 0 || row >= items_.rowCount()) return;
+    const std::int64_t id = items_.items()[static_cast<size_t>(row)].id;
+    const SelectionTable table = table_;
+    const DictLocale loc = locale();
+    const std::uint64_t serial = ++detailSerial_;
+    runDb<ItemData>(
+        [id, table, loc](SorimoDatabase& db) {
+            Dictionary& dict = Dictionary::of(db);
+            switch (table) {
+            case SelectionTable::kanji: return dict.getKanjiData(id, loc);
+            case SelectionTable::word: return dict.getWordData(id, loc);
+            case SelectionTable::hiragana:
+            case SelectionTable::katakana: break;
+            }
+            return dict.getKanaData(id);
+        },
+        [this, serial](Outcome<ItemData> r) {
+            if (serial != detailSerial_) return;  // another row was opened since, or the detail closed
+            if (!r.value) {
+                setError("The item could not be opened: " + r.error);
+                return;
+            }
+            detailTarget_ = std::move(*r.value);
+            emit detailChanged();
+        });
+}
+
+void SelectionScreenModel::closeDetail() {
+    ++detailSerial_;  // an open still on its way is dropped
+    if (!detailTarget_) return;
+    detailTarget_.reset();
+    emit detailChanged();
+}
+
+QVariant SelectionScreenModel::detailTarget() const {
+    return detailTarget_ ? QVariant::fromValue(ItemHandle(*detailTarget_)) : QVariant();
 }
 
 void SelectionScreenModel::setError(const QString& message) {

@@ -80,6 +80,8 @@ class SelectionScreenModel : public QObject, public QQmlParserStatus {
     Q_PROPERTY(bool showSaveDialog READ showSaveDialog WRITE setShowSaveDialog NOTIFY saveDialogChanged)
     Q_PROPERTY(QString fontFamily READ fontFamily NOTIFY tableChanged)
     Q_PROPERTY(QString errorText READ errorText NOTIFY errorChanged)
+    // The item whose detail is open (an ItemHandle), or nothing.
+    Q_PROPERTY(QVariant detailTarget READ detailTarget NOTIFY detailChanged)
 
 public:
     // What a swipe on a row does when released (see swipeOutcome).
@@ -138,6 +140,11 @@ public:
     void start();
     Q_INVOKABLE void chooseTab(const QString& id);
     Q_INVOKABLE void toggle(int row);
+    // Opens the detail of a row's item (read in turn with the list's other work;
+    // the newest open wins).
+    Q_INVOKABLE void openDetail(int row);
+    Q_INVOKABLE void closeDetail();
+    QVariant detailTarget() const;
     Q_INVOKABLE void setAll(bool enabled);
     Q_INVOKABLE void loadSaved(qint64 id);
     Q_INVOKABLE void deleteSaved(qint64 id);
@@ -159,6 +166,7 @@ signals:
     void savedChanged();
     void saveDialogChanged();
     void errorChanged();
+    void detailChanged();
     // Every piece of database work asked for so far has finished.
     void idle();
 
@@ -191,6 +199,8 @@ private:
     bool showSaveDialog_ = false;
     bool started_ = false;
     QString errorText_;
+    std::optional<ItemData> detailTarget_;
+    std::uint64_t detailSerial_ = 0;
     bool errorFromWrite_ = false;
     // Each list load takes a number; only the newest is applied.
     std::uint64_t listSerial_ = 0;

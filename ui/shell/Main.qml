@@ -18,7 +18,9 @@ ApplicationWindow {
     // The window names the screen on show: any screen, each with its pageTitle.
     title: stack.currentItem && stack.currentItem.pageTitle ? stack.currentItem.pageTitle + " \u2013 Sorimo" : "Sorimo" // qmllint disable
     // Wider than a screen's readable width: the screens stay in a centred column.
-    readonly property real contentWidth: Math.min(width, 720)
+    // An open detail panel takes the right edge: the column keeps to the rest.
+    readonly property real contentWidth: Math.min(width - WindowLayout.reserved, 720)
+    Binding { target: WindowLayout; property: "windowWidth"; value: window.width }
     color: width > contentWidth ? Theme.gray6 : Theme.background
 
     // The settings' appearance and text size hold for every screen.
@@ -117,6 +119,7 @@ ApplicationWindow {
         anchors.top: parent.top
         anchors.bottom: parent.bottom
         anchors.horizontalCenter: parent.horizontalCenter
+        anchors.horizontalCenterOffset: -WindowLayout.reserved / 2
         width: window.contentWidth
         clip: true
         initialItem: MainMenu { app: window.app; router: appRouter }

@@ -9,32 +9,43 @@ import Sorimo
 Popup {
     id: sheet
     property bool expanded: false
+    // A panel at the window's right edge instead, full height, beside the
+    // screen that stays in use (no dimming, keys stay with the screen).
+    property bool side: false
     property bool allowFull: true
     default property alias content: body.data
     parent: T.Overlay.overlay
-    modal: true
-    dim: true
-    focus: true
+    modal: !side
+    dim: !side
+    focus: !side
     padding: 0
     // At most a readable width, centred, on a wide window.
-    width: parent ? Math.min(parent.width, 720) : 0
-    x: parent ? (parent.width - width) / 2 : 0
-    height: parent ? Math.round(parent.height * (expanded ? 0.94 : 0.5)) : 0
+    width: parent ? (side ? WindowLayout.panelWidth : Math.min(parent.width, 720)) : 0
+    x: parent ? (side ? parent.width - width : (parent.width - width) / 2) : 0
+    height: parent ? (side ? parent.height : Math.round(parent.height * (expanded ? 0.94 : 0.5))) : 0
     y: parent ? parent.height - height : 0
-    closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
+    closePolicy: side ? Popup.CloseOnEscape : Popup.CloseOnEscape | Popup.CloseOnPressOutside
     onClosed: expanded = false
 
-    Behavior on height { NumberAnimation { duration: 200; easing.type: Easing.OutCubic } }
+    Behavior on height { enabled: !sheet.side; NumberAnimation { duration: 200; easing.type: Easing.OutCubic } }
 
     background: Rectangle {
         color: Theme.background
-        radius: 12
+        radius: sheet.side ? 0 : 12
         Rectangle {
+            visible: !sheet.side
             anchors.left: parent.left
             anchors.right: parent.right
             anchors.bottom: parent.bottom
             height: 12
             color: parent.color
+        }
+        // The panel's edge against the screen beside it.
+        Rectangle {
+            visible: sheet.side
+            width: 1
+            height: parent.height
+            color: Theme.separator
         }
     }
 
@@ -43,6 +54,7 @@ Popup {
 
         Rectangle {
             id: grabber
+            visible: !sheet.side
             anchors.horizontalCenter: parent.horizontalCenter
             anchors.top: parent.top
             anchors.topMargin: 6
@@ -56,7 +68,8 @@ Popup {
             anchors.left: parent.left
             anchors.right: parent.right
             anchors.top: parent.top
-            height: 22
+            height: sheet.side ? 0 : 22
+            enabled: !sheet.side
             DragHandler {
                 id: drag
                 target: null

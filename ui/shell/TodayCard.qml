@@ -60,11 +60,12 @@ Rectangle {
             font.letterSpacing: 1.2
             color: Theme.secondaryLabel
         }
-        Flow {
+        Row {
             visible: !card.today.firstStart
             width: parent.width
             spacing: 16
             Text {
+                id: streakNumber
                 objectName: "todayStreak"
                 text: card.today.streakText
                 font.pixelSize: Math.round(22 * Theme.textScale)
@@ -74,7 +75,7 @@ Rectangle {
             }
             Text {
                 objectName: "todayAnswers"
-                anchors.baseline: parent.children[0].baseline
+                anchors.baseline: streakNumber.baseline
                 text: card.today.answersText
                 font.pixelSize: Math.round(14 * Theme.textScale)
                 color: Theme.secondaryLabel
