@@ -60,6 +60,13 @@ Column {
                     }
                 }
                 MouseArea { anchors.fill: parent; onClicked: row.open(chip.modelData) }
+                activeFocusOnTab: true
+                Keys.onReturnPressed: row.open(chip.modelData)
+                Keys.onSpacePressed: row.open(chip.modelData)
+                FocusRing { radius: chip.radius }
+                Accessible.role: Accessible.Button
+                Accessible.name: chip.modelData.glyph + (chip.modelData.caption ? ", " + chip.modelData.caption : "")
+                Accessible.onPressAction: row.open(chip.modelData)
             }
         }
     }

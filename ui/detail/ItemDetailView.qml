@@ -207,6 +207,13 @@ Item {
                                 Icon { anchors.right: parent.right; anchors.rightMargin: 16; anchors.verticalCenter: parent.verticalCenter; name: "chevron.right"; size: 12; color: Theme.tertiaryLabel }
                                 Rectangle { visible: wordRow.index > 0; x: 16; width: parent.width - 16; height: 0.5; color: Theme.separator }
                                 MouseArea { anchors.fill: parent; onClicked: vm.openDetail(wordRow.modelData.item) }
+                                activeFocusOnTab: true
+                                Keys.onReturnPressed: vm.openDetail(wordRow.modelData.item)
+                                Keys.onSpacePressed: vm.openDetail(wordRow.modelData.item)
+                                FocusRing { radius: 4 }
+                                Accessible.role: Accessible.Button
+                                Accessible.name: wordRow.modelData.word + ", " + wordRow.modelData.reading + ", " + wordRow.modelData.meanings
+                                Accessible.onPressAction: vm.openDetail(wordRow.modelData.item)
                             }
                         }
                     }

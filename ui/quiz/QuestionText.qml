@@ -30,6 +30,8 @@ Item {
         minimumPixelSize: Math.round(q.style.size * q.style.minimumScale)
         color: Theme.label
     }
+    Accessible.role: Accessible.StaticText
+    Accessible.name: q.text
     TapHandler {
         longPressThreshold: 0.5
         onLongPressed: q.longPressed()

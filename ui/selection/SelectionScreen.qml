@@ -109,6 +109,14 @@ Item {
                             color: Theme.label
                         }
                         MouseArea { anchors.fill: parent; onClicked: selection.classification = segment.modelData.value }
+                        activeFocusOnTab: true
+                        Keys.onReturnPressed: selection.classification = segment.modelData.value
+                        Keys.onSpacePressed: selection.classification = segment.modelData.value
+                        FocusRing { radius: segment.radius }
+                        Accessible.role: Accessible.RadioButton
+                        Accessible.name: "Group by " + segment.modelData.text
+                        Accessible.checked: selection.classification === segment.modelData.value
+                        Accessible.onPressAction: selection.classification = segment.modelData.value
                     }
                 }
             }
@@ -159,6 +167,16 @@ Item {
                     }
                 }
                 MouseArea { anchors.fill: parent; onClicked: selection.chooseTab(tab.modelData.id) }
+                activeFocusOnTab: true
+                Keys.onReturnPressed: selection.chooseTab(tab.modelData.id)
+                Keys.onSpacePressed: selection.chooseTab(tab.modelData.id)
+                Keys.onRightPressed: tab.nextItemInFocusChain(true).forceActiveFocus(Qt.TabFocusReason)
+                Keys.onLeftPressed: tab.nextItemInFocusChain(false).forceActiveFocus(Qt.BacktabFocusReason)
+                FocusRing { radius: tab.radius }
+                Accessible.role: Accessible.PageTab
+                Accessible.name: tab.modelData.label + ", " + tab.modelData.enabledCount + " selected"
+                Accessible.selected: tab.chosen
+                Accessible.onPressAction: selection.chooseTab(tab.modelData.id)
             }
         }
 

@@ -100,6 +100,9 @@ Item {
                             linkColor: Theme.tint
                             font.pixelSize: Math.round(13 * Theme.textScale)
                             onLinkActivated: link => Qt.openUrlExternally(link)
+                            Accessible.role: Accessible.Link
+                            Accessible.name: source.modelData.name + " web page: " + source.modelData.link
+                            Accessible.onPressAction: Qt.openUrlExternally(source.modelData.link)
                             MouseArea {
                                 anchors.fill: parent
                                 acceptedButtons: Qt.NoButton

@@ -9,6 +9,9 @@ ApplicationWindow {
     required property AppModel app
     property alias router: appRouter
     property alias stack: stack
+    // The singletons this window uses, for tests that drive it.
+    readonly property QtObject themeObject: Theme
+    readonly property QtObject layoutObject: WindowLayout
     // The program places and shows the window (first start: 1000 x 760, fitted to the screen and centred;
     // then where the user left it).
     width: 1000

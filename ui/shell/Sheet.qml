@@ -86,6 +86,9 @@ Popup {
                 }
             }
             TapHandler { onTapped: if (sheet.allowFull) sheet.expanded = !sheet.expanded }
+            Accessible.role: Accessible.Button
+            Accessible.name: sheet.expanded ? "Show less" : "Show more"
+            Accessible.onPressAction: if (sheet.allowFull) sheet.expanded = !sheet.expanded
         }
         Item {
             id: body

@@ -16,6 +16,15 @@ Rectangle {
     color: Theme.secondaryBackground
 
     TapHandler { enabled: card.tappable; onTapped: card.tapped() }
+    // A card that opens something is a button to the keyboard and screen readers.
+    property string accessibleName
+    activeFocusOnTab: tappable
+    Keys.onReturnPressed: if (tappable) card.tapped()
+    Keys.onSpacePressed: if (tappable) card.tapped()
+    FocusRing { control: card; radius: card.radius }
+    Accessible.role: tappable ? Accessible.Button : Accessible.Grouping
+    Accessible.name: accessibleName
+    Accessible.onPressAction: if (tappable) card.tapped()
 
     Column {
         id: column

@@ -45,6 +45,14 @@ Column {
                         color: Theme.label
                     }
                     MouseArea { anchors.fill: parent; onClicked: hardest.stats.hardTab = tabButton.index }
+                    activeFocusOnTab: true
+                    Keys.onReturnPressed: hardest.stats.hardTab = tabButton.index
+                    Keys.onSpacePressed: hardest.stats.hardTab = tabButton.index
+                    FocusRing { radius: tabButton.radius }
+                    Accessible.role: Accessible.PageTab
+                    Accessible.name: "Hardest " + tabButton.modelData
+                    Accessible.selected: hardest.stats.hardTab === tabButton.index
+                    Accessible.onPressAction: hardest.stats.hardTab = tabButton.index
                 }
             }
         }

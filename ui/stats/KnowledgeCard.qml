@@ -16,6 +16,7 @@ Column {
     Card {
         spacing: 8
         tappable: true
+        accessibleName: typeRow.modelData.title + ", " + typeRow.modelData.learnedText
         onTapped: typeRow.stats.toggleExpanded(typeRow.modelData.key)
         Item {
             width: parent.width

@@ -7,7 +7,8 @@ Card {
     required property StatsScreenModel stats
     objectName: "streakCard"
 
-    Row {
+    // A narrow card puts "Practised today" on a line of its own.
+    Flow {
         width: parent.width
         spacing: 24
         Column {
@@ -20,7 +21,8 @@ Card {
         }
         Text {
             objectName: "practisedToday"
-            anchors.verticalCenter: parent.verticalCenter
+            height: 42
+            verticalAlignment: Text.AlignVCenter
             text: card.stats.practisedToday ? "✓ Practised today" : "Not practised yet today"
             font.pixelSize: Math.round(13 * Theme.textScale)
             font.weight: card.stats.practisedToday ? Font.DemiBold : Font.Normal

@@ -75,9 +75,13 @@ Column {
                 cells: calendar.stats.heatCells
                 selected: calendar.stats.selectedCell
                 // One handler for the whole year: tap or hover a day.
+                Accessible.role: Accessible.Table
+                Accessible.name: "Answers per day of the year; the day chosen is described below"
                 MouseArea {
                     anchors.fill: parent
                     hoverEnabled: true
+                    Accessible.role: Accessible.Table
+                    Accessible.name: "Days of the year"
                     onClicked: mouse => calendar.stats.selectCell(heatCells.cellAt(mouse.x, mouse.y))
                     onPositionChanged: mouse => {
                         const cell = heatCells.cellAt(mouse.x, mouse.y)
