@@ -83,6 +83,22 @@ std::vector<TestType> itemAndKnowledgeToTestTypes(ItemType itemType, KnowledgeTy
     return {};
 }
 
+std::vector<TestType> testTypesFromCodes(std::string_view joined) {
+    std::vector<TestType> out;
+    size_t start = 0;
+    while (start <= joined.size()) {
+        const size_t comma = std::min(joined.find(',', start), joined.size());
+        const std::string part(joined.substr(start, comma - start));
+        char* end = nullptr;
+        const long long c = std::strtoll(part.c_str(), &end, 10);
+        auto t = (!part.empty() && end && *end == '\0') ? testTypeFromCode(c) : std::nullopt;
+        if (!t) return {};
+        out.push_back(*t);
+        start = comma + 1;
+    }
+    return out;
+}
+
 std::int64_t ensureSession(SorimoDatabase& db, ItemType itemType, const std::vector<TestType>& testTypes,
                            std::optional<std::int64_t> sessionId) {
     if (sessionId && *sessionId >= 1) return *sessionId;
@@ -131,12 +147,20 @@ namespace {
 // The totals of the open sessions that hold answers: id, count, last answer's
 // time, right answers, distinct items, distinct items only ever right, and
 // the session's start. A few rows of the end-time and session indexes.
+// A stored list is text ("1,2"); one code alone may have been stored as a number.
+std::vector<TestType> storedTestTypes(const SqlValue& v) {
+    if (v.isText()) return testTypesFromCodes(v.textValue());
+    if (v.isInt()) return testTypesFromCodes(std::to_string(v.intValue()));
+    return {};
+}
+
 std::vector<SqlRow> openSessionTotals(SorimoDatabase& db) {
     return db.sql.rows(
         "SELECT id_session,\n       COUNT(*) as total,\n       MAX(time) as max_time,\n       SUM(CASE WHEN certainty "
         "!= 0 THEN 1 ELSE 0 END) as correct,\n       COUNT(DISTINCT id_item_question) as unique_count,\n       "
         "COUNT(DISTINCT CASE WHEN certainty != 0 AND id_item_wrong IS NULL THEN id_item_question END) as "
-        "unique_correct,\n       (SELECT start_time FROM sessions s WHERE s.id = id_session) as start_time\n"
+        "unique_correct,\n       (SELECT start_time FROM sessions s WHERE s.id = id_session) as start_time,\n"
+        "       (SELECT test_types FROM sessions s WHERE s.id = id_session) as test_types\n"
         "  FROM session_items WHERE id_session IN (SELECT id FROM sessions WHERE end_time IS NULL)\n"
         " GROUP BY id_session");
 }
@@ -196,12 +220,13 @@ std::vector<DayStatistics> getAskedItem(SorimoDatabase& db) {
 std::vector<SessionRow> recentSessions(SorimoDatabase& db, int limit) {
     std::vector<SessionRow> out;
     for (const SqlRow& r : openSessionTotals(db)) {
-        SessionRow s{r[0].toInt(), 0.0, r[1].toInt(), r[3].toInt(), r[4].toInt(), r[5].toInt()};
+        SessionRow s{r[0].toInt(), 0.0, r[1].toInt(), r[3].toInt(), r[4].toInt(), r[5].toInt(), {}};
+        if (r.size() >= 8) s.testTypes = storedTestTypes(r[7]);
         if (r.size() >= 7 && readTime(r[6], s.startTime)) out.push_back(s);
     }
     for (const SqlRow& r : db.sql.rows("SELECT id, start_time, item_count, correct_count, unique_item_count, "
-                                       "unique_correct_count FROM sessions WHERE end_time IS NOT NULL ORDER BY "
-                                       "start_time DESC LIMIT ?",
+                                       "unique_correct_count, test_types FROM sessions WHERE end_time IS NOT NULL "
+                                       "ORDER BY start_time DESC LIMIT ?",
                                        {std::int64_t(limit)})) {
         SessionRow s;
         if (r.size() < 6 || !r[0].readInt(s.id) || !readTime(r[1], s.startTime)) continue;
@@ -209,6 +234,7 @@ std::vector<SessionRow> recentSessions(SorimoDatabase& db, int limit) {
         s.correctCount = r[3].toInt();
         s.uniqueItemCount = r[4].toInt();
         s.uniqueCorrectCount = r[5].toInt();
+        if (r.size() >= 7) s.testTypes = storedTestTypes(r[6]);
         out.push_back(s);
     }
     std::stable_sort(out.begin(), out.end(), [](const SessionRow& a, const SessionRow& b) { return a.startTime > b.startTime; });

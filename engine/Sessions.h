@@ -22,7 +22,10 @@ struct SessionRow {
     std::int64_t id = 0;
     double startTime = 0.0;
     std::int64_t itemCount = 0, correctCount = 0, uniqueItemCount = 0, uniqueCorrectCount = 0;
+    std::vector<TestType> testTypes;  // the quiz it was; empty when the stored list is unreadable
 };
+// The stored list of a session's test types ("1,2"); empty when any code is unknown.
+std::vector<TestType> testTypesFromCodes(std::string_view joined);
 
 struct ItemHistoryEntry {
     double time = 0.0;

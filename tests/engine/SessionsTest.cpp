@@ -117,11 +117,25 @@ TEST_F(SessionsTest, ReadingTheFiguresCountsOpenSessionsWithoutClosingThem) {
     EXPECT_EQ(days[0].uniqueCorrectCount, 1);  // right in its second answer
     // Nothing was written: both still open, the empty one still there.
     EXPECT_EQ(f.sql().scalarInt("SELECT COUNT(*) FROM sessions WHERE end_time IS NULL"), 2);
+    // The recent list names each session's quiz, open or closed.
+    auto recent = recentSessions(db, 10);
+    ASSERT_EQ(recent.size(), 1u);
+    EXPECT_EQ(recent[0].testTypes, std::vector<TestType>{TestType::kanjiToReading});
     commitAllSessions(db);
     auto closed = getAskedItem(db);
     ASSERT_EQ(closed.size(), 1u);
     EXPECT_EQ(closed[0].askedCount, days[0].askedCount);
     EXPECT_EQ(closed[0].uniqueAskedCount, days[0].uniqueAskedCount);
+}
+
+TEST(StoredTestTypes, ReadBackOrNotAtAll) {
+    struct Case {
+        const char* stored;
+        std::vector<TestType> want;
+    } cases[] = {{"9", {TestType::kanjiToReading}},
+                 {"9,10", {TestType::kanjiToReading, TestType::readingToKanji}},
+                 {"", {}}, {"9,", {}}, {"9,x", {}}, {"99", {}}, {"0", {}}, {"-1", {}}};
+    for (const Case& c : cases) EXPECT_EQ(testTypesFromCodes(c.stored), c.want) << c.stored;
 }
 
 TEST_F(SessionsTest, ItemHistoryListsAskedAndWrongPicksNewestFirst) {

@@ -213,10 +213,10 @@ TEST(TodayCardText, StreakAndContinueRead) {
     for (const QVariant& v : m.dueRows()) chips << v.value<DueRow>().title + " " + v.value<DueRow>().count;
     EXPECT_EQ(chips, (QStringList{"Hiragana 12 due", "Kanji 1,500 due", "Vocabulary 3 due"}));
     // Only an exact entry continues: a mixed quiz's types in their order.
-    EXPECT_EQ(TodayModel::entryFor({TestType::wordToReading, TestType::readingToWord, TestType::wordToMeaning,
+    EXPECT_EQ(entryFor({TestType::wordToReading, TestType::readingToWord, TestType::wordToMeaning,
                                     TestType::meaningToWord})->second.label, "Custom test (mixed)");
-    EXPECT_FALSE(TodayModel::entryFor({TestType::readingToWord, TestType::wordToReading}));
-    EXPECT_FALSE(TodayModel::entryFor({}));
+    EXPECT_FALSE(entryFor({TestType::readingToWord, TestType::wordToReading}));
+    EXPECT_FALSE(entryFor({}));
 }
 
 TEST_F(DesktopUse, ThemeAndTextSizeApplyAtOnceToEveryScreen) {

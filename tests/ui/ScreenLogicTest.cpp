@@ -340,9 +340,18 @@ TEST(CompositionGrading, MissedExtraAndDontKnowAreWrongWithTheirColours) {
         EXPECT_EQ(f.sql().scalarInt("SELECT certainty FROM session_items ORDER BY id DESC LIMIT 1"), code(c.recorded));
         for (const ItemData& a : q.answers) {
             QColor want = Palette::backgroundDontKnow();
-            if (isPart(a)) want = (c.pick == Pick::dontKnow || a.id() == missed) ? Palette::itemBad() : Palette::itemGood();
+            if (isPart(a)) want = (c.pick == Pick::dontKnow || a.id() == missed) ? Palette::itemMeh() : Palette::itemGood();
             else if (a.id() == extra) want = Palette::itemBad2();
             EXPECT_EQ(vm.backgroundColor(a), want) << a.id();
+        }
+        // Each state also has a mark, so that colour never carries it alone.
+        const QVariantList rows = vm.candidates();
+        for (size_t i = 0; i < q.answers.size(); ++i) {
+            const ItemData& a = q.answers[i];
+            QString want;
+            if (isPart(a)) want = (c.pick == Pick::dontKnow || a.id() == missed) ? "missed" : "right";
+            else if (a.id() == extra) want = "wrong";
+            EXPECT_EQ(rows[static_cast<qsizetype>(i)].value<CandidateRow>().mark, want) << a.id();
         }
         screen.runner()->loadNext();
         settle();

@@ -134,6 +134,7 @@ TEST_F(StatsScreen, SessionCardsAndTheirLimits) {
     ASSERT_EQ(cards.size(), 1);
     auto card = cards[0].value<SessionStatRow>();
     EXPECT_EQ(card.correctText, "9/12 correct");
+    EXPECT_EQ(card.name, QString::fromUtf8("Kanji to reading (日→ひ)"));  // the quiz it was
     auto bar = card.sections;
     ASSERT_EQ(bar.size(), 2);
     EXPECT_EQ(bar[0].value<StatsSection>().count, 3);

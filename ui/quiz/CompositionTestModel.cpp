@@ -27,7 +27,8 @@ CompositionTestModel::ValidationState CompositionTestModel::validationState(cons
 QColor CompositionTestModel::backgroundColor(const ItemData& item) const {
     switch (validationState(item)) {
     case SelectedWrong: return Palette::itemBad2();
-    case Missed: return Palette::itemBad();
+    // Amber, not the red of a wrong pick: a missed part is its own case.
+    case Missed: return Palette::itemMeh();
     case SelectedRight: return Palette::itemGood();
     case Neutral:
         return selected_.contains(item.id()) ? Palette::itemGood() : Palette::backgroundDontKnow();
@@ -45,8 +46,15 @@ QVariantList CompositionTestModel::candidates() const {
     if (!question_) return out;
     for (size_t i = 0; i < question_->answers.size(); ++i) {
         const ItemData& a = question_->answers[i];
-        out.append(QVariant::fromValue(CandidateRow{answerTextOf(a), backgroundColor(a), selected_.contains(a.id()),
-                                                    i < 9 ? QString::number(i + 1) : QString(), drawnStrokesOf(a)}));
+        CandidateRow row{answerTextOf(a), backgroundColor(a), selected_.contains(a.id()),
+                         i < 9 ? QString::number(i + 1) : QString(), {}, drawnStrokesOf(a)};
+        switch (validationState(a)) {
+        case SelectedRight: row.mark = "right"; break;
+        case SelectedWrong: row.mark = "wrong"; break;
+        case Missed: row.mark = "missed"; break;
+        case Neutral: break;
+        }
+        out.append(QVariant::fromValue(row));
     }
     return out;
 }

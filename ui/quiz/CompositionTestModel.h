@@ -19,12 +19,16 @@ struct CandidateRow {
     Q_PROPERTY(bool selected MEMBER selected)
     Q_PROPERTY(QString digit MEMBER digit)
     Q_PROPERTY(QStringList strokes MEMBER strokes)
+    // After DONE: "right", "wrong" (picked, not a part) or "missed" (a part
+    // not picked); "" before. Each has its own colour and mark.
+    Q_PROPERTY(QString mark MEMBER mark)
 
 public:
     QString text;
     QColor color;
     bool selected = false;
     QString digit;
+    QString mark;
     QStringList strokes;  // drawn instead of the text when no font has the part's character
 };
 

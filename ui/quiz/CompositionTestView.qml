@@ -76,12 +76,43 @@ FocusScope {
                             font.pixelSize: Math.round(9 * Theme.textScale)
                             color: Theme.tertiaryLabel
                         }
+                        // After DONE each state has its mark: ✓ right, ✗ wrong pick, "missed" part.
+                        Icon {
+                            visible: candidate.modelData.mark === "right" || candidate.modelData.mark === "wrong"
+                            anchors.right: parent.right
+                            anchors.top: parent.top
+                            anchors.margins: 5
+                            name: candidate.modelData.mark === "right" ? "checkmark.circle.fill" : "xmark.circle.fill"
+                            size: 16
+                            color: candidate.modelData.mark === "right" ? Theme.greenText : Theme.redText
+                        }
+                        Rectangle {
+                            visible: candidate.modelData.mark === "missed"
+                            anchors.right: parent.right
+                            anchors.top: parent.top
+                            anchors.margins: 4
+                            width: missedText.implicitWidth + 8
+                            height: missedText.implicitHeight + 2
+                            radius: height / 2
+                            color: Theme.background
+                            border.width: 1
+                            border.color: Theme.label
+                            Text {
+                                id: missedText
+                                anchors.centerIn: parent
+                                text: "missed"
+                                font.pixelSize: Math.round(9 * Theme.textScale)
+                                font.weight: Font.DemiBold
+                                color: Theme.label
+                            }
+                        }
                         // A tap handler: two quick taps are two toggles, not a double click.
                         TapHandler {
                             onTapped: vm.toggle(candidate.index)
                         }
                         Accessible.role: Accessible.CheckBox
-                        Accessible.name: modelData.text
+                        Accessible.name: modelData.mark === "" ? modelData.text
+                                         : modelData.text + (modelData.mark === "right" ? ", right" : modelData.mark === "wrong" ? ", not a part" : ", a part you missed")
                         Accessible.checked: modelData.selected
                     }
                 }

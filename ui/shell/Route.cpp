@@ -32,6 +32,19 @@ QString title(SectionKind s) {
     return {};
 }
 
+std::optional<std::pair<SectionKind, TestEntry>> entryFor(const std::vector<TestType>& types) {
+    if (types.empty()) return std::nullopt;
+    for (SectionKind s : {SectionKind::hiragana, SectionKind::katakana, SectionKind::kanji, SectionKind::word})
+        for (const TestEntry& e : testEntries(s))
+            if (e.testTypes == types) return std::pair{s, e};
+    return std::nullopt;
+}
+
+QString quizName(const std::vector<TestType>& types) {
+    auto e = entryFor(types);
+    return e ? e->second.label : QString();
+}
+
 SelectionTable selectionTable(SectionKind s) { return static_cast<SelectionTable>(static_cast<int>(s)); }
 static_assert(int(SectionKind::word) == int(SelectionTable::word));
 

@@ -26,6 +26,10 @@ struct TestEntry {
     std::vector<TestType> testTypes;
 };
 std::vector<TestEntry> testEntries(SectionKind s);
+// The section menu entry with exactly these test types, in this order, if any.
+std::optional<std::pair<SectionKind, TestEntry>> entryFor(const std::vector<TestType>& types);
+// The name a quiz of these test types goes by: its entry's label, else "".
+QString quizName(const std::vector<TestType>& types);
 
 // A navigation destination. Equal when case and payload are equal.
 struct Route {

@@ -60,14 +60,6 @@ QString TodayModel::dueNote() const {
     return dueRows().isEmpty() ? QStringLiteral("Nothing due now: all caught up") : QString();
 }
 
-std::optional<std::pair<SectionKind, TestEntry>> TodayModel::entryFor(const std::vector<TestType>& types) {
-    if (types.empty()) return std::nullopt;
-    for (SectionKind s : {SectionKind::hiragana, SectionKind::katakana, SectionKind::kanji, SectionKind::word})
-        for (const TestEntry& e : testEntries(s))
-            if (e.testTypes == types) return std::pair{s, e};
-    return std::nullopt;
-}
-
 void TodayModel::findContinue() {
     auto found = entryFor(app_ ? app_->settings().lastQuiz : std::vector<TestType>{});
     std::optional<TestEntry> next;

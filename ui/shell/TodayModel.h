@@ -77,8 +77,6 @@ public:
     // Applies a summary as a finished read would (tests; the reload's reply).
     void apply(const TodaySummary& s, bool spaced);
 
-    // The section menu entry with exactly these test types, if any.
-    static std::optional<std::pair<SectionKind, TestEntry>> entryFor(const std::vector<TestType>& types);
 
 signals:
     void appChanged();

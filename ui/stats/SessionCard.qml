@@ -1,11 +1,21 @@
 import QtQuick
 import Sorimo
 
-// One recent session: when, how many right, and its bar.
+// One recent session: the quiz, when, how many right, and its bar.
 Card {
     id: sessionRow
     required property var modelData  // a SessionStatRow
 
+    Text {
+        objectName: "sessionName"
+        visible: text !== ""
+        width: parent.width
+        text: sessionRow.modelData.name
+        font.pixelSize: Math.round(14 * Theme.textScale)
+        font.weight: Font.DemiBold
+        color: Theme.label
+        elide: Text.ElideRight
+    }
     Item {
         width: parent.width
         height: left.height

@@ -94,6 +94,7 @@ struct SessionStatRow {
     Q_GADGET
     Q_PROPERTY(qint64 id MEMBER id)
     Q_PROPERTY(QString when MEMBER when)
+    Q_PROPERTY(QString name MEMBER name)  // the quiz ("Kanji to reading (日→ひ)"), "" when unknown
     Q_PROPERTY(QString correctText MEMBER correctText)
     Q_PROPERTY(QString uniqueText MEMBER uniqueText)
     Q_PROPERTY(QVariantList sections MEMBER sections)  // of StatsSection
@@ -102,6 +103,7 @@ struct SessionStatRow {
 public:
     qint64 id = 0;
     QString when, correctText, uniqueText;
+    QString name;
     QVariantList sections;
     QString accessible;
 };

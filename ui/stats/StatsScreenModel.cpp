@@ -1,5 +1,7 @@
 #include "ui/stats/StatsScreenModel.h"
 
+#include "ui/shell/Route.h"
+
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QLocale>
@@ -317,7 +319,7 @@ QVariantList StatsScreenModel::sessions() const {
             s.id, locale.toString(when, QLocale::ShortFormat),
             QString::number(s.correctCount) + "/" + QString::number(s.itemCount) + " correct",
             QString::number(s.uniqueCorrectCount) + "/" + QString::number(s.uniqueItemCount) + " unique",
-            statsSectionsVariant(bar), statsAccessibleText(bar)}));
+            quizName(s.testTypes), statsSectionsVariant(bar), statsAccessibleText(bar)}));
     }
     return out;
 }
