@@ -297,7 +297,10 @@ void TestRunner::doExit() {
     bool kanaWords = settings_.kanaWords;
     struct Closed {
         QString lostAnswer;  // why the last answer could not be recorded, if it could not
+        std::optional<SessionSummary> summary;  // what the session came to, when it could be read
     };
+    const std::optional<std::int64_t> session = sessionId_;
+    const double target = settings_.spacedReview.targetRecall;
     runInBackground(
         queue(), this,
         [=] {
@@ -322,6 +325,13 @@ void TestRunner::doExit() {
                 AppLifecycle::closeQuiz(*db, types);
             } catch (const std::exception&) {
             }
+            if (session) {
+                try {
+                    closed.summary = sessionSummary(*db, *session, target);
+                } catch (const std::exception&) {
+                    // The summary is a courtesy: leaving goes on without it.
+                }
+            }
             AppLifecycle::quizEnded(db->sql.fileName());
             return closed;
         },
@@ -338,6 +348,7 @@ void TestRunner::doExit() {
                 return;
             }
             fitInBackground(*db, types);
+            if (r.value && r.value->summary && r.value->summary->answers > 0) self.summary_ = r.value->summary;
             if (self.onExit_) self.onExit_();
             emit self.exited();
         });

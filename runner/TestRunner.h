@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/Answers.h"
+#include "engine/SessionSummary.h"
 #include "settings/AppSettings.h"
 #include "tasks/Background.h"
 #include "engine/Question.h"
@@ -65,6 +66,8 @@ public:
     std::int64_t correctCount() const { return correctCount_; }
     std::int64_t questionCount() const { return questionCount_; }
     std::optional<std::int64_t> sessionId() const { return sessionId_; }
+    // After exited: what the session came to (none without an answer).
+    const std::optional<SessionSummary>& summary() const { return summary_; }
     const std::vector<std::int64_t>& avoidIds() const { return avoidIds_; }
 
     bool hasQuestion() const { return question_.has_value(); }
@@ -174,6 +177,7 @@ private:
     std::int64_t questionCount_ = 0;
 
     std::optional<std::int64_t> sessionId_;
+    std::optional<SessionSummary> summary_;
     std::vector<std::int64_t> avoidIds_;
     std::uint64_t questionSerial_ = 0;
     std::uint64_t answeredSerial_ = ~std::uint64_t{0};

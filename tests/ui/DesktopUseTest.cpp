@@ -14,6 +14,7 @@
 #include "tests/ui/UiTestSupport.h"
 #include "ui/selection/SelectionScreenModel.h"
 #include "ui/shell/Palette.h"
+#include "ui/shell/QuizSummary.h"
 #include "ui/shell/Router.h"
 #include "ui/shell/Theme.h"
 #include "ui/shell/TodayModel.h"
@@ -516,6 +517,62 @@ TEST_F(DesktopUse, EveryControlOnEveryScreenHasAnAccessibleName) {
         ASSERT_TRUE(ui.waitFor([&] { return router()->depth() == 0; }));
         ui.settle(300);
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(QuizSummaryText, SaysWhatTheSessionCameToAndWhenItIsDue) {
+    test::ScopedTimeZone zone("Asia/Tokyo");
+    const double now = 1'797'382'800.0;  // 2026-12-16, 10:00 in Tokyo
+    struct Case {
+        SessionSummary s;
+        QStringList lines;
+    } cases[] = {
+        {{12, 9, 3, 10, now + 86'400, 4}, {"12 answers, 9 right", "3 new items met", "Due again tomorrow: 4 items"}},
+        {{1, 0, 0, 1, now + 3'600, 1}, {"1 answer, 0 right", "Due again today: it"}},
+        {{5, 5, 1, 2, now + 3 * 86'400, 2}, {"5 answers, 5 right", "1 new item met", "Due again in 3 days: all 2"}},
+        {{3, 2, 0, 3, now + 20 * 86'400, 1}, {"3 answers, 2 right", "Due again on 5 Jan: 1 item"}},
+        {{4, 4, 0, 2, std::nullopt, 0}, {"4 answers, 4 right"}},
+    };
+    for (const Case& c : cases) {
+        const QuizSummary q = describeSummary("Hiragana drawing", c.s, now);
+        EXPECT_EQ(q.title, "Hiragana drawing ended");
+        EXPECT_EQ(q.lines, c.lines);
+    }
+    EXPECT_FALSE(describeSummary("Hiragana drawing", {}, now).valid());  // no answer, no word
+}
+
+TEST_F(DesktopUse, EndingAQuizShowsItsSummaryOnTheSectionMenu) {
+    AppSettings s;
+    s.hideAnswers = false;
+    s.save();
+    auto& ui = start();
+    activate();
+    openTest("hiragana", 0, "quizTestView");
+    TestScreenModel* screen = quizScreen();
+    for (int i = 0; i < 2; ++i) {
+        const auto serial = screen->runner()->questionSerial();
+        ui.key(Qt::Key_1);
+        ui.settle(400);
+        settle();
+        ui.key(Qt::Key_Space);  // Next
+        ASSERT_TRUE(ui.waitFor([&] { return screen->runner()->questionSerial() > serial; }));
+        ui.settle(400);
+    }
+    screen->endSession();
+    ASSERT_TRUE(ui.waitForItem("quizSummary"));
+    const QuizSummary summary = router()->summary();
+    ASSERT_TRUE(summary.valid());
+    EXPECT_EQ(summary.title, QString::fromUtf8("Hiragana to romaji quiz (ひ→hi) ended"));
+    EXPECT_TRUE(summary.lines[0].startsWith("2 answers, ")) << summary.lines[0].toStdString();
+    EXPECT_EQ(summary.lines[1], "2 new items met");
+    EXPECT_TRUE(summary.lines.last().startsWith("Due again ")) << summary.lines.last().toStdString();
+    // Dismissed, or the next quiz started, it goes.
+    ui.settle(400);  // the menu has slid back in
+    ASSERT_TRUE(ui.click("dismissSummary"));
+    EXPECT_TRUE(ui.waitFor([&] { return !router()->summary().valid(); }));
 }
 
 }  // namespace

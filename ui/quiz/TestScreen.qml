@@ -31,7 +31,7 @@ FocusScope {
     TestScreenModel {
         id: quiz
         app: page.app
-        onExited: page.router.exitTest()
+        onExited: page.router.exitTestWith(quiz.summary())
     }
 
     // The model starts the quiz itself, once, when this page is made.

@@ -351,6 +351,11 @@ void TestScreenModel::endSession() {
     else emit exited();
 }
 
+QuizSummary TestScreenModel::summary() const {
+    if (!runner_ || !runner_->summary()) return {};
+    return describeSummary(title_, *runner_->summary(), currentTime());
+}
+
 void TestScreenModel::continueQuiz() { setShowStopDialog(false); }
 
 void TestScreenModel::requestDebug() {

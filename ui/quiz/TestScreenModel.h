@@ -13,6 +13,7 @@
 #include <qqmlintegration.h>
 
 #include "settings/AppModel.h"
+#include "ui/shell/QuizSummary.h"
 #include "ui/shell/ItemHandle.h"
 #include "runner/TestRunner.h"
 
@@ -197,6 +198,8 @@ public:
     Q_INVOKABLE void retry();
     Q_INVOKABLE void swapLast();
     Q_INVOKABLE void endSession();
+    // After exited: what the session came to, for the menu it returns to.
+    Q_INVOKABLE sorimo::QuizSummary summary() const;
     Q_INVOKABLE void continueQuiz();
     Q_INVOKABLE void requestDebug();
     Q_INVOKABLE void closeDebug();

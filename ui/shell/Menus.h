@@ -5,6 +5,7 @@
 #include <QVariantList>
 #include <qqmlintegration.h>
 
+#include "ui/shell/QuizSummary.h"
 #include "ui/shell/Route.h"
 
 namespace sorimo {
@@ -54,6 +55,7 @@ public:
     Q_INVOKABLE sorimo::EntryRow selectionEntry(const QString& section) const;
     Q_INVOKABLE sorimo::Route aboutRoute() const { return Route::toAbout(); }
     Q_INVOKABLE sorimo::Route settingsRoute() const { return Route::toSettings(); }
+    Q_INVOKABLE sorimo::QuizSummary noSummary() const { return {}; }
     Q_INVOKABLE sorimo::Route backupsRoute() const { return Route::toBackups(); }
 };
 

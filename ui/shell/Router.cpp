@@ -37,6 +37,7 @@ void Router::logWhenDrawn(const char* what) {
 
 void Router::push(const Route& r) {
     lastPush().start();
+    if (r.kind == Route::Kind::test) dismissSummary();  // a new quiz: the last one's word has been read
     path_.push_back(r);
     emit pushed(r);
     emit depthChanged();
@@ -50,5 +51,17 @@ void Router::pop() {
 }
 
 void Router::exitTest() { pop(); }
+
+void Router::exitTestWith(const QuizSummary& summary) {
+    summary_ = summary;
+    emit summaryChanged();
+    exitTest();
+}
+
+void Router::dismissSummary() {
+    if (!summary_.valid()) return;
+    summary_ = {};
+    emit summaryChanged();
+}
 
 }  // namespace sorimo

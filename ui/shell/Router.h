@@ -4,6 +4,7 @@
 #include <qqmlintegration.h>
 #include <vector>
 
+#include "ui/shell/QuizSummary.h"
 #include "ui/shell/Route.h"
 
 namespace sorimo {
@@ -14,6 +15,8 @@ class Router : public QObject {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(int depth READ depth NOTIFY depthChanged)
+    // The last quiz's summary, shown by the menu it returned to until dismissed.
+    Q_PROPERTY(sorimo::QuizSummary summary READ summary NOTIFY summaryChanged)
 
 public:
     using QObject::QObject;
@@ -26,6 +29,10 @@ public:
     Q_INVOKABLE void pop();
     // A quiz ended: back to the section menu, if there is anything to leave.
     Q_INVOKABLE void exitTest();
+    // The same, with what the quiz came to (an invalid one shows nothing).
+    Q_INVOKABLE void exitTestWith(const sorimo::QuizSummary& summary);
+    Q_INVOKABLE void dismissSummary();
+    QuizSummary summary() const { return summary_; }
     // Milliseconds since the latest push of any router (-1 before the first):
     // what a screen's open-time measurement starts from.
     static qint64 msSinceLastPush();
@@ -37,9 +44,11 @@ signals:
     void pushed(const sorimo::Route& route);
     void popped();
     void depthChanged();
+    void summaryChanged();
 
 private:
     std::vector<Route> path_;
+    QuizSummary summary_;
 };
 
 }  // namespace sorimo

@@ -51,11 +51,64 @@ Item {
         }
     }
 
+    // The word after a quiz: what it came to and what falls due next.
+    Rectangle {
+        id: summaryCard
+        objectName: "quizSummary"
+        readonly property quizSummary summary: page.router ? page.router.summary : Menus.noSummary()
+        visible: summary.valid
+        anchors.top: dueLine.bottom
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.margins: visible ? 12 : 0
+        height: visible ? summaryColumn.implicitHeight + 24 : 0
+        radius: 12
+        color: Theme.secondaryBackground
+        Column {
+            id: summaryColumn
+            x: 14
+            y: 12
+            width: parent.width - 28 - 36
+            spacing: 4
+            Text {
+                width: parent.width
+                text: summaryCard.summary.title
+                font.pixelSize: Math.round(15 * Theme.textScale)
+                font.weight: Font.DemiBold
+                color: Theme.label
+                wrapMode: Text.Wrap
+            }
+            Repeater {
+                model: summaryCard.summary.lines
+                Text {
+                    required property string modelData
+                    width: summaryColumn.width
+                    text: modelData
+                    font.pixelSize: Math.round(14 * Theme.textScale)
+                    color: Theme.secondaryLabel
+                    wrapMode: Text.Wrap
+                }
+            }
+        }
+        BarButton {
+            objectName: "dismissSummary"
+            anchors.right: parent.right
+            anchors.top: parent.top
+            anchors.margins: 6
+            icon: "xmark"
+            accessibleName: "Dismiss the summary"
+            onClicked: page.router.dismissSummary()
+        }
+        Accessible.role: Accessible.StaticText
+        Accessible.name: summary.spoken
+    }
+
     // The quizzes, then the selection: few rows, scrolled together when the
     // window is short.
     Flickable {
         id: list
-        anchors.top: dueLine.bottom
+        anchors.top: summaryCard.bottom
+        anchors.topMargin: summaryCard.visible ? 8 : 0
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.bottom: parent.bottom
