@@ -566,8 +566,13 @@ TEST_F(DesktopUse, EndingAQuizShowsItsSummaryOnTheSectionMenu) {
     const QuizSummary summary = router()->summary();
     ASSERT_TRUE(summary.valid());
     EXPECT_EQ(summary.title, QString::fromUtf8("Hiragana to romaji quiz (ひ→hi) ended"));
-    EXPECT_TRUE(summary.lines[0].startsWith("2 answers, ")) << summary.lines[0].toStdString();
-    EXPECT_EQ(summary.lines[1], "2 new items met");
+    // As the log has them (a key may land as "Don't know" too: count what was recorded).
+    const std::int64_t answers = count("SELECT COUNT(*) FROM session_items");
+    const std::int64_t right = count("SELECT COUNT(*) FROM session_items WHERE certainty > 0");
+    const std::int64_t met = count("SELECT COUNT(DISTINCT id_item_question) FROM session_items");
+    ASSERT_GE(answers, 2);
+    EXPECT_EQ(summary.lines[0], QString("%1 answers, %2 right").arg(answers).arg(right));
+    EXPECT_EQ(summary.lines[1], QString("%1 new items met").arg(met));
     EXPECT_TRUE(summary.lines.last().startsWith("Due again ")) << summary.lines.last().toStdString();
     // Dismissed, or the next quiz started, it goes.
     ui.settle(400);  // the menu has slid back in
