@@ -1,4 +1,5 @@
 #include "engine/Selection.h"
+#include "storage/LearningTransaction.h"
 
 #include <cctype>
 
@@ -352,6 +353,13 @@ void deleteSelection(SorimoDatabase& db, SelectionTable table, std::int64_t id) 
     Transaction transaction(db.sql);
     db.sql.exec(std::string("DELETE FROM ") + names->members + " WHERE id_selection = ?", {id});
     db.sql.exec(std::string("DELETE FROM ") + names->selections + " WHERE id_selection = ?", {id});
+    transaction.commit();
+}
+
+void setItemsEnabled(SorimoDatabase& db, SelectionTable table, const std::vector<std::int64_t>& ids, bool enabled) {
+    LearningTransaction transaction(db);
+    const LearningDbView view = selectionViewFor(db, table);
+    for (std::int64_t id : ids) view.setItemEnabled(id, enabled);
     transaction.commit();
 }
 

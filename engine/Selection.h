@@ -60,6 +60,8 @@ void setFoundEnabled(SorimoDatabase& db, SelectionTable table, const std::option
 // a refused statement never leaves the table half enabled.
 // Chosen items of the table that have no stroke data (the drawing quizzes
 // leave them out); 0 for words, which are not drawn.
+// Sets these items of the table on or off, all in one transaction.
+void setItemsEnabled(SorimoDatabase& db, SelectionTable table, const std::vector<std::int64_t>& ids, bool enabled);
 std::int64_t enabledWithoutStrokes(SorimoDatabase& db, SelectionTable table);
 
 std::vector<SavedSelection> listSavedSelections(SorimoDatabase& db, SelectionTable table);

@@ -66,17 +66,41 @@ TEST_F(SelectionScreens, KanjiTabsCountsTabChoiceAndSelectNone) {
     EXPECT_EQ(m->itemCount(), count("SELECT COUNT(*) FROM kanjis WHERE radical = 0 AND jlpt_level = 4"));
     m->chooseTab("jlpt:5");
     wait(m);
+    // More than 50 rows: it asks first; cancelled, nothing changes.
+    ASSERT_GT(n5, SelectionScreenModel::kConfirmAbove);
     ui->click("selectNoneButton");
+    ASSERT_TRUE(ui->waitForItem("confirmBulkButton"));
+    EXPECT_EQ(m->confirmText(), QString("Deselect %1 kanji? You can undo it right after.").arg(n5));
+    m->cancelSetAll();
+    wait(m);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM kanjis WHERE jlpt_level = 5 AND enabled = 1"), n5);
+    ui->click("selectNoneButton");
+    ASSERT_TRUE(ui->waitForItem("confirmBulkButton"));
+    ui->settle(300);
+    ui->click("confirmBulkButton");
     wait(m);
     EXPECT_EQ(count("SELECT COUNT(*) FROM kanjis WHERE jlpt_level = 5 AND enabled = 1"), 0);
     EXPECT_EQ(count("SELECT COUNT(*) FROM kanas WHERE enabled = 1"), 142);  // other tables untouched
     EXPECT_EQ(m->classifiers()[0].value<ClassifierRow>().enabledCount, 0);
     EXPECT_EQ(m->stats().bad + m->stats().meh + m->stats().good, 0);
-    // Tapping a row flips it at once; the counts catch up at the next load.
+    // Undo puts those rows back, and only those.
+    EXPECT_EQ(m->undoText(), QString("%1 kanji deselected").arg(n5));
+    ASSERT_TRUE(ui->waitForItem("undoButton"));
+    ui->click("undoButton");
+    wait(m);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM kanjis WHERE jlpt_level = 5 AND enabled = 1"), n5);
+    EXPECT_EQ(m->stats().bad + m->stats().meh + m->stats().good, n5);
+    EXPECT_TRUE(m->undoText().isEmpty());
+    m->setAll(false);
+    wait(m);
+    // Tapping a row flips it at once; the bar and the tab's count follow the write.
     ui->click("row_0");
     EXPECT_TRUE(static_cast<SelectionListModel*>(m->itemsModel())->items()[0].enabled);
+    EXPECT_TRUE(m->undoText().isEmpty());  // a change by hand ends what Undo would restore
     wait(m);
     EXPECT_EQ(count("SELECT COUNT(*) FROM kanjis WHERE jlpt_level = 5 AND enabled = 1"), 1);
+    EXPECT_EQ(m->stats().bad + m->stats().meh + m->stats().good, 1);
+    EXPECT_EQ(m->classifiers()[0].value<ClassifierRow>().enabledCount, 1);
 }
 
 TEST_F(SelectionScreens, SearchInsideATabAndOddCharactersBreakNothing) {
@@ -137,7 +161,8 @@ TEST_F(SelectionScreens, SavedSelectionsFromTheScreen) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM word_selection WHERE name = 'N5 words'"), 1);
     std::int64_t members = count("SELECT COUNT(*) FROM word_item_selection");
     EXPECT_EQ(members, count("SELECT COUNT(*) FROM words WHERE enabled = 1"));
-    ui->click("selectAllButton");
+    m->requestSetAll(true);
+    m->confirmSetAll();
     wait(m);
     EXPECT_EQ(count("SELECT COUNT(*) FROM words WHERE enabled = 0"), 0);
     m->loadSaved(1);

@@ -206,7 +206,7 @@ Item {
         objectName: "selectionError"
         anchors.left: parent.left
         anchors.right: parent.right
-        anchors.bottom: buttons.top
+        anchors.bottom: undoBar.top
         text: selection.errorText
         onRetry: selection.retry()
     }
@@ -252,6 +252,54 @@ Item {
         Accessible.name: selection.title + " items"
     }
 
+    // After a change of many rows: what it did, and the way back.
+    Rectangle {
+        id: undoBar
+        objectName: "undoBar"
+        visible: selection.undoText !== ""
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: buttons.top
+        anchors.leftMargin: 8
+        anchors.rightMargin: 8
+        height: visible ? Math.max(40, undoLabel.implicitHeight + 16) : 0
+        radius: 10
+        color: Theme.secondaryBackground
+        Text {
+            id: undoLabel
+            anchors.left: parent.left
+            anchors.leftMargin: 14
+            anchors.right: undoButton.left
+            anchors.verticalCenter: parent.verticalCenter
+            text: selection.undoText
+            font.pixelSize: Math.round(14 * Theme.textScale)
+            color: Theme.label
+            wrapMode: Text.Wrap
+        }
+        BarButton {
+            id: undoButton
+            objectName: "undoButton"
+            anchors.right: parent.right
+            anchors.rightMargin: 10
+            anchors.verticalCenter: parent.verticalCenter
+            text: "Undo"
+            fontSize: 15
+            onClicked: selection.undo()
+        }
+    }
+
+    ConfirmDialog {
+        objectName: "bulkConfirm"
+        title: "Change many items"
+        message: selection.confirmText
+        confirmText: selection.confirmButton
+        confirmObjectName: "confirmBulkButton"
+        visible: selection.confirmText !== ""
+        onConfirmed: selection.confirmSetAll()
+        onCancelled: selection.cancelSetAll()
+        onClosed: selection.cancelSetAll()
+    }
+
     Row {
         id: buttons
         anchors.left: parent.left
@@ -266,7 +314,7 @@ Item {
             uppercase: false
             background: Theme.backgroundSure
             textColor: Theme.label
-            onClicked: selection.setAll(true)
+            onClicked: selection.requestSetAll(true)
         }
         ActionButton {
             objectName: "selectNoneButton"
@@ -274,7 +322,7 @@ Item {
             text: selection.selectNoneLabel
             uppercase: false
             background: Theme.backgroundDontKnow
-            onClicked: selection.setAll(false)
+            onClicked: selection.requestSetAll(false)
         }
     }
 

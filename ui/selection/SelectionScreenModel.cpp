@@ -1,5 +1,6 @@
 #include "ui/selection/SelectionScreenModel.h"
 
+#include <QLocale>
 #include <QThreadPool>
 #include <QVariantMap>
 
@@ -279,6 +280,7 @@ void SelectionScreenModel::chooseTab(const QString& id) {
 void SelectionScreenModel::toggle(int row) {
     if (row < 0 || row >= items_.rowCount()) return;
     beginAction();
+    dismissUndo();  // a row changed by hand: the bulk change is no longer what Undo would restore
     SelectionItem item = items_.items()[static_cast<size_t>(row)];
     item.enabled = !item.enabled;
     items_.replaceItem(item);
@@ -303,10 +305,112 @@ void SelectionScreenModel::toggle(int row) {
                 items_.replaceItem(back);
             }
         });
+    // Queued behind the write: the bar and the tabs' counts read it.
+    loadStats();
+    if (hasClassifiers()) loadClassifiers();
+}
+
+void SelectionScreenModel::loadStats() {
+    const std::uint64_t serial = ++statsSerial_;
+    SelectionTable table = table_;
+    auto classifier = currentClassifier();
+    struct Counted {
+        ViewStats stats;
+        std::int64_t withoutStrokes = 0;
+    };
+    runDb<Counted>(
+        [=](SorimoDatabase& db) {
+            return Counted{selectionViewFor(db, table).getViewStats(classifier), enabledWithoutStrokes(db, table)};
+        },
+        [this, serial](Outcome<Counted> r) {
+            if (serial != statsSerial_ || !r.value) return;  // a newer count is coming; a failed one changes nothing
+            stats_ = r.value->stats;
+            withoutStrokes_ = r.value->withoutStrokes;
+            emit statsChanged();
+        });
+}
+
+QString SelectionScreenModel::itemsNoun(std::int64_t n) const {
+    switch (table_) {
+    case SelectionTable::kanji: return QLocale().toString(qlonglong(n)) + " kanji";
+    case SelectionTable::word: return QLocale().toString(qlonglong(n)) + (n == 1 ? " word" : " words");
+    case SelectionTable::hiragana:
+    case SelectionTable::katakana: break;
+    }
+    return QLocale().toString(qlonglong(n)) + " kana";
+}
+
+QString SelectionScreenModel::confirmButton() const {
+    return pendingSetAll_ && *pendingSetAll_ ? QStringLiteral("Select") : QStringLiteral("Deselect");
+}
+
+void SelectionScreenModel::requestSetAll(bool enabled) {
+    std::int64_t changing = 0;
+    for (const SelectionItem& it : items_.items()) changing += it.enabled != enabled;
+    if (changing <= kConfirmAbove) {
+        setAll(enabled);
+        return;
+    }
+    pendingSetAll_ = enabled;
+    confirmText_ = QString(enabled ? "Select %1? You can undo it right after." : "Deselect %1? You can undo it right after.")
+                       .arg(itemsNoun(changing));
+    emit bulkChanged();
+}
+
+void SelectionScreenModel::confirmSetAll() {
+    if (!pendingSetAll_) return;
+    const bool enabled = *pendingSetAll_;
+    pendingSetAll_.reset();
+    confirmText_.clear();
+    emit bulkChanged();
+    setAll(enabled);
+}
+
+void SelectionScreenModel::cancelSetAll() {
+    if (!pendingSetAll_) return;
+    pendingSetAll_.reset();
+    confirmText_.clear();
+    emit bulkChanged();
+}
+
+void SelectionScreenModel::undo() {
+    if (!undo_) return;
+    beginAction();
+    const Undo u = *undo_;
+    undo_.reset();
+    emit bulkChanged();
+    SelectionTable table = table_;
+    runDb<bool>(
+        [table, u](SorimoDatabase& db) {
+            setItemsEnabled(db, table, u.ids, !u.enabled);
+            return true;
+        },
+        [this](Outcome<bool> r) {
+            if (!r.value) setWriteError("The change was not undone.", r.error);
+        });
+    loadItems();
+    if (hasClassifiers()) loadClassifiers();
+}
+
+void SelectionScreenModel::dismissUndo() {
+    if (!undo_) return;
+    undo_.reset();
+    emit bulkChanged();
 }
 
 void SelectionScreenModel::setAll(bool enabled) {
     beginAction();
+    // What Undo puts back: the rows on show that this turns.
+    Undo u{{}, enabled, {}};
+    for (const SelectionItem& it : items_.items())
+        if (it.enabled != enabled) u.ids.push_back(it.id);
+    if (u.ids.size() > static_cast<size_t>(kConfirmAbove)) {
+        u.text = itemsNoun(static_cast<std::int64_t>(u.ids.size())) + (enabled ? " selected" : " deselected");
+        undo_ = std::move(u);
+    } else {
+        undo_.reset();
+    }
+    emit bulkChanged();
     SelectionTable table = table_;
     auto classifier = currentClassifier();
     DictLocale loc = locale();

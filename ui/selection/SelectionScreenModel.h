@@ -80,6 +80,11 @@ class SelectionScreenModel : public QObject, public QQmlParserStatus {
     Q_PROPERTY(bool showSaveDialog READ showSaveDialog WRITE setShowSaveDialog NOTIFY saveDialogChanged)
     Q_PROPERTY(QString fontFamily READ fontFamily NOTIFY tableChanged)
     Q_PROPERTY(QString errorText READ errorText NOTIFY errorChanged)
+    // A change of more than kConfirmAbove rows asks first: the question, or "".
+    Q_PROPERTY(QString confirmText READ confirmText NOTIFY bulkChanged)
+    Q_PROPERTY(QString confirmButton READ confirmButton NOTIFY bulkChanged)
+    // After a change of many rows: what it did ("3,314 kanji enabled"), with Undo; "" otherwise.
+    Q_PROPERTY(QString undoText READ undoText NOTIFY bulkChanged)
     // The item whose detail is open (an ItemHandle), or nothing.
     Q_PROPERTY(QVariant detailTarget READ detailTarget NOTIFY detailChanged)
 
@@ -146,6 +151,17 @@ public:
     Q_INVOKABLE void closeDetail();
     QVariant detailTarget() const;
     Q_INVOKABLE void setAll(bool enabled);
+    // "Select all" / "Select none": above kConfirmAbove changed rows it asks first.
+    Q_INVOKABLE void requestSetAll(bool enabled);
+    Q_INVOKABLE void confirmSetAll();
+    Q_INVOKABLE void cancelSetAll();
+    // Puts the rows of the last bulk change back as they were.
+    Q_INVOKABLE void undo();
+    Q_INVOKABLE void dismissUndo();
+    QString confirmText() const { return confirmText_; }
+    QString confirmButton() const;
+    QString undoText() const { return undo_ ? undo_->text : QString(); }
+    static constexpr int kConfirmAbove = 50;
     Q_INVOKABLE void loadSaved(qint64 id);
     Q_INVOKABLE void deleteSaved(qint64 id);
     Q_INVOKABLE void save();
@@ -167,6 +183,7 @@ signals:
     void saveDialogChanged();
     void errorChanged();
     void detailChanged();
+    void bulkChanged();
     // Every piece of database work asked for so far has finished.
     void idle();
 
@@ -200,6 +217,17 @@ private:
     bool started_ = false;
     QString errorText_;
     std::optional<ItemData> detailTarget_;
+    struct Undo {
+        std::vector<std::int64_t> ids;  // the rows the change turned
+        bool enabled = false;           // what it turned them to
+        QString text;
+    };
+    std::optional<Undo> undo_;
+    std::optional<bool> pendingSetAll_;
+    QString confirmText_;
+    void loadStats();
+    std::uint64_t statsSerial_ = 0;
+    QString itemsNoun(std::int64_t n) const;
     std::uint64_t detailSerial_ = 0;
     bool errorFromWrite_ = false;
     // Each list load takes a number; only the newest is applied.
