@@ -55,6 +55,14 @@ std::string characterOf(const ItemData& item) {
 }
 }  // namespace
 
+std::string romajiPrompt(const KanaData& kana) {
+    // A romaji two kana share says which one is meant: ぢ "ji (di)", を "o (wo)",
+    // っ "small tsu"; じ, お and つ keep their plain romaji.
+    if (kana.uniqueRomaji.empty() || kana.uniqueRomaji == kana.romaji) return kana.romaji;
+    if (kana.uniqueRomaji.size() > 1 && kana.uniqueRomaji[0] == 'x') return "small " + kana.romaji;
+    return kana.romaji + " (" + kana.uniqueRomaji + ")";
+}
+
 std::string questionText(const ItemData& item, TestType t, bool kanaWords) {
     const KanaData* kana = item.kana();
     const KanjiData* kanji = item.kanji();
@@ -65,12 +73,9 @@ std::string questionText(const ItemData& item, TestType t, bool kanaWords) {
     case TestType::katakanaToRomaji:
     case TestType::katakanaToRomajiText: return kana ? kana->kana : std::string();
     case TestType::romajiToHiragana:
-    case TestType::romajiToKatakana: return kana ? kana->romaji : std::string();
+    case TestType::romajiToKatakana:
     case TestType::hiraganaDrawing:
-    case TestType::katakanaDrawing:
-        if (!kana) return {};
-        if (kana->romaji == "ji" || kana->romaji == "zu") return kana->romaji + " (" + kana->uniqueRomaji + ")";
-        return kana->romaji;
+    case TestType::katakanaDrawing: return kana ? romajiPrompt(*kana) : std::string();
     case TestType::kanjiToReading:
     case TestType::kanjiToMeaning: return kanji ? kanji->kanji : std::string();
     case TestType::readingToKanji: return kanji ? kanjiReadingsText(kanji->onReadings, kanji->kunReadings) : std::string();

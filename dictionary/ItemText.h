@@ -26,6 +26,9 @@ std::vector<std::int64_t> codePoints(const std::string& text);
 std::string joined(const std::vector<std::string>& parts, const std::string& separator);
 std::string kanjiReadingsText(const std::vector<std::string>& on, const std::vector<std::string>& kun);
 std::string itemDescription(const ItemData& item);
+// How a kana is asked for by its romaji: the stored romaji, told apart from
+// another kana's same romaji where it has one ("ji (di)", "o (wo)", "small tsu").
+std::string romajiPrompt(const KanaData& kana);
 std::string questionText(const ItemData& item, TestType testType, bool kanaWords);
 std::optional<std::string> answerText(const ItemData& item, TestType testType, bool kanaWords);
 

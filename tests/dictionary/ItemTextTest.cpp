@@ -7,6 +7,11 @@ using namespace sorimo;
 namespace {
 const ItemData ji = KanaData{0x3062, "ぢ", "ji", "di"};
 const ItemData shi = KanaData{0x3057, "し", "shi", "shi"};
+// Kana whose romaji another kana shares, and the one that keeps it plain.
+const ItemData plainJi = KanaData{0x3058, "じ", "ji", "ji"};
+const ItemData wo = KanaData{0x3092, "を", "o", "wo"};
+const ItemData smallTsu = KanaData{0x3063, "っ", "tsu", "xtsu"};
+const ItemData smallYa = KanaData{0x30E3, "ャ", "ya", "xya"};
 const ItemData nichi = KanjiData{0x65E5, "日", {"ニチ", "ジツ"}, {"ひ", "か"}, {"day", "sun"}, 5};
 const ItemData bare = KanjiData{0x4E00, "一", {}, {}, {"one"}, 5};
 const ItemData kanaWord = WordData{0x110001, "沢山", "たくさん", {"many"}, true, "adverb", 5, 10};
@@ -48,6 +53,12 @@ TEST(ItemText, QuestionAndAnswerTextsPerTestType) {
         {shi, T::katakanaToRomajiText, true, "し", "shi"},
         {shi, T::romajiToHiragana, true, "shi", "し"},
         {ji, T::hiraganaDrawing, true, "ji (di)", std::nullopt},
+        {plainJi, T::hiraganaDrawing, true, "ji", std::nullopt},  // not "ji (ji)"
+        {wo, T::romajiToHiragana, true, "o (wo)", "を"},
+        {wo, T::hiraganaDrawing, true, "o (wo)", std::nullopt},
+        {smallTsu, T::romajiToHiragana, true, "small tsu", "っ"},
+        {smallTsu, T::hiraganaToRomaji, true, "っ", "tsu"},
+        {smallYa, T::katakanaDrawing, true, "small ya", std::nullopt},
         {shi, T::katakanaDrawing, true, "shi", std::nullopt},
         {nichi, T::kanjiToReading, true, "日", "ニチ, ジツ\nひ, か"},
         {nichi, T::readingToKanji, true, "ニチ, ジツ\nひ, か", "日"},
