@@ -97,7 +97,7 @@ std::vector<HardRow> hardestItems(SorimoDatabase& db, ItemType type, double sinc
     return out;
 }
 
-StatsLoaded loadStats(SorimoDatabase& db, DictLocale locale, double targetRecall) {
+StatsLoaded loadStats(SorimoDatabase& db, DictLocale locale, double targetRecall, bool kanaWords) {
     StatsLoaded out;
     out.today = localDayNumber(currentTime());
     out.byDay = answersByLocalDay(db);
@@ -107,7 +107,9 @@ StatsLoaded loadStats(SorimoDatabase& db, DictLocale locale, double targetRecall
         KnowledgeType knowledge;
     };
     const Row rows[] = {{"hiragana_reading", ItemType::hiragana, KnowledgeType::reading},
+                        {"hiragana_strokes", ItemType::hiragana, KnowledgeType::strokes},
                         {"katakana_reading", ItemType::katakana, KnowledgeType::reading},
+                        {"katakana_strokes", ItemType::katakana, KnowledgeType::strokes},
                         {"kanji_reading", ItemType::kanji, KnowledgeType::reading},
                         {"kanji_meaning", ItemType::kanji, KnowledgeType::meaning},
                         {"kanji_strokes", ItemType::kanji, KnowledgeType::strokes},
@@ -117,9 +119,12 @@ StatsLoaded loadStats(SorimoDatabase& db, DictLocale locale, double targetRecall
     out.forecast.assign(30, 0);
     std::map<std::int64_t, std::unordered_map<std::int64_t, MemoryState>> states;
     for (const Row& r : rows) {
-        LearningDbView view = LearningDbView::forPair(db, r.item, r.knowledge);
+        // Counted as the pair's quizzes see the items: what they can ask.
+        const LearningDbView view = getViewForTestType(db, testTypesFor(r.item, r.knowledge).front(), kanaWords);
         TypeStat t{r.key, view.getViewStats(std::nullopt), view.getLongStats(),
                    learnedOverTime(db, r.item, r.knowledge)};
+        const ViewStats all = LearningDbView::forPair(db, r.item, r.knowledge).getViewStats(std::nullopt);
+        t.leftOut = std::max<std::int64_t>(0, (all.bad + all.meh + all.good) - (t.stats.bad + t.stats.meh + t.stats.good));
         auto [known, made] = states.try_emplace(code(r.knowledge));
         if (made) known->second = memoryStatesOf(db.sql, r.knowledge);
         const MemoryParameters params = memoryParametersFor(db.sql, r.knowledge);

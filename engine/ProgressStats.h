@@ -45,6 +45,9 @@ struct TypeStat {
     // The memory model's recall of the enabled items met so far, now.
     std::int64_t metEnabled = 0;
     double predictedRecall = 0;
+    // Enabled items its quizzes cannot ask (kana-only words in the reading
+    // quizzes, glyphs without stroke data in drawing): not in `stats`.
+    std::int64_t leftOut = 0;
 };
 
 // The snapshots of one pair, oldest first, thinned to at most kLearnedPointsShown.
@@ -93,6 +96,8 @@ struct StatsLoaded {
 std::map<std::int64_t, DayCounts> answersByLocalDay(SorimoDatabase& db);
 // The whole background load; throws on a database failure.
 // `targetRecall`: spaced review's, for the forecast of reviews due.
-StatsLoaded loadStats(SorimoDatabase& db, DictLocale locale = DictLocale::en, double targetRecall = 0.9);
+// `kanaWords`: the quizzes' setting, which decides what the word reading quizzes ask.
+StatsLoaded loadStats(SorimoDatabase& db, DictLocale locale = DictLocale::en, double targetRecall = 0.9,
+                      bool kanaWords = true);
 
 }  // namespace sorimo

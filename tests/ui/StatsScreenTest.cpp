@@ -48,15 +48,17 @@ protected:
     }
 };
 
-TEST_F(StatsScreen, FreshDatabaseShowsSevenEmptyRowsAndNoSessions) {
+TEST_F(StatsScreen, FreshDatabaseShowsNineEmptyRowsAndNoSessions) {
     StatsScreenModel m;
     EXPECT_TRUE(m.loading());
     load(m);
     EXPECT_FALSE(m.loading());
     auto rows = m.typeStats();
-    ASSERT_EQ(rows.size(), 7);
-    EXPECT_EQ(rows[0].value<TypeStatRow>().title, "Hiragana reading");
-    EXPECT_EQ(rows[4].value<TypeStatRow>().title, "Kanji writing");
+    ASSERT_EQ(rows.size(), 9);
+    QStringList titles;
+    for (auto& r : rows) titles << r.value<TypeStatRow>().title;
+    EXPECT_EQ(titles, (QStringList{"Hiragana reading", "Hiragana writing", "Katakana reading", "Katakana writing",
+                                   "Kanji reading", "Kanji meaning", "Kanji writing", "Word reading", "Word meaning"}));
     for (auto& r : rows) EXPECT_EQ(r.value<TypeStatRow>().learnedText, "0/0 learned");
     EXPECT_EQ(m.dayStats().count(), 0);
     EXPECT_TRUE(m.sessions().isEmpty());
@@ -126,6 +128,37 @@ TEST(StatsChart, ScaleLabelsAndBars) {
     EXPECT_LE(many.bars.back().x + many.bars.back().width, 300);
 }
 
+// A row counts what its quizzes can ask, and says how many chosen items they cannot.
+TEST_F(StatsScreen, RowsCountWhatTheQuizzesCanAsk) {
+    f.sql().exec("INSERT INTO words (id, item, reading, meanings_en, kana_alone, expr, enabled) VALUES "
+                 "(2000001, '日', 'ひ', 'day', 0, 'n', 1), (2000002, '沢山', 'たくさん', 'many', 1, 'n', 1), "
+                 "(2000003, '又', 'また', 'again', 1, 'n', 1)");
+    auto rowOf = [](StatsScreenModel& m, const QString& key) {
+        for (const QVariant& v : m.typeStats())
+            if (v.value<TypeStatRow>().key == key) return v.value<TypeStatRow>();
+        return TypeStatRow{};
+    };
+    {
+        StatsScreenModel m;
+        load(m);
+        const TypeStatRow reading = rowOf(m, "word_reading");
+        EXPECT_EQ(reading.learnedText, "0/1 learned");
+        EXPECT_EQ(reading.askableText, "Of 1 you can be asked; 2 more chosen are not (words written in kana alone).");
+        EXPECT_EQ(rowOf(m, "word_meaning").learnedText, "0/3 learned");
+        EXPECT_EQ(rowOf(m, "word_meaning").askableText, "");
+    }
+    // With kana-only words asked in kana, every chosen word counts.
+    AppModel app;
+    AppSettings s = app.settings();
+    s.kanaWords = false;
+    app.setSettings(s);
+    StatsScreenModel m;
+    m.setApp(&app);
+    load(m);
+    EXPECT_EQ(rowOf(m, "word_reading").learnedText, "0/3 learned");
+    EXPECT_EQ(rowOf(m, "word_reading").askableText, "");
+}
+
 TEST_F(StatsScreen, SessionCardsAndTheirLimits) {
     session(kBase, 12, 9);
     StatsScreenModel m;
@@ -155,9 +188,9 @@ TEST_F(StatsScreen, AnExpandedRowStaysExpandedAcrossAReloadAndShowsItsFigures) {
     load(m);
     m.toggleExpanded("kanji_meaning");
     load(m);
-    auto row = m.typeStats()[3].value<TypeStatRow>();
+    auto row = m.typeStats()[5].value<TypeStatRow>();
     EXPECT_TRUE(row.expanded);
-    EXPECT_FALSE(m.typeStats()[2].value<TypeStatRow>().expanded);
+    EXPECT_FALSE(m.typeStats()[4].value<TypeStatRow>().expanded);
     EXPECT_EQ(row.learnedText, "1/1 learned");
     EXPECT_EQ(row.longScore, "0.5");
     EXPECT_EQ(row.disabled, 0);
@@ -259,10 +292,10 @@ TEST_F(StatsScreen, LearnedOverTimeComesFromTheSnapshotsOfEachRow) {
     StatsScreenModel m;
     load(m);
     using Points = std::vector<LearnedPoint>;
-    EXPECT_EQ(m.data().typeStats[3].learnedOverTime, (Points{{19'690, 4}, {19'700, 12}}));
-    EXPECT_EQ(m.data().typeStats[2].learnedOverTime, (Points{{19'695, 7}}));
+    EXPECT_EQ(m.data().typeStats[5].learnedOverTime, (Points{{19'690, 4}, {19'700, 12}}));
+    EXPECT_EQ(m.data().typeStats[4].learnedOverTime, (Points{{19'695, 7}}));
     EXPECT_TRUE(m.data().typeStats[0].learnedOverTime.empty());
-    auto row = m.typeStats()[3].value<TypeStatRow>();
+    auto row = m.typeStats()[5].value<TypeStatRow>();
     EXPECT_EQ(row.line.count(), 2);
     EXPECT_TRUE(row.lineText.startsWith("Learned: 4 on ")) << row.lineText.toStdString();
     EXPECT_TRUE(m.typeStats()[0].value<TypeStatRow>().lineText.contains("after your first quiz"));

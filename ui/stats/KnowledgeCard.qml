@@ -32,6 +32,15 @@ Column {
         }
         StatsBar { width: parent.width; sections: typeRow.modelData.sections; accessibleText: typeRow.modelData.accessible }
         Text {
+            objectName: "askableText"
+            visible: text !== ""
+            width: parent.width
+            wrapMode: Text.Wrap
+            text: typeRow.modelData.askableText
+            font.pixelSize: Math.round(12 * Theme.textScale)
+            color: Theme.secondaryLabel
+        }
+        Text {
             objectName: "recallText"
             visible: text !== ""
             width: parent.width

@@ -77,6 +77,8 @@ struct TypeStatRow {
     Q_PROPERTY(sorimo::LearnedSeries line MEMBER line)
     Q_PROPERTY(QString lineText MEMBER lineText)
     Q_PROPERTY(QString recallText MEMBER recallText)
+    // Set when some chosen items cannot be asked: "Of 546 you can be asked; …".
+    Q_PROPERTY(QString askableText MEMBER askableText)
 
 public:
     QString key, title, learnedText;
@@ -86,7 +88,7 @@ public:
     qint64 learned = 0, partial = 0, unknown = 0, disabled = 0;
     QString longScore;
     LearnedSeries line;
-    QString lineText, recallText;
+    QString lineText, recallText, askableText;
 };
 
 // A recent session.

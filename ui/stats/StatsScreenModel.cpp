@@ -29,12 +29,13 @@ void StatsScreenModel::reload() {
     SorimoDatabase* db = &uiDatabase();
     const DictLocale locale = app_ ? app_->settings().locale : DictLocale::en;
     const double target = (app_ ? app_->settings() : AppSettings::load()).spacedReview.targetRecall;
+    const bool kanaWords = (app_ ? app_->settings() : AppSettings::load()).kanaWords;
     // A failed load keeps what the screen showed.
     runInBackground(writeQueue(), this,
-                    [db, locale, target] {
+                    [db, locale, target, kanaWords] {
                         QElapsedTimer timer;
                         timer.start();
-                        StatsLoaded loaded = loadStats(*db, locale, target);
+                        StatsLoaded loaded = loadStats(*db, locale, target, kanaWords);
                         loaded.loadMs = timer.elapsed();
                         return loaded;
                     },
@@ -241,6 +242,7 @@ namespace {
 QString pairTitle(const std::string& key) {
     static const std::map<std::string, QString> titles{
         {"hiragana_reading", "Hiragana reading"}, {"katakana_reading", "Katakana reading"},
+        {"hiragana_strokes", "Hiragana writing"}, {"katakana_strokes", "Katakana writing"},
         {"kanji_reading", "Kanji reading"},       {"kanji_meaning", "Kanji meaning"},
         {"kanji_strokes", "Kanji writing"},       {"word_reading", "Word reading"},
         {"word_meaning", "Word meaning"}};
@@ -257,7 +259,12 @@ QVariantList StatsScreenModel::typeStats() const {
         TypeStatRow row;
         row.key = key;
         row.title = pairTitle(t.key);
-        row.learnedText = QString::number(s.good) + "/" + QString::number(s.bad + s.meh + s.good) + " learned";
+        const std::int64_t askable = s.bad + s.meh + s.good;
+        row.learnedText = QString::number(s.good) + "/" + QString::number(askable) + " learned";
+        if (t.leftOut > 0)
+            row.askableText = QString("Of %1 you can be asked; %2 more chosen are not (%3).")
+                                  .arg(QLocale().toString(qlonglong(askable)), QLocale().toString(qlonglong(t.leftOut)),
+                                       t.key.ends_with("_strokes") ? "no stroke data" : "words written in kana alone");
         row.sections = statsSectionsVariant(s);
         row.accessible = statsAccessibleText(s);
         row.expanded = expanded_.contains(key);
