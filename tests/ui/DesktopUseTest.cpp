@@ -256,16 +256,8 @@ TEST_F(DesktopUse, LargerTextFitsA390PixelWindow) {
     auto& ui = start();
     ui.window()->resize(390, 844);
     ui.settle(100);
-    const Route routes[] = {Route::toSection(SectionKind::kanji), Route::toTest("Kanji to meaning", {TestType::kanjiToMeaning}),
-                            Route::toTest("Kanji composition", {TestType::kanjiComposition}),
-                            Route::toSelection(SelectionTable::kanji), Route::toStats(), Route::toSettings()};
-    for (const Route& r : routes) {
-        SCOPED_TRACE(r.kindText().toStdString() + " " + r.title.toStdString());
-        QObject* before = ui.currentPage();
-        router()->push(r);
-        ASSERT_TRUE(ui.waitFor([&] { return ui.currentPage() != before; }));
-        ui.settle(600);
-        settle();
+    // Every text of a page lies within the window and shows whole (no elision).
+    auto checkPage = [&] {
         auto* page = qobject_cast<QQuickItem*>(ui.currentPage());
         // Texts in a sideways-scrolling strip (the selection's tabs) may lie beyond the edge.
         std::function<void(QQuickItem*)> walk = [&](QQuickItem* item) {
@@ -279,12 +271,34 @@ TEST_F(DesktopUse, LargerTextFitsA390PixelWindow) {
                 if (!text.isEmpty() && box.width() > 0) {
                     EXPECT_LE(box.right(), 390.5) << text.toStdString();
                     EXPECT_GE(box.left(), -0.5) << text.toStdString();
-                    EXPECT_FALSE(elided && item->property("elide").toInt() == 0) << text.toStdString();
+                    EXPECT_FALSE(elided) << text.toStdString();
                 }
             }
             for (QQuickItem* child : item->childItems()) walk(child);
         };
         walk(page);
+    };
+    ui.settle(400);
+    settle();
+    {
+        SCOPED_TRACE("main menu");
+        checkPage();
+    }
+    const Route routes[] = {Route::toSection(SectionKind::kanji),
+                            Route::toTest(QString::fromUtf8("Kanji to meaning (日→day)"), {TestType::kanjiToMeaning}),
+                            Route::toTest(QString::fromUtf8("Hiragana to romaji writing (ひ→hi)"), {TestType::hiraganaToRomajiText}),
+                            Route::toTest(QString::fromUtf8("Kanji composition (休→亻+木)"), {TestType::kanjiComposition}),
+                            Route::toTest("Kanji drawing", {TestType::kanjiDrawing}),
+                            Route::toSelection(SelectionTable::kanji), Route::toStats(), Route::toSettings(),
+                            Route::toAbout(), Route::toBackups()};
+    for (const Route& r : routes) {
+        SCOPED_TRACE(r.kindText().toStdString() + " " + r.title.toStdString());
+        QObject* before = ui.currentPage();
+        router()->push(r);
+        ASSERT_TRUE(ui.waitFor([&] { return ui.currentPage() != before; }));
+        ui.settle(600);
+        settle();
+        checkPage();
         if (r.kind == Route::Kind::test) {
             quizScreen()->endSession();
             ASSERT_TRUE(ui.waitFor([&] { return router()->depth() == 0; }));

@@ -111,7 +111,8 @@ Item {
                     text: row.description
                     font.pixelSize: Math.round(12 * Theme.textScale)
                     color: Theme.secondaryLabel
-                    maximumLineCount: 2
+                    // Readings and the meaning: a kanji row needs its three lines.
+                    maximumLineCount: 4
                     wrapMode: Text.Wrap
                     elide: Text.ElideRight
                 }

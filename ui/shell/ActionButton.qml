@@ -28,6 +28,9 @@ Item {
         font.pixelSize: Math.round(16 * Theme.textScale)
         font.weight: Font.DemiBold
         color: button.textColor
+        // Large text wraps rather than cutting the label short.
+        wrapMode: Text.Wrap
+        maximumLineCount: 3
         elide: Text.ElideRight
     }
     TapHandler {

@@ -91,8 +91,9 @@ Item {
                         Item {
                             objectName: "backup_" + backupRow.index
                             width: parent.width
-                            height: 56
+                            height: Math.max(56, backupTexts.implicitHeight + 16)
                             Column {
+                                id: backupTexts
                                 anchors.left: parent.left
                                 anchors.leftMargin: 20
                                 anchors.right: restoreButton.left
@@ -107,7 +108,7 @@ Item {
                                 }
                                 Text {
                                     width: parent.width
-                                    elide: Text.ElideRight
+                                    wrapMode: Text.Wrap
                                     text: backupRow.modelData.details
                                     font.pixelSize: Math.round(12 * Theme.textScale)
                                     color: Theme.secondaryLabel

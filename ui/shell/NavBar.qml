@@ -11,7 +11,8 @@ Rectangle {
     property alias trailing: trailingRow.data
     property bool showBack: true
     signal back()
-    implicitHeight: 44
+    // A long title (large text, a narrow window) takes a second line.
+    implicitHeight: Math.max(44, titleText.height + 12)
     color: Theme.background
 
     Rectangle {
@@ -46,6 +47,8 @@ Rectangle {
         x: centred ? (parent.width - width) / 2 : leadingRow.x + leadingRow.width + 8
         width: centred ? implicitWidth : Math.max(0, parent.width - leadingRow.width - trailingRow.width - 40)
         horizontalAlignment: centred ? Text.AlignHCenter : Text.AlignLeft
+        wrapMode: Text.Wrap
+        maximumLineCount: 3
         elide: Text.ElideRight
         text: bar.title
         font.pixelSize: Math.round(17 * Theme.textScale)

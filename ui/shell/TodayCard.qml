@@ -76,7 +76,7 @@ Rectangle {
             Text {
                 objectName: "todayAnswers"
                 anchors.baseline: streakNumber.baseline
-                text: card.today.answersText
+                text: "streak · " + card.today.answersText
                 font.pixelSize: Math.round(14 * Theme.textScale)
                 color: Theme.secondaryLabel
             }
