@@ -12,6 +12,7 @@
 #include "engine/TodaySummary.h"
 #include "settings/AppModel.h"
 #include "tests/ui/UiTestSupport.h"
+#include "ui/quiz/QuizTestModel.h"
 #include "ui/selection/SelectionScreenModel.h"
 #include "ui/shell/Palette.h"
 #include "ui/shell/QuizSummary.h"
@@ -568,12 +569,15 @@ TEST_F(DesktopUse, EndingAQuizShowsItsSummaryOnTheSectionMenu) {
     TestScreenModel* screen = quizScreen();
     for (int i = 0; i < 2; ++i) {
         const auto serial = screen->runner()->questionSerial();
-        ui.key(Qt::Key_1);
-        ui.settle(400);
+        QPointer<QuizTestModel> vm = viewModel<QuizTestModel>("quizTestView");
+        ASSERT_TRUE(vm);
+        vm->submit(0, QuizTestModel::Sure);
         settle();
-        ui.key(Qt::Key_Space);  // Next
+        // A right answer may move on by itself; otherwise Next.
+        if (vm && screen->runner()->questionSerial() == serial) vm->bottomTap();
         ASSERT_TRUE(ui.waitFor([&] { return screen->runner()->questionSerial() > serial; }));
-        ui.settle(400);
+        ui.settle(300);
+        settle();
     }
     screen->endSession();
     ASSERT_TRUE(ui.waitForItem("quizSummary"));
