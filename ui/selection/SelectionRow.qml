@@ -123,6 +123,8 @@ Item {
                     color: Theme.tertiaryLabel
                 }
             }
+            // The detail button's place (it lies above the row's tap area, below).
+            Item { width: 26; height: 1 }
             Rectangle {
                 objectName: "checkBox"
                 anchors.verticalCenter: parent.verticalCenter

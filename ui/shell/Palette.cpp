@@ -88,7 +88,7 @@ Colours makeDark() {
     c.ink = rgb(242, 242, 247);
     c.guide = rgb(84, 84, 88);
     c.chartGrid = rgb(235, 235, 245, 0.18);
-    c.heatEmpty = rgb(44, 44, 46);
+    c.heatEmpty = rgb(64, 64, 68);  // apart from the card it lies on
     c.heatSelected = rgb(242, 242, 247);
     return c;
 }
