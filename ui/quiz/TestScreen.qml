@@ -37,6 +37,7 @@ FocusScope {
     // The model starts the quiz itself, once, when this page is made.
     Keys.onEscapePressed: quiz.showStopDialog = true
     Keys.onReturnPressed: event => event.accepted = quiz.activateDefault()
+    Keys.onSpacePressed: event => event.accepted = quiz.activateDefault()
 
     Rectangle { anchors.fill: parent; color: Theme.background }
 
