@@ -8,6 +8,40 @@
 #include "settings/Choices.h"
 #include "ui/shell/Palette.h"
 
+// Every colour a screen reads from the theme, named as in Colours.
+#define SORIMO_THEME_COLOURS(X) \
+    X(primary) \
+    X(primaryDark) \
+    X(tint) \
+    X(tintStrong) \
+    X(itemBad) \
+    X(itemBad2) \
+    X(itemMeh) \
+    X(itemGood) \
+    X(wrongAnswerBg) \
+    X(correctAnswerBg) \
+    X(backgroundSure) \
+    X(backgroundMaybe) \
+    X(backgroundDontKnow) \
+    X(background) \
+    X(secondaryBackground) \
+    X(groupedBackground) \
+    X(label) \
+    X(secondaryLabel) \
+    X(tertiaryLabel) \
+    X(separator) \
+    X(gray3) \
+    X(gray4) \
+    X(gray5) \
+    X(gray6) \
+    X(green) \
+    X(red) \
+    X(greenText) \
+    X(redText) \
+    X(onPrimary) \
+    X(canvas) \
+    X(ink)
+
 namespace sorimo {
 
 // The palette for QML, as the singleton Theme (QtQuick has a type of its own
@@ -17,39 +51,8 @@ class Theme : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON
-#define SORIMO_COLOUR(name) Q_PROPERTY(QColor name READ name NOTIFY changed)
-    SORIMO_COLOUR(primary)
-    SORIMO_COLOUR(primaryDark)
-    SORIMO_COLOUR(tint)
-    SORIMO_COLOUR(tintStrong)
-    SORIMO_COLOUR(itemBad)
-    SORIMO_COLOUR(itemBad2)
-    SORIMO_COLOUR(itemMeh)
-    SORIMO_COLOUR(itemGood)
-    SORIMO_COLOUR(wrongAnswerBg)
-    SORIMO_COLOUR(correctAnswerBg)
-    SORIMO_COLOUR(backgroundSure)
-    SORIMO_COLOUR(backgroundMaybe)
-    SORIMO_COLOUR(backgroundDontKnow)
-    SORIMO_COLOUR(background)
-    SORIMO_COLOUR(secondaryBackground)
-    SORIMO_COLOUR(groupedBackground)
-    SORIMO_COLOUR(label)
-    SORIMO_COLOUR(secondaryLabel)
-    SORIMO_COLOUR(tertiaryLabel)
-    SORIMO_COLOUR(separator)
-    SORIMO_COLOUR(gray3)
-    SORIMO_COLOUR(gray4)
-    SORIMO_COLOUR(gray5)
-    SORIMO_COLOUR(gray6)
-    SORIMO_COLOUR(green)
-    SORIMO_COLOUR(red)
-    SORIMO_COLOUR(greenText)
-    SORIMO_COLOUR(redText)
-    SORIMO_COLOUR(onPrimary)
-    SORIMO_COLOUR(canvas)
-    SORIMO_COLOUR(ink)
-#undef SORIMO_COLOUR
+#define SORIMO_COLOUR_PROPERTY(name) Q_PROPERTY(QColor name READ name NOTIFY changed)
+    SORIMO_THEME_COLOURS(SORIMO_COLOUR_PROPERTY)
     Q_PROPERTY(QString uiFont READ uiFont CONSTANT)
     Q_PROPERTY(sorimo::Choices::Appearance appearance READ appearance WRITE setAppearance NOTIFY changed)
     Q_PROPERTY(sorimo::Choices::TextSize textSize READ textSize WRITE setTextSize NOTIFY textScaleChanged)
@@ -61,40 +64,10 @@ class Theme : public QObject {
 public:
     explicit Theme(QObject* parent = nullptr);
 
-#define SORIMO_COLOUR(name) \
+#define SORIMO_COLOUR_GETTER(name) \
     QColor name() const { return Palette::current().name; }
-    SORIMO_COLOUR(primary)
-    SORIMO_COLOUR(primaryDark)
-    SORIMO_COLOUR(tint)
-    SORIMO_COLOUR(tintStrong)
-    SORIMO_COLOUR(itemBad)
-    SORIMO_COLOUR(itemBad2)
-    SORIMO_COLOUR(itemMeh)
-    SORIMO_COLOUR(itemGood)
-    SORIMO_COLOUR(wrongAnswerBg)
-    SORIMO_COLOUR(correctAnswerBg)
-    SORIMO_COLOUR(backgroundSure)
-    SORIMO_COLOUR(backgroundMaybe)
-    SORIMO_COLOUR(backgroundDontKnow)
-    SORIMO_COLOUR(background)
-    SORIMO_COLOUR(secondaryBackground)
-    SORIMO_COLOUR(groupedBackground)
-    SORIMO_COLOUR(label)
-    SORIMO_COLOUR(secondaryLabel)
-    SORIMO_COLOUR(tertiaryLabel)
-    SORIMO_COLOUR(separator)
-    SORIMO_COLOUR(gray3)
-    SORIMO_COLOUR(gray4)
-    SORIMO_COLOUR(gray5)
-    SORIMO_COLOUR(gray6)
-    SORIMO_COLOUR(green)
-    SORIMO_COLOUR(red)
-    SORIMO_COLOUR(greenText)
-    SORIMO_COLOUR(redText)
-    SORIMO_COLOUR(onPrimary)
-    SORIMO_COLOUR(canvas)
-    SORIMO_COLOUR(ink)
-#undef SORIMO_COLOUR
+    SORIMO_THEME_COLOURS(SORIMO_COLOUR_GETTER)
+#undef SORIMO_COLOUR_GETTER
     QString uiFont() const { return QString::fromLatin1(kUiFontFamily); }
 
     Choices::Appearance appearance() const { return appearance_; }
