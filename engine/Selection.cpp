@@ -99,6 +99,12 @@ struct Narrowing {
     std::string condition;  // " AND (...)" or empty
     std::vector<SqlValue> args;
     std::string limit;      // " LIMIT n" or empty
+    // A search's order (best matches first, then the listing's order) and its
+    // arguments, bound after the condition's; empty: the listing's order.
+    std::string order;
+    std::vector<SqlValue> orderArgs;
+    std::string orderBy(SelectionTable table) const;
+    std::vector<SqlValue> allArgs() const;
 };
 
 std::vector<SelectionItem> readSelectionItems(SorimoDatabase& db, SelectionTable table,
@@ -188,8 +194,27 @@ std::string likeEscaped(const std::string& text) {
     return out;
 }
 
+std::string Narrowing::orderBy(SelectionTable table) const { return order.empty() ? listingOrder(table) : order; }
+
+std::vector<SqlValue> Narrowing::allArgs() const {
+    std::vector<SqlValue> out = args;
+    out.insert(out.end(), orderArgs.begin(), orderArgs.end());
+    return out;
+}
+
 Narrowing searchNarrowing(SelectionTable table, DictLocale locale, const std::string& query) {
     const std::string around = "%" + likeEscaped(query) + "%";
+    // A list cell joins its entries with "_": an entry equal to the query, then
+    // one starting with it, rank before a match inside a longer text ("water":
+    // 水 before 泉 "spring, fountain of water"), then the listing's order.
+    std::string underscoreFree = likeEscaped(query);
+    const std::string wholeEntry = "%\\_" + underscoreFree + "\\_%";
+    const std::string entryStart = "%\\_" + underscoreFree + "%";
+    auto rank = [&](const std::string& exact, const std::string& listCell) {
+        return " ORDER BY CASE WHEN " + exact + " THEN 0 WHEN '_' || " + listCell +
+               " || '_' LIKE ? ESCAPE '\\' THEN 1 WHEN '_' || " + listCell +
+               " LIKE ? ESCAPE '\\' THEN 2 ELSE 3 END, ";
+    };
     switch (table) {
     case SelectionTable::hiragana:
     case SelectionTable::katakana: {
@@ -201,11 +226,15 @@ Narrowing searchNarrowing(SelectionTable table, DictLocale locale, const std::st
     case SelectionTable::kanji:
         return {" AND (id = ? OR on_readings LIKE ? ESCAPE '\\' OR kun_readings LIKE ? ESCAPE '\\' OR meanings_en LIKE ? "
                 "ESCAPE '\\' OR " + meaningsExpression(locale) + " LIKE ? ESCAPE '\\')",
-                {firstCodePoint(query), around, around, around, around}, ""};
+                {firstCodePoint(query), around, around, around, around}, "",
+                rank("id = ?", meaningsExpression(locale)) + "jlpt_level = 0, jlpt_level DESC, rtk6_index",
+                {firstCodePoint(query), wholeEntry, entryStart}};
     case SelectionTable::word:
         return {" AND (item LIKE ? ESCAPE '\\' OR reading LIKE ? ESCAPE '\\' OR " + meaningsExpression(locale) +
                     " LIKE ? ESCAPE '\\')",
-                {around, around, around}, " LIMIT " + std::to_string(kWordSearchLimit)};
+                {around, around, around}, " LIMIT " + std::to_string(kWordSearchLimit),
+                rank("(item = ? OR reading = ?)", meaningsExpression(locale)) + "freq IS NULL, freq",
+                {query, query, wholeEntry, entryStart}};
     }
     return {};
 }
@@ -216,11 +245,11 @@ std::vector<SelectionItem> readSelectionItems(SorimoDatabase& db, SelectionTable
     std::vector<SelectionItem> out;
     // The kana listings ignore the classifier: kana have no tabs.
     const std::string sql =
-        listingSql(table, classifier, locale) + narrowing.condition + listingOrder(table) + narrowing.limit;
+        listingSql(table, classifier, locale) + narrowing.condition + narrowing.orderBy(table) + narrowing.limit;
     switch (table) {
     case SelectionTable::hiragana:
     case SelectionTable::katakana:
-        db.sql.eachRow(sql, narrowing.args, [&](const RowCursor& r) {
+        db.sql.eachRow(sql, narrowing.allArgs(), [&](const RowCursor& r) {
             SelectionItem it;
             std::int64_t enabled;
             if (r.columnCount() < 3 || !intCell(r, 0, it.id) || !textCell(r, 1, it.description) ||
@@ -232,7 +261,7 @@ std::vector<SelectionItem> readSelectionItems(SorimoDatabase& db, SelectionTable
         });
         break;
     case SelectionTable::kanji:
-        db.sql.eachRow(sql, narrowing.args, [&](const RowCursor& r) {
+        db.sql.eachRow(sql, narrowing.allArgs(), [&](const RowCursor& r) {
             SelectionItem it;
             std::string on, kun, meanings;
             std::int64_t enabled;
@@ -249,7 +278,7 @@ std::vector<SelectionItem> readSelectionItems(SorimoDatabase& db, SelectionTable
         });
         break;
     case SelectionTable::word:
-        db.sql.eachRow(sql, narrowing.args, [&](const RowCursor& r) {
+        db.sql.eachRow(sql, narrowing.allArgs(), [&](const RowCursor& r) {
             SelectionItem it;
             std::string reading, meanings;
             std::int64_t enabled, freq;
@@ -296,11 +325,13 @@ std::vector<SelectionItem> searchSelectionItems(SorimoDatabase& db, SelectionTab
 void setFoundEnabled(SorimoDatabase& db, SelectionTable table, const std::optional<Classifier>& classifier,
                      DictLocale locale, const std::string& query, bool enabled) {
     Narrowing n = searchNarrowing(table, locale, query);
+    // The rows the search shows: the same order before the same limit.
     const std::string found = "SELECT id FROM (" + listingSql(table, classifier, locale) + n.condition +
-                              listingOrder(table) + n.limit + ")";
+                              n.orderBy(table) + n.limit + ")";
     const std::string items = table == SelectionTable::kanji ? "kanjis" : table == SelectionTable::word ? "words" : "kanas";
     std::vector<SqlValue> args{std::int64_t(enabled ? 1 : 0)};
-    args.insert(args.end(), n.args.begin(), n.args.end());
+    const std::vector<SqlValue> searchArgs = n.allArgs();
+    args.insert(args.end(), searchArgs.begin(), searchArgs.end());
     db.sql.exec("UPDATE " + items + " SET enabled = ? WHERE id IN (" + found + ")", args);
 }
 

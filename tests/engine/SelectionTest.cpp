@@ -162,7 +162,8 @@ TEST_F(SelectionData, SearchRunsInsideTheTabBeforeTheLimit) {
     auto found = searchSelectionItems(db(), SelectionTable::word, n5, DictLocale::en, "water");
     std::vector<std::int64_t> ids;
     for (auto& it : found) ids.push_back(it.id);
-    EXPECT_EQ(ids, (std::vector<std::int64_t>{0x120002, 0x120001, 0x120003}));  // the tab's order: by frequency
+    // The entry "water" first, then a longer meaning with it, each by frequency.
+    EXPECT_EQ(ids, (std::vector<std::int64_t>{0x120001, 0x120002, 0x120003}));
     // Without a tab: the 200 most frequent matches.
     auto all = searchSelectionItems(db(), SelectionTable::word, std::nullopt, DictLocale::en, "water");
     ASSERT_EQ(all.size(), static_cast<size_t>(kWordSearchLimit));
@@ -183,6 +184,7 @@ TEST_F(SelectionData, KanjiAndKanaSearchesStayInsideTheirRows) {
     kanji(0x6CC9, "セン", "いずみ", "spring_fountain of water", 3);
     kanji(0x706B, "カ", "ひ", "fire", 5);
     kanji(0x6C35, "", "", "water radical", 0, true, 1);  // a component row is never listed
+    kanji(0x6E67, "ユウ", "わ.く", "boil_spring up", 5);
     sql().exec("UPDATE kanjis SET meanings_fr = 'eau' WHERE id = ?", {0x6C34});
     Classifier n5{K::jlpt, 5, std::nullopt, std::nullopt};
     auto ids = [](const std::vector<SelectionItem>& items) {
@@ -204,6 +206,8 @@ TEST_F(SelectionData, KanjiAndKanaSearchesStayInsideTheirRows) {
         {"meaning, whole table", SelectionTable::kanji, std::nullopt, DictLocale::en, "water", {0x6C34, 0x6CC9}},
         {"the character", SelectionTable::kanji, std::nullopt, DictLocale::en, "火", {0x706B}},
         {"a reading", SelectionTable::kanji, std::nullopt, DictLocale::en, "いずみ", {0x6CC9}},
+        // The entry "spring" (N3) before "spring up" (N5): the match first, then the level.
+        {"a whole meaning first", SelectionTable::kanji, std::nullopt, DictLocale::en, "spring", {0x6CC9, 0x6E67}},
         {"the shown French meaning", SelectionTable::kanji, std::nullopt, DictLocale::fr, "eau", {0x6C34}},
         {"romaji prefix", SelectionTable::hiragana, std::nullopt, DictLocale::en, "K", {0x304B, 0x304D, 0x304F, 0x3051, 0x3053}},
         {"kana typed", SelectionTable::hiragana, std::nullopt, DictLocale::en, "しか", {0x304B, 0x3057}},
