@@ -55,10 +55,13 @@ TEST_F(SelectionScreens, KanjiTabsCountsTabChoiceAndSelectNone) {
     start();
     auto* m = open("kanji");
     auto tabs = m->classifiers();
-    ASSERT_EQ(tabs.size(), 6);
-    EXPECT_EQ(tabs[0].value<ClassifierRow>().label, "JLPT level N5");
-    EXPECT_EQ(tabs[5].value<ClassifierRow>().label, "Additional kanji");
-    std::int64_t n5 = tabs[0].value<ClassifierRow>().enabledCount;
+    ASSERT_EQ(tabs.size(), 7);
+    EXPECT_EQ(tabs[0].value<ClassifierRow>().label, "All levels");  // chosen at first: the whole table
+    EXPECT_EQ(m->selectedClassifierId(), "all");
+    EXPECT_EQ(tabs[0].value<ClassifierRow>().enabledCount, count("SELECT COUNT(*) FROM kanjis WHERE radical = 0 AND enabled = 1"));
+    EXPECT_EQ(tabs[1].value<ClassifierRow>().label, "JLPT level N5");
+    EXPECT_EQ(tabs[6].value<ClassifierRow>().label, "Additional kanji");
+    std::int64_t n5 = tabs[1].value<ClassifierRow>().enabledCount;
     EXPECT_EQ(n5, count("SELECT COUNT(*) FROM kanjis WHERE radical = 0 AND jlpt_level = 5 AND enabled = 1"));
     EXPECT_EQ(m->itemCount(), count("SELECT COUNT(*) FROM kanjis WHERE radical = 0"));  // no tab: the whole table
     m->chooseTab("jlpt:4");
@@ -81,7 +84,7 @@ TEST_F(SelectionScreens, KanjiTabsCountsTabChoiceAndSelectNone) {
     wait(m);
     EXPECT_EQ(count("SELECT COUNT(*) FROM kanjis WHERE jlpt_level = 5 AND enabled = 1"), 0);
     EXPECT_EQ(count("SELECT COUNT(*) FROM kanas WHERE enabled = 1"), 142);  // other tables untouched
-    EXPECT_EQ(m->classifiers()[0].value<ClassifierRow>().enabledCount, 0);
+    EXPECT_EQ(m->classifiers()[1].value<ClassifierRow>().enabledCount, 0);
     EXPECT_EQ(m->stats().bad + m->stats().meh + m->stats().good, 0);
     // Undo puts those rows back, and only those.
     EXPECT_EQ(m->undoText(), QString("%1 kanji deselected").arg(n5));
@@ -100,7 +103,11 @@ TEST_F(SelectionScreens, KanjiTabsCountsTabChoiceAndSelectNone) {
     wait(m);
     EXPECT_EQ(count("SELECT COUNT(*) FROM kanjis WHERE jlpt_level = 5 AND enabled = 1"), 1);
     EXPECT_EQ(m->stats().bad + m->stats().meh + m->stats().good, 1);
-    EXPECT_EQ(m->classifiers()[0].value<ClassifierRow>().enabledCount, 1);
+    EXPECT_EQ(m->classifiers()[1].value<ClassifierRow>().enabledCount, 1);
+    // Back to every level: the whole table again.
+    m->chooseTab("all");
+    wait(m);
+    EXPECT_EQ(m->itemCount(), count("SELECT COUNT(*) FROM kanjis WHERE radical = 0"));
 }
 
 TEST_F(SelectionScreens, SearchInsideATabAndOddCharactersBreakNothing) {
@@ -288,8 +295,9 @@ TEST_F(SelectionScreens, ChoosingTheGroupingAlreadyChosenKeepsTheTab) {
     EXPECT_EQ(m->itemCount(), count("SELECT COUNT(*) FROM kanjis WHERE radical = 0 AND jlpt_level = 4"));
     m->setClassification(Choices::Classification::Rtk);
     wait(m);
-    EXPECT_EQ(m->selectedClassifierId(), "");
-    EXPECT_EQ(m->classifiers()[0].value<ClassifierRow>().label, "RTK 0\u20131" "99");
+    EXPECT_EQ(m->selectedClassifierId(), "all");
+    EXPECT_EQ(m->classifiers()[0].value<ClassifierRow>().label, "All");
+    EXPECT_EQ(m->classifiers()[1].value<ClassifierRow>().label, "RTK 0\u20131" "99");
 }
 
 TEST_F(SelectionScreens, KanjiScreenOpensOnTheDefaultClassification) {
@@ -299,8 +307,8 @@ TEST_F(SelectionScreens, KanjiScreenOpensOnTheDefaultClassification) {
     start();
     auto* m = open("kanji");
     EXPECT_EQ(m->classification(), Choices::Classification::Rtk6);
-    EXPECT_EQ(m->classifiers().size(), 16);
-    EXPECT_EQ(m->classifiers()[0].value<ClassifierRow>().label, "RTK6 0\u20131" "99");
+    EXPECT_EQ(m->classifiers().size(), 17);
+    EXPECT_EQ(m->classifiers()[1].value<ClassifierRow>().label, "RTK6 0\u20131" "99");
 }
 
 // A partial swipe shows the button and changes nothing until it is tapped; a

@@ -188,6 +188,10 @@ void SelectionScreenModel::loadClassifiers() {
             if (table == SelectionTable::word) maxFreq = maxWordFrequency(db);
             LearningDbView view = selectionViewFor(db, table);
             std::vector<ClassifierRow> rows;
+            // First, the tab of every level: a search there spans the whole table.
+            const ViewStats all = view.getViewStats(std::nullopt);
+            rows.push_back({QString(kAllTab), cls == Classification::jlpt ? QString("All levels") : QString("All"),
+                            all.bad + all.meh + all.good});
             for (const Classifier& c : getClassifiers(cls, maxFreq))
                 rows.push_back({QString::fromStdString(c.id()), QString::fromStdString(classifierLabel(c, table)),
                                 view.getEnabledCount(c)});
@@ -272,7 +276,8 @@ void SelectionScreenModel::setSearchText(const QString& text) {
 }
 
 void SelectionScreenModel::chooseTab(const QString& id) {
-    selectedClassifierId_ = id;
+    if (id == kAllTab) selectedClassifierId_.reset();
+    else selectedClassifierId_ = id;
     emit classifiersChanged();
     loadItems();
 }

@@ -115,7 +115,9 @@ public:
     Choices::Classification classification() const { return Choices::choice(classification_); }
     void setClassification(Choices::Classification c);
     QVariantList classifiers() const { return classifiers_; }  // of ClassifierRow
-    QString selectedClassifierId() const { return selectedClassifierId_.value_or(QString()); }
+    // The chosen tab's id; kAllTab while no level is chosen (the whole table).
+    QString selectedClassifierId() const { return selectedClassifierId_.value_or(QString(kAllTab)); }
+    static constexpr const char* kAllTab = "all";
     SelectionListModel* itemsModel() { return &items_; }
     int itemCount() const { return items_.rowCount(); }
     QVariantList statsSections() const;
