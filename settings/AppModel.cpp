@@ -52,7 +52,13 @@ void AppModel::setQuestionChoice(Choices::QuestionChoice v) {
 void AppModel::setAppearance(Choices::Appearance v) { change(*this, &AppSettings::appearance, Choices::core(v)); }
 void AppModel::setTextSize(Choices::TextSize v) { change(*this, &AppSettings::textSize, Choices::core(v)); }
 void AppModel::setLastQuiz(const std::vector<TestType>& types) {
-    change(*this, &AppSettings::lastQuiz, std::optional(types));
+    if (settings_.lastQuiz == types) return;
+    settings_.lastQuiz = types;
+    // A convenience, not a choice the user made: no settings-wide notice (the
+    // menus would count again on every quiz start), and a failed save keeps
+    // quiet; the next real change saves it with the rest.
+    (void)settings_.save();
+    emit lastQuizChanged();
 }
 
 int AppModel::targetRecall() const { return int(std::lround(settings_.spacedReview.targetRecall * 100)); }

@@ -73,6 +73,8 @@ public:
 
 signals:
     void settingsChanged();
+    // Only the remembered quiz changed (settingsChanged is not sent for it).
+    void lastQuizChanged();
 
 private:
     AppSettings settings_;

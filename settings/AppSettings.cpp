@@ -111,22 +111,24 @@ std::optional<AppSettings> AppSettings::fromJson(const QByteArray& bytes) {
     auto f = fontTypeFromText(*font);
     auto c = classificationFromText(*cls);
     if (!l || !f || !c) return std::nullopt;
+    // An optional choice key: absent keeps the default, a value no choice has
+    // makes the record invalid, as any other key does.
+    bool valid = true;
+    auto choice = [&](const char* key, auto parse, auto& field) {
+        if (!o.contains(key)) return;
+        auto t = str(key);
+        auto v = t ? parse(*t) : std::nullopt;
+        if (v) field = *v;
+        else valid = false;
+    };
     StrokeStrictness strictness = StrokeStrictness::standard;
-    if (o.contains("strokeChecking")) {
-        auto t = str("strokeChecking");
-        auto level = t ? strokeStrictnessFromText(*t) : std::nullopt;
-        if (!level) return std::nullopt;
-        strictness = *level;
-    }
+    choice("strokeChecking", strokeStrictnessFromText, strictness);
     AppSettings out{*l, *hide, *single, *kana, *f, *c, strictness};
-    // The spaced-review keys, each optional; a value of the wrong kind or
-    // out of range makes the record invalid, as any other key does.
-    if (o.contains("questionChoice")) {
-        auto t = str("questionChoice");
-        auto choice = t ? questionChoiceFromText(*t) : std::nullopt;
-        if (!choice) return std::nullopt;
-        out.questionChoice = *choice;
-    }
+    choice("questionChoice", questionChoiceFromText, out.questionChoice);
+    choice("appearance", appearanceFromText, out.appearance);
+    choice("textSize", textSizeFromText, out.textSize);
+    if (!valid) return std::nullopt;
+    // Spaced review's numbers, each optional; out of range is invalid.
     if (o.contains("targetRecall")) {
         const QJsonValue v = o.value("targetRecall");
         if (!v.isDouble() || v.toDouble() < kMinTargetRecall - 1e-9 || v.toDouble() > kMaxTargetRecall + 1e-9)
@@ -139,18 +141,6 @@ std::optional<AppSettings> AppSettings::fromJson(const QByteArray& bytes) {
         else if (v.isDouble() && v.toDouble() == std::floor(v.toDouble()) && v.toDouble() >= 1 && v.toDouble() <= 500)
             out.spacedReview.newItemsPerDay = static_cast<int>(v.toDouble());
         else return std::nullopt;
-    }
-    if (o.contains("appearance")) {
-        auto t = str("appearance");
-        auto a = t ? appearanceFromText(*t) : std::nullopt;
-        if (!a) return std::nullopt;
-        out.appearance = *a;
-    }
-    if (o.contains("textSize")) {
-        auto t = str("textSize");
-        auto size = t ? textSizeFromText(*t) : std::nullopt;
-        if (!size) return std::nullopt;
-        out.textSize = *size;
     }
     if (o.contains("lastQuiz")) {
         // A remembered quiz is a convenience: one it cannot name is forgotten,

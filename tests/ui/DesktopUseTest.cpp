@@ -4,6 +4,7 @@
 // screen reader reads.
 #include <QAccessible>
 #include <QQuickItem>
+#include <QSignalSpy>
 #include <QQuickWindow>
 #include <QTextStream>
 
@@ -164,7 +165,16 @@ TEST_F(DesktopUse, TheStartPageWelcomesFirstThenSaysWhatIsNext) {
 
     // A week of practice, today included, and a quiz started: the card says so.
     for (int day = 0; day < 7; ++day) answerOnDay(day, 5 + day);
+    auto* app = ui.window()->property("app").value<AppModel*>();
+    ASSERT_TRUE(app);
+    QSignalSpy settingsSpy(app, &AppModel::settingsChanged);
+    QSignalSpy lastSpy(app, &AppModel::lastQuizChanged);
     openTest("kanji", 2, "quizTestView");
+    // Remembering the quiz is saved quietly: no settings-wide notice that would
+    // make every menu count again.
+    EXPECT_EQ(settingsSpy.count(), 0);
+    EXPECT_EQ(lastSpy.count(), 1);
+    EXPECT_EQ(AppSettings::load().lastQuiz, std::vector<TestType>{TestType::kanjiToMeaning});
     quizScreen()->endSession();
     ASSERT_TRUE(ui.waitForItem("sectionMenu"));
     router()->pop();
@@ -257,12 +267,20 @@ TEST_F(DesktopUse, LargerTextFitsA390PixelWindow) {
     auto& ui = start();
     ui.window()->resize(390, 844);
     ui.settle(100);
-    // Every text of a page lies within the window and shows whole (no elision).
+    // Every text of a page lies within the window, shows whole (no elision) and
+    // overlaps no other text: each measured by where its glyphs are painted.
     auto checkPage = [&] {
         auto* page = qobject_cast<QQuickItem*>(ui.currentPage());
+        struct Painted {
+            QString text;
+            QRectF box;
+        };
+        std::vector<Painted> painted;
         // Texts in a sideways-scrolling strip (the selection's tabs) may lie beyond the edge.
-        std::function<void(QQuickItem*)> walk = [&](QQuickItem* item) {
-            if (!item->isVisible()) return;
+        // `shown` is the scene's rectangle left by the clipping items above.
+        std::function<void(QQuickItem*, QRectF)> walk = [&](QQuickItem* item, QRectF shown) {
+            if (!item->isVisible() || item->opacity() == 0) return;
+            if (item->clip()) shown &= item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
             if (item->inherits("QQuickFlickable") &&
                 item->property("contentWidth").toDouble() > item->width() + 1) return;
             if (item->inherits("QQuickText")) {
@@ -272,14 +290,34 @@ TEST_F(DesktopUse, LargerTextFitsA390PixelWindow) {
                 if (!text.isEmpty() && box.width() > 0) {
                     EXPECT_LE(box.right(), 390.5) << text.toStdString();
                     EXPECT_GE(box.left(), -0.5) << text.toStdString();
-                    // The question shrinks to its style's smallest size and line count, then
-                    // gives way: a kanji with eighteen readings is cut there by design.
-                    if (item->objectName() != "questionText") EXPECT_FALSE(elided) << text.toStdString();
+                    // The question and a meaning answer shrink to their style's smallest size
+                    // and line count, then give way: a kanji with eighteen readings is cut
+                    // there by design, at every text size.
+                    if (item->objectName() != "questionText" && item->objectName() != "answerText") {
+                        EXPECT_FALSE(elided) << text.toStdString();
+                    }
+                    const double pw = std::min(item->property("paintedWidth").toDouble(), item->width());
+                    const double ph = std::min(item->property("paintedHeight").toDouble(), item->height());
+                    const int h = item->property("horizontalAlignment").toInt();
+                    const int v = item->property("verticalAlignment").toInt();
+                    const double x = h & Qt::AlignRight ? item->width() - pw
+                                     : h & Qt::AlignHCenter ? (item->width() - pw) / 2 : 0;
+                    const double y = v & Qt::AlignBottom ? item->height() - ph
+                                     : v & Qt::AlignVCenter ? (item->height() - ph) / 2 : 0;
+                    const QRectF glyphs = item->mapRectToScene(QRectF(x, y, pw, ph)) & shown;
+                    if (!glyphs.isEmpty()) painted.push_back({text, glyphs});
                 }
             }
-            for (QQuickItem* child : item->childItems()) walk(child);
+            for (QQuickItem* child : item->childItems()) walk(child, shown);
         };
-        walk(page);
+        walk(page, QRectF(-1e6, -1e6, 2e6, 2e6));
+        for (size_t i = 0; i < painted.size(); ++i)
+            for (size_t j = i + 1; j < painted.size(); ++j) {
+                const QRectF both = painted[i].box.intersected(painted[j].box);
+                EXPECT_FALSE(both.width() > 2 && both.height() > 2)
+                    << painted[i].text.toStdString() << " overlaps " << painted[j].text.toStdString() << " by "
+                    << both.width() << " x " << both.height();
+            }
     };
     ui.settle(400);
     settle();
@@ -480,10 +518,12 @@ QStringList unnamedControls(QQuickItem* root, int& seen) {
             if (name.isEmpty() && item->inherits("QQuickAbstractButton")) name = item->property("text").toString();
             if (name.isEmpty() && (item->inherits("QQuickTextInput") || item->inherits("QQuickTextField")))
                 name = item->property("placeholderText").toString();
-            // A control inside a named one is read as part of it.
+            // A tap area inside a named control is read as part of it; anything
+            // that takes focus or declares a control's role is read on its own.
             QQuickItem* up = item->parentItem();
             bool insideNamed = false;
-            for (int i = 0; up && i < 5; ++i, up = up->parentItem())
+            const bool ownStop = interactiveRole(d.role) || item->activeFocusOnTab() || control;
+            for (int i = 0; up && !ownStop && i < 5; ++i, up = up->parentItem())
                 if (interactiveRole(declared(up).role) && !declared(up).name.isEmpty()) insideNamed = true;
             if (name.trimmed().isEmpty() && !insideNamed) out << path;
         }

@@ -77,7 +77,11 @@ Item {
             bottomPadding: topPadding
             text: cell.answerText
             font.family: cell.isJapaneseGlyph ? cell.fontFamily : Theme.uiFont
-            font.pixelSize: Math.round((cell.isProse ? 17 : 40) * Theme.textScale)
+            // Prose larger than normal gives way to the normal size before its
+            // third line cuts it short.
+            font.pixelSize: cell.isProse ? (proseProbe.lineCount > 3 ? Math.min(17, probeSize) : probeSize)
+                                         : Math.round(40 * Theme.textScale)
+            readonly property int probeSize: Math.round(17 * Theme.textScale)
             horizontalAlignment: cell.isProse ? Text.AlignLeft : Text.AlignHCenter
             wrapMode: cell.isProse ? Text.Wrap : Text.NoWrap
             maximumLineCount: cell.isProse ? 3 : 1
@@ -85,6 +89,15 @@ Item {
             fontSizeMode: cell.isProse ? Text.FixedSize : Text.HorizontalFit
             minimumPixelSize: cell.isProse ? 17 : 16
             color: Theme.label
+        }
+        Text {
+            id: proseProbe
+            visible: false
+            width: label.width
+            text: cell.isProse ? cell.answerText : ""
+            font.family: Theme.uiFont
+            font.pixelSize: label.probeSize
+            wrapMode: Text.Wrap
         }
         Icon {
             id: markIcon

@@ -10,19 +10,13 @@ Item {
     property AppModel app
     property Router router
 
-    DueCounts {
-        id: due
-        app: menu.app
-    }
     TodayModel {
         id: today
         app: menu.app
     }
-    // Back from a quiz: the counts have moved.
-    StackView.onActivated: {
-        due.reload()
-        today.reload()
-    }
+    // Back from a quiz: the counts have moved. The card's one read also
+    // gives the rows' due badges.
+    StackView.onActivated: today.reload()
 
     NavBar {
         id: bar
@@ -63,7 +57,7 @@ Item {
                     japanese: modelData.japanese
                     label: modelData.label
                     minor: modelData.minor
-                    badge: due.texts[modelData.key] ?? ""
+                    badge: today.dueTexts[modelData.key] ?? ""
                     fontFamily: Theme.jpFamily(menu.app ? menu.app.fontType : Choices.Mincho)
                     onClicked: menu.router.push(modelData.route)  // the row carries its route
                 }

@@ -14,6 +14,8 @@ Item {
     signal picked(int value)
     width: parent ? parent.width : 0
     implicitHeight: 44
+    // Disabled (a choice that does not apply now) reads as such.
+    opacity: enabled ? 1 : 0.4
 
     readonly property string currentText: {
         for (let i = 0; i < options.length; ++i)

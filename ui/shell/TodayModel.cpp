@@ -3,6 +3,7 @@
 #include <QLocale>
 
 #include "engine/Clock.h"
+#include "ui/shell/DueCounts.h"
 #include "tasks/Background.h"
 #include "ui/shell/Services.h"
 
@@ -17,11 +18,13 @@ void TodayModel::setApp(AppModel* a) {
     if (app_ == a) return;
     if (app_) disconnect(app_, nullptr, this, nullptr);
     app_ = a;
-    if (app_)
+    if (app_) {
         connect(app_, &AppModel::settingsChanged, this, [this] {
             findContinue();
             reload();
         });
+        connect(app_, &AppModel::lastQuizChanged, this, &TodayModel::findContinue);
+    }
     emit appChanged();
 }
 
@@ -51,6 +54,14 @@ QVariantList TodayModel::dueRows() const {
         out.append(QVariant::fromValue(DueRow{text(s), title(s), QLocale().toString(qlonglong(n)) + " due",
                                               Route::toSection(s)}));
     }
+    return out;
+}
+
+QVariantMap TodayModel::dueTexts() const {
+    QVariantMap out;
+    if (!spaced_) return out;
+    const char* keys[] = {"hiragana", "katakana", "kanji", "word"};
+    for (size_t i = 0; i < 4; ++i) out[keys[i]] = DueCounts::dueText(summary_.due[i]);
     return out;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QVariantMap>
 #include <QPointer>
 #include <QQmlParserStatus>
 #include <QVariantList>
@@ -44,6 +45,8 @@ class TodayModel : public QObject, public QQmlParserStatus {
     Q_PROPERTY(QString answersText READ answersText NOTIFY changed)
     Q_PROPERTY(QVariantList dueRows READ dueRows NOTIFY changed)  // of DueRow; empty unless spaced review is on
     Q_PROPERTY(QString dueNote READ dueNote NOTIFY changed)
+    // The same counts as the menu rows' badges, by section key ("kanji" to "12 due"; "" when none or off).
+    Q_PROPERTY(QVariantMap dueTexts READ dueTexts NOTIFY changed)
     Q_PROPERTY(QString errorText READ errorText NOTIFY changed)
     Q_PROPERTY(bool hasContinue READ hasContinue NOTIFY continueChanged)
     Q_PROPERTY(QString continueLabel READ continueLabel NOTIFY continueChanged)
@@ -66,6 +69,7 @@ public:
     QString answersText() const;
     QVariantList dueRows() const;
     QString dueNote() const;
+    QVariantMap dueTexts() const;
     QString errorText() const { return error_; }
     bool hasContinue() const { return continue_.has_value(); }
     QString continueLabel() const { return continue_ ? continue_->label : QString(); }

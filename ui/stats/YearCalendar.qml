@@ -58,9 +58,12 @@ Column {
                 Text {
                     required property string modelData
                     required property int index
-                    y: 14 + index * heat.step + (heat.cell - implicitHeight) / 2
+                    y: 14 + index * heat.step + (heat.cell - height) / 2
                     text: modelData
-                    font.pixelSize: Math.round(9 * Theme.textScale)
+                    // Each label has two rows of days: larger text stops there.
+                    font.pixelSize: Math.min(Math.round(9 * Theme.textScale), Math.floor(2 * heat.step) - 1)
+                    height: 2 * heat.step
+                    verticalAlignment: Text.AlignVCenter
                     color: Theme.secondaryLabel
                 }
             }
