@@ -260,6 +260,10 @@ TEST_F(DesktopUse, ThemeAndTextSizeApplyAtOnceToEveryScreen) {
 // Larger text in a phone-sized window: no text of a screen runs out of its
 // screen's width (a clipped or cut-off label), on each routed screen.
 TEST_F(DesktopUse, LargerTextFitsA390PixelWindow) {
+    // A week of practice: the progress screen's texts are at their longest.
+    test::ScopedTimeZone zone("Asia/Tokyo");
+    fixTime();
+    for (int day = 0; day < 7; ++day) answerOnDay(day, 20 + 9 * day);
     AppSettings s;
     s.textSize = TextSize::larger;
     s.hideAnswers = false;
@@ -288,7 +292,10 @@ TEST_F(DesktopUse, LargerTextFitsA390PixelWindow) {
                 const bool elided = item->property("truncated").toBool();
                 const QString text = item->property("text").toString();
                 if (!text.isEmpty() && box.width() > 0) {
-                    EXPECT_LE(box.right(), 390.5) << text.toStdString();
+                    // A text wider than its item paints past it, unless clipped.
+                    const double overflow = item->clip() ? 0.0
+                        : std::max(0.0, item->property("paintedWidth").toDouble() - item->width());
+                    EXPECT_LE(box.right() + overflow, 390.5) << text.toStdString();
                     EXPECT_GE(box.left(), -0.5) << text.toStdString();
                     // The question and a meaning answer shrink to their style's smallest size
                     // and line count, then give way: a kanji with eighteen readings is cut

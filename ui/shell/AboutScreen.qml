@@ -97,6 +97,7 @@ Item {
                             width: parent.width - 32
                             text: "<a href=\"" + source.modelData.link + "\">" + modelData.link + "</a>"
                             textFormat: Text.StyledText
+                            wrapMode: Text.WrapAnywhere  // an address has no spaces to break at
                             linkColor: Theme.tint
                             font.pixelSize: Math.round(13 * Theme.textScale)
                             onLinkActivated: link => Qt.openUrlExternally(link)

@@ -29,5 +29,5 @@ Card {
             color: card.stats.practisedToday ? Theme.greenText : Theme.secondaryLabel
         }
     }
-    Text { objectName: "todayText"; text: card.stats.todayText; font.pixelSize: Math.round(12 * Theme.textScale); color: Theme.secondaryLabel }
+    Text { objectName: "todayText"; width: parent.width; wrapMode: Text.Wrap; text: card.stats.todayText; font.pixelSize: Math.round(12 * Theme.textScale); color: Theme.secondaryLabel }
 }

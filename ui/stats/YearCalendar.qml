@@ -49,7 +49,8 @@ Column {
                     required property var modelData  // a MonthLabelRow
                     x: heat.labelWidth + modelData.week * heat.step
                     text: modelData.text
-                    font.pixelSize: Math.round(9 * Theme.textScale)
+                    // A month is about four columns wide: larger text stops there.
+                    font.pixelSize: Math.min(Math.round(9 * Theme.textScale), Math.max(8, Math.floor(1.5 * heat.step)))
                     color: Theme.secondaryLabel
                 }
             }
