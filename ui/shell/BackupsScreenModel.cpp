@@ -29,7 +29,7 @@ QVariantList describe(const std::vector<BackupInfo>& list) {
         m["answers"] = b.answers < 0   ? QString("cannot be read")
                        : b.answers == 1 ? QString("1 answer")
                                         : locale.toString(qlonglong(b.answers)) + " answers";
-        m["size"] = locale.formattedDataSize(qint64(b.bytes));
+        m["size"] = locale.formattedDataSize(qint64(b.bytes), b.bytes < 1024 * 1024 ? 0 : 1);  // "592 KiB", "12.4 MiB"
         // How old the progress inside is: the copy's own date can mislead (a clock that was ahead).
         const QString latest = b.answers < 0        ? QString()
                                : b.newestAnswer > 0 ? "latest answer " + QString::fromStdString(localTimeStamp(
