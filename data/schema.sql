@@ -51,7 +51,10 @@ CREATE TABLE words (
     enabled          INTEGER NOT NULL DEFAULT 0,
     similarity_class INTEGER,                   -- NULL: no similar word
     rtk_index        INTEGER NOT NULL DEFAULT 16777216,
-    rtk6_index       INTEGER NOT NULL DEFAULT 16777216
+    rtk6_index       INTEGER NOT NULL DEFAULT 16777216,
+    -- pitch accent: the downstep mora (0 = flat) of the one accent phrase ("1"),
+    -- or each phrase's morae and downstep ("4:0,4:0"); NULL when unknown
+    accent           TEXT
 );
 
 CREATE TABLE similar_items (

@@ -27,6 +27,8 @@ packages=(
   python3
   # npm, to fetch the stroke data and JLPT lists
   nodejs npm
+  # speech: the engine and its dictionary, which also gives words' pitch accents
+  open-jtalk open-jtalk-mecab-naist-jdic
   # dictionary sources, pinned
   kanjidic-xml=2022.08.23
   edict=2021.02.03-1
@@ -68,4 +70,30 @@ if [ ${#missing[@]} -gt 0 ]; then
     echo "install-deps: a pinned version is not available; installing the archive's versions of: ${unpinned[*]}" >&2
     $SUDO apt-get -o DPkg::Lock::Timeout=120 install -y -qq --no-install-recommends "${unpinned[@]}"
   fi
+fi
+
+# The Japanese voice is in Debian's contrib area, which a stock machine does
+# not list: a sources file of our own enables contrib for it. Without the
+# voice (SORIMO_NO_CONTRIB=1) Sorimo works, silently.
+voice=hts-voice-nitech-jp-atr503-m001
+if [ "${SORIMO_NO_CONTRIB:-0}" != 1 ] &&
+   ! dpkg-query -W -f='${Status}' "$voice" 2>/dev/null | grep -q "install ok installed"; then
+  if [ "$(id -u)" -ne 0 ]; then SUDO=sudo; else SUDO=; fi
+  export DEBIAN_FRONTEND=noninteractive
+  if ! apt-cache policy "$voice" 2>/dev/null | grep -q "Candidate: [0-9]"; then
+    codename=$(. /etc/os-release && echo "${VERSION_CODENAME:-bookworm}")
+    echo "install-deps: enabling Debian contrib for $voice (/etc/apt/sources.list.d/sorimo-contrib.sources)"
+    $SUDO tee /etc/apt/sources.list.d/sorimo-contrib.sources >/dev/null <<SOURCES
+# Sorimo: the Japanese voice ($voice, CC BY 3.0) is in Debian's contrib
+# area only. Written by Sorimo's scripts/install-deps.sh; SORIMO_NO_CONTRIB=1 skips it.
+Types: deb
+URIs: http://deb.debian.org/debian
+Suites: $codename
+Components: contrib
+Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
+SOURCES
+    $SUDO apt-get -o DPkg::Lock::Timeout=120 update -qq
+  fi
+  echo "Installing: $voice"
+  $SUDO apt-get -o DPkg::Lock::Timeout=120 install -y -qq --no-install-recommends "$voice"
 fi

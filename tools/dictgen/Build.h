@@ -37,6 +37,7 @@ struct WordRow {
     bool enabled = false;
     std::optional<std::int64_t> similarityClass;
     std::int64_t rtk = sorimo::kOutsideBook, rtk6 = sorimo::kOutsideBook;
+    std::string accent;  // pitch accent ("1", "4:0,4:0"); "" when unknown
     // ranking inputs
     std::set<std::string> tags;
     bool edictCommon = false;  // EDICT marks the (spelling, reading) line common: (P)

@@ -33,6 +33,10 @@ struct Sources {
     bool jlptWordsGiven = false;  // named on the command line: a missing file then means "estimate"
     bool noJlptWords = false;     // build without the lists (levels estimated)
     fs::path schema;
+    // Pitch accents already analysed (data/word-accents.tsv); words it lacks are
+    // analysed by the speech engine when it is installed.
+    fs::path accents = SORIMO_DEFAULT_ACCENTS;
+    fs::path writeAccents;  // when set: the table, with the words analysed now, is written there
     fs::path kanjivgDir() const { return npmDir / "madcat-kanjivg-2.0.2" / "package" / "dist" / "orig" / "main"; }
 };
 

@@ -149,11 +149,12 @@ void writeItems(SQLiteDatabase& db, const Dictionary& d) {
     std::sort(sorted.begin(), sorted.end(), [](auto* a, auto* b) { return a->id < b->id; });
     for (const WordRow* r : sorted)
         db.exec("INSERT INTO words (id, item, reading, meanings_en, meanings_fr, meanings_es, meanings_de, "
-                "kana_alone, expr, jlpt_level, freq, enabled, similarity_class, rtk_index, rtk6_index) "
-                "VALUES (?, ?, ?, ?, ?, NULL, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+                "kana_alone, expr, jlpt_level, freq, enabled, similarity_class, rtk_index, rtk6_index, accent) "
+                "VALUES (?, ?, ?, ?, ?, NULL, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
                 {r->id, r->item, r->reading, listValue(r->en, false), listValue(r->fr, true), listValue(r->de, true),
                  std::int64_t(r->kanaAlone), r->expr, std::int64_t(r->jlpt), r->freq, std::int64_t(r->enabled),
-                 r->similarityClass ? SqlValue(*r->similarityClass) : SqlValue(), r->rtk, r->rtk6});
+                 r->similarityClass ? SqlValue(*r->similarityClass) : SqlValue(), r->rtk, r->rtk6,
+                 r->accent.empty() ? SqlValue() : SqlValue(r->accent)});
 }
 
 void writeLinks(SQLiteDatabase& db, const Dictionary& d) {

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <iostream>
 
+#include "tools/dictgen/Accents.h"
 #include "tools/dictgen/Build.h"
 
 using namespace dictgen;
@@ -18,8 +19,12 @@ void usage() {
                  "usage: sorimo-dictgen --schema data/schema.sql --npm <dir> --out <file>\n"
                  "                      [--jlpt-words <file> | --no-jlpt-words]\n"
                  "                      [--kanjidic <file>] [--edict <file>] [--freedict <dir>]\n"
+                 "                      [--accents <file>] [--write-accents <file>]\n"
                  "The JLPT word lists are read from the project's data/jlpt-words.tsv unless named;\n"
-                 "without them (--no-jlpt-words, or a named file that is missing) word levels are estimated.\n");
+                 "without them (--no-jlpt-words, or a named file that is missing) word levels are estimated.\n"
+                 "Pitch accents come from data/word-accents.tsv (or --accents); words it lacks are\n"
+                 "analysed by open_jtalk when installed. --write-accents writes the table with them\n"
+                 "(--accents /dev/null --write-accents data/word-accents.tsv analyses every word afresh).\n");
 }
 
 void requireFile(const fs::path& p, const char* package) {
@@ -72,6 +77,8 @@ for (int i = 1; i < argc; ++i) {
     else if (a == "--kanjidic") src.kanjidic = value();
     else if (a == "--edict") src.edict = value();
     else if (a == "--freedict") src.freedictDir = value();
+    else if (a == "--accents") src.accents = value();
+    else if (a == "--write-accents") src.writeAccents = value();
     else {
         usage();
         return false;
@@ -268,6 +275,20 @@ void printCounts(const Dictionary& d, const std::map<std::int64_t, VgGlyph>& gly
                         rows ? 100.0 * matched / rows : 0.0);
         }
     }
+    {
+        std::printf("%-44s\n", "  with a pitch accent (words / of the level)");
+        for (int level = 5; level >= 0; --level) {
+            long all = 0, marked = 0;
+            for (const WordRow& w : d.words)
+                if (w.jlpt == level) {
+                    ++all;
+                    marked += !w.accent.empty();
+                }
+            const std::string name = level ? "N" + std::to_string(level) : "no level";
+            std::printf("    %-8s %5ld / %5ld (%.1f %%)\n", name.c_str(), marked, all,
+                        all ? 100.0 * double(marked) / double(all) : 0.0);
+        }
+    }
     line("  kana alone", count(d.words, [](auto& w) { return w.kanaAlone; }));
     line("  in a similarity class", wordsClass);
     line("  with German meanings", wordsDe);
@@ -315,6 +336,17 @@ int main(int argc, char** argv) {
         for (auto& [id, g] : glyphs)
             if (!g.paths.empty()) d.strokes[id] = g.paths;
         finishRows(d, noListsWhy);
+        {
+            const AccentEngine engine;
+            AccentTable table = readAccentTable(src.accents);
+            const size_t asked = assignAccents(d.words, table, engine, d.notes);
+            if (asked) d.notes.push_back(std::to_string(asked) + " words' pitch accents analysed by open_jtalk");
+            if (!src.writeAccents.empty()) {
+                if (!engine.available()) throw SourceError("--write-accents needs open_jtalk, its dictionary and voice");
+                writeAccentTable(table, src.writeAccents, "open-jtalk " + packageVersion("open-jtalk") +
+                                     " with open-jtalk-mecab-naist-jdic " + packageVersion("open-jtalk-mecab-naist-jdic"));
+            }
+        }
         computeSimilarItems(d, glyphs);
         checkDictionary(d);
         d.sources = sourceVersions(src, !noListsWhy);
