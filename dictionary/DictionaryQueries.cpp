@@ -67,14 +67,15 @@ std::optional<ItemData> kanjiFromRow(std::int64_t id, const SqlRow& row) {
 }
 
 std::optional<ItemData> wordFromRow(std::int64_t id, const SqlRow& row) {
-    if (row.size() < 7) return std::nullopt;
+    if (row.size() < 8) return std::nullopt;
     if (!row[0].isText() || !row[1].isText() || !row[2].isText() || !(row[3].isInt() || row[3].isReal()) ||
         !row[4].isText() || !row[5].isInt() || !row[6].isInt())
         return std::nullopt;
     std::int64_t kanaAlone = 0;
     row[3].readInt(kanaAlone);
     return ItemData(WordData{id, row[0].textValue(), row[1].textValue(), splitList(row[2].textValue()),
-                             kanaAlone == 1, row[4].textValue(), row[5].intValue(), row[6].intValue()});
+                             kanaAlone == 1, row[4].textValue(), row[5].intValue(), row[6].intValue(),
+                             row[7].isText() ? row[7].textValue() : std::string()});
 }
 
 std::string kanaColumns() { return "romaji, unique_romaji FROM kanas"; }
@@ -86,7 +87,8 @@ std::string kanjiColumns(DictLocale l) {
            "(SELECT path FROM item_strokes WHERE id_item = kanjis.id ORDER BY ordinal)) END FROM kanjis";
 }
 std::string wordColumns(DictLocale l) {
-    return "item, reading, " + meaningsExpression(l) + " as meanings, kana_alone, expr, jlpt_level, freq FROM words";
+    return "item, reading, " + meaningsExpression(l) +
+           " as meanings, kana_alone, expr, jlpt_level, freq, accent FROM words";
 }
 
 // Many records in one statement, in the order asked for; the first id that

@@ -92,6 +92,9 @@ struct WordData {
     std::string expr;
     std::int64_t jlptLevel = 0;
     std::int64_t freq = 0;
+    // Pitch accent: the downstep mora of its one accent phrase ("1"), or each
+    // phrase's morae and downstep ("4:0,4:0"); "" when not known.
+    std::string accent;
     friend bool operator==(const WordData&, const WordData&) = default;
 };
 

@@ -164,7 +164,7 @@ std::string listingSql(SelectionTable table, const std::optional<Classifier>& cl
                (classifier ? " AND " + classifierClause(*classifier) : std::string());
     case SelectionTable::word:
         return "SELECT id, item, reading, " + meaningsExpression(locale) +
-               " as meanings, jlpt_level, freq, enabled FROM words WHERE " +
+               " as meanings, jlpt_level, freq, enabled, accent FROM words WHERE " +
                (classifier ? classifierClause(*classifier) : std::string("1"));
     }
     return {};
@@ -287,6 +287,8 @@ std::vector<SelectionItem> readSelectionItems(SorimoDatabase& db, SelectionTable
                 !intCell(r, 6, enabled))
                 return;
             it.description = reading + "\n" + listText(meanings);
+            it.reading = reading;
+            if (r.columnCount() > 7) textCell(r, 7, it.accent);  // NULL: not known
             it.freq = freq;
             it.enabled = enabled == 1;
             out.push_back(std::move(it));

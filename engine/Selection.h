@@ -23,6 +23,8 @@ struct SelectionItem {
     std::int64_t jlptLevel = 0;
     bool enabled = false;
     std::optional<std::int64_t> freq;
+    // Words: the reading and its pitch accent ("" when not known).
+    std::string reading, accent;
     friend bool operator==(const SelectionItem&, const SelectionItem&) = default;
 };
 

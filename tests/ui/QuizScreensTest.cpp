@@ -19,6 +19,7 @@
 #include "ui/shell/MeaningsLanguages.h"
 #include "ui/quiz/CompositionTestModel.h"
 #include "dictionary/ItemText.h"
+#include "dictionary/Pitch.h"
 #include "engine/Clock.h"
 #include "tests/ui/UiTestSupport.h"
 
@@ -748,3 +749,75 @@ TEST_F(QuizScreens, SpacedReviewMenusShowTheReviewsDueNow) {
 }
 
 }  // namespace
+
+namespace {
+std::int64_t wordId(SorimoDatabase& db, const char* item, const char* reading) {
+    return db.sql.scalarInt("SELECT id FROM words WHERE item = ? AND reading = ?", {std::string(item), std::string(reading)})
+        .value_or(0);
+}
+}  // namespace
+
+// The pitch of a word: in its detail, in the row after an answer, in the word selection.
+TEST_F(QuizScreens, WordsShowTheirPitchWhereTheirReadingIs) {
+    AppSettings s;
+    s.hideAnswers = false;
+    s.save();
+    auto& ui = start();
+    openTest("word", 0, "quizTestView");
+    auto* screen = quizScreen();
+    // 箸, 橋 and 端 differ only in pitch; 端's particle stays high.
+    struct Case {
+        const char* item;
+        const char* description;
+    } cases[] = {{"箸", "はし: high low, then low"}, {"橋", "はし: low high, then low"}, {"端", "はし: low high, then high"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.item);
+        const std::int64_t id = wordId(*db, c.item, "はし");
+        ASSERT_NE(id, 0);
+        screen->openDetail(QVariant::fromValue(ItemHandle(Dictionary::of(*db).getWordData(id, DictLocale::en))));
+        QQuickItem* pitch = nullptr;
+        ASSERT_TRUE(ui.waitFor([&] {
+            QQuickItem* detail = ui.findOnTop("itemDetailView");
+            pitch = detail ? ui.find("detailPitch", detail) : nullptr;
+            return pitch && pitch->property("reading").toString() == QString::fromUtf8("はし");
+        }));
+        EXPECT_TRUE(pitch->isVisible());
+        EXPECT_TRUE(pitch->property("hasPattern").toBool());
+        EXPECT_EQ(pitch->property("description").toString(), QString::fromUtf8(c.description));
+        EXPECT_GT(pitch->height(), 20);
+        screen->closeDetail();
+        ASSERT_TRUE(ui.waitFor([&] { return !ui.findOnTop("itemDetailView"); }));
+    }
+    // After an answer the row below shows the asked word's reading with its pitch.
+    auto* vm = viewModel<QuizTestModel>("quizTestView");
+    ASSERT_TRUE(vm && vm->question());
+    const WordData asked = *vm->question()->item.word();
+    ui.settle(TestViewModel::kKeyCalmMs + 40);
+    ui.click(cellButton(ui, correctIndex(vm), "sureButton"));
+    settle();
+    ASSERT_TRUE(ui.waitFor([&] { return screen->hasLastAnswer(); }));
+    const bool pitched = pitchPattern(asked.reading, asked.accent).has_value();
+    EXPECT_EQ(screen->lastAnswer().accent.isEmpty(), !pitched) << asked.word;
+    if (pitched) {
+        ui.settle(100);
+        QQuickItem* row = ui.find("lastAnswerPitch");
+        ASSERT_TRUE(row);
+        EXPECT_TRUE(row->isVisible());
+        EXPECT_EQ(row->property("reading").toString(), QString::fromStdString(asked.reading));
+    }
+    screen->endSession();
+    ASSERT_TRUE(ui.waitForItem("sectionMenu"));
+    // The word selection draws the pitch of each row that has one.
+    ui.window()->property("router").value<Router*>()->push(Route::toSelection(SelectionTable::word));
+    ASSERT_TRUE(ui.waitForItem("selectionList"));
+    ui.settle(400);
+    settle();
+    int shown = 0;
+    std::function<void(QQuickItem*)> walk = [&](QQuickItem* i) {
+        if (!i->isVisible()) return;
+        if (i->objectName() == "rowPitch" && i->property("hasPattern").toBool()) ++shown;
+        for (QQuickItem* c : i->childItems()) walk(c);
+    };
+    walk(ui.findOnTop("selectionList"));
+    EXPECT_GE(shown, 5);
+}

@@ -1,5 +1,7 @@
 #include "ui/detail/ItemDetailModel.h"
 
+#include "dictionary/Pitch.h"
+
 #include <QDateTime>
 #include <QLocale>
 #include <QThreadPool>
@@ -54,6 +56,22 @@ QString ItemDetailModel::title() const {
 
 QString ItemDetailModel::glyph() const { return handle_.glyph(); }
 
+QString ItemDetailModel::wordReading() const {
+    const WordData* w = handle_.valid() ? handle_.data.word() : nullptr;
+    return w ? QString::fromStdString(w->reading) : QString();
+}
+
+QString ItemDetailModel::wordAccent() const {
+    const WordData* w = handle_.valid() ? handle_.data.word() : nullptr;
+    return w && pitchPattern(w->reading, w->accent) ? QString::fromStdString(w->accent) : QString();
+}
+
+QString ItemDetailModel::description() const {
+    const WordData* w = handle_.valid() ? handle_.data.word() : nullptr;
+    if (!w) return handle_.description();
+    return QString::fromStdString(joined(w->meanings, ", "));
+}
+
 QString ItemDetailModel::metaLine() const {
     if (!handle_.valid()) return {};
     if (const KanjiData* k = handle_.data.kanji()) {
@@ -83,7 +101,8 @@ QVariantList ItemDetailModel::containingWords() const {
         const WordData* w = i.word();
         out.append(QVariant::fromValue(ContainingWordRow{ItemHandle(i), QString::fromStdString(w->word),
                                                          QString::fromStdString(w->reading),
-                                                         QString::fromStdString(joined(w->meanings, ", "))}));
+                                                         QString::fromStdString(joined(w->meanings, ", ")),
+                                                         QString::fromStdString(w->accent)}));
     }
     return out;
 }

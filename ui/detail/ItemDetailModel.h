@@ -22,10 +22,11 @@ struct ContainingWordRow {
     Q_PROPERTY(QString word MEMBER word)
     Q_PROPERTY(QString reading MEMBER reading)
     Q_PROPERTY(QString meanings MEMBER meanings)
+    Q_PROPERTY(QString accent MEMBER accent)
 
 public:
     ItemHandle item;
-    QString word, reading, meanings;
+    QString word, reading, meanings, accent;
 };
 
 // One past answer concerning the item.
@@ -56,6 +57,10 @@ class ItemDetailModel : public QObject, public QQmlParserStatus {
     Q_PROPERTY(QString glyph READ glyph NOTIFY itemChanged)
     Q_PROPERTY(QStringList drawnStrokes READ drawnStrokes NOTIFY itemChanged)
     Q_PROPERTY(QString description READ description NOTIFY itemChanged)
+    // A word's reading and pitch accent, drawn together above the description
+    // (which then leaves the reading out); "" for kana and kanji.
+    Q_PROPERTY(QString wordReading READ wordReading NOTIFY itemChanged)
+    Q_PROPERTY(QString wordAccent READ wordAccent NOTIFY itemChanged)
     Q_PROPERTY(QString metaLine READ metaLine NOTIFY loadedChanged)
     Q_PROPERTY(bool loaded READ loaded NOTIFY loadedChanged)
     Q_PROPERTY(QStringList strokes READ strokes NOTIFY loadedChanged)
@@ -81,7 +86,9 @@ public:
     QString title() const;
     QString glyph() const;
     QStringList drawnStrokes() const { return handle_.drawnStrokes(); }
-    QString description() const { return handle_.description(); }
+    QString description() const;
+    QString wordReading() const;
+    QString wordAccent() const;
     QString metaLine() const;
     bool loaded() const { return loaded_; }
     QStringList strokes() const;

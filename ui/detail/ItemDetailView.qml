@@ -100,6 +100,21 @@ Item {
                         minimumPixelSize: 30
                         color: Theme.label
                     }
+                    PitchReading {
+                        objectName: "detailPitch"
+                        visible: vm.wordReading !== ""
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        width: Math.min(implicitWidth, parent.width - 24)
+                        height: visible ? implicitHeight : 0
+                        reading: vm.wordReading
+                        accent: vm.wordAccent
+                        fontFamily: view.mincho
+                        pixelSize: Math.round(22 * Theme.textScale)
+                        color: Theme.label
+                        lineColor: Theme.tint
+                        Accessible.role: Accessible.StaticText
+                        Accessible.name: "Reading " + description
+                    }
                     Text {
                         width: parent.width - 24
                         x: 12
@@ -201,7 +216,16 @@ Item {
                                     width: parent.width - 48
                                     spacing: 2
                                     Text { text: wordRow.modelData.word; font.family: view.mincho; font.pixelSize: Math.round(20 * Theme.textScale); color: Theme.label }
-                                    Text { width: parent.width; text: wordRow.modelData.reading; font.pixelSize: Math.round(13 * Theme.textScale); color: Theme.secondaryLabel; wrapMode: Text.Wrap }
+                                    PitchReading {
+                                        width: Math.min(implicitWidth, parent.width)
+                                        height: implicitHeight
+                                        reading: wordRow.modelData.reading
+                                        accent: wordRow.modelData.accent
+                                        fontFamily: Theme.uiFont
+                                        pixelSize: Math.round(13 * Theme.textScale)
+                                        color: Theme.secondaryLabel
+                                        lineColor: Theme.tint
+                                    }
                                     Text { width: parent.width; text: wordRow.modelData.meanings; font.pixelSize: Math.round(13 * Theme.textScale); color: Theme.secondaryLabel; wrapMode: Text.Wrap }
                                 }
                                 Icon { anchors.right: parent.right; anchors.rightMargin: 16; anchors.verticalCenter: parent.verticalCenter; name: "chevron.right"; size: 12; color: Theme.tertiaryLabel }

@@ -82,15 +82,32 @@ Item {
                 onTapped: row.itemTapped(row.entry.item)
                 Behavior on color { ColorAnimation { duration: 250; easing.type: Easing.InOutQuad } }
             }
-            Text {
+            Column {
                 anchors.verticalCenter: parent.verticalCenter
                 width: parent.width - x
-                text: row.entry.description
-                font.pixelSize: Math.round(11 * Theme.textScale)
-                color: Theme.secondaryLabel
-                maximumLineCount: 3
-                wrapMode: Text.Wrap
-                elide: Text.ElideRight
+                PitchReading {
+                    objectName: "lastAnswerPitch"
+                    visible: row.entry.accent !== ""
+                    width: Math.min(implicitWidth, parent.width)
+                    height: visible ? implicitHeight : 0
+                    reading: row.entry.reading
+                    accent: row.entry.accent
+                    fontFamily: Theme.uiFont
+                    pixelSize: Math.round(12 * Theme.textScale)
+                    color: Theme.secondaryLabel
+                    lineColor: Theme.tint
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: "Reading " + description
+                }
+                Text {
+                    width: parent.width
+                    text: row.entry.restText
+                    font.pixelSize: Math.round(11 * Theme.textScale)
+                    color: Theme.secondaryLabel
+                    maximumLineCount: row.entry.accent !== "" ? 2 : 3
+                    wrapMode: Text.Wrap
+                    elide: Text.ElideRight
+                }
             }
         }
     }

@@ -1,5 +1,7 @@
 #include "ui/quiz/TestScreenModel.h"
 
+#include "dictionary/Pitch.h"
+
 #include "ui/shell/Router.h"
 
 #include <QDate>
@@ -220,6 +222,12 @@ LastAnswer TestScreenModel::lastAnswer() const {
     a.swapColor = certaintyColor(after.effectiveCertainty());
     a.swapIcon = after.countsAsCorrect() ? "checkmark" : "xmark";
     a.description = QString::fromStdString(itemDescription(e.item));
+    a.restText = a.description;
+    if (const WordData* w = e.item.word(); w && pitchPattern(w->reading, w->accent)) {
+        a.reading = QString::fromStdString(w->reading);
+        a.accent = QString::fromStdString(w->accent);
+        a.restText = QString::fromStdString(joined(w->meanings, ", "));
+    }
     a.swapped = e.swapped;
     a.stateKey = e.id.toString() + (e.swapped ? ":s" : ":o");
     return a;

@@ -37,6 +37,11 @@ struct LastAnswer {
     Q_PROPERTY(QColor swapColor MEMBER swapColor)
     Q_PROPERTY(QString swapIcon MEMBER swapIcon)
     Q_PROPERTY(QString description MEMBER description)
+    // A word with a known pitch accent: its reading drawn with the pitch, and
+    // the description without the reading.
+    Q_PROPERTY(QString reading MEMBER reading)
+    Q_PROPERTY(QString accent MEMBER accent)
+    Q_PROPERTY(QString restText MEMBER restText)
     Q_PROPERTY(bool swapped MEMBER swapped)
     Q_PROPERTY(QString stateKey MEMBER stateKey)
 
@@ -48,6 +53,7 @@ public:
     QColor color, wrongColor, swapColor;
     QString swapIcon;
     QString description;
+    QString reading, accent, restText;
     bool swapped = false;
     QString stateKey;
     bool operator==(const LastAnswer& o) const { return stateKey == o.stateKey && id == o.id; }

@@ -1,5 +1,7 @@
 #include "ui/selection/SelectionListModel.h"
 
+#include "dictionary/Pitch.h"
+
 namespace sorimo {
 
 int SelectionListModel::rowCount(const QModelIndex& parent) const {
@@ -16,13 +18,21 @@ QVariant SelectionListModel::data(const QModelIndex& index, int role) const {
     case EnabledRole: return it.enabled;
     case FreqRole: return it.freq ? "freq " + QString::number(*it.freq) : QString();
     case JlptRole: return QVariant::fromValue<qint64>(it.jlptLevel);
+    case ReadingRole: return QString::fromStdString(it.reading);
+    case AccentRole: return pitchPattern(it.reading, it.accent) ? QString::fromStdString(it.accent) : QString();
+    case RestTextRole: {
+        const QString all = QString::fromStdString(it.description);
+        if (!pitchPattern(it.reading, it.accent)) return all;
+        return all.mid(all.indexOf('\n') + 1);  // the reading line is drawn with its pitch
+    }
     default: return {};
     }
 }
 
 QHash<int, QByteArray> SelectionListModel::roleNames() const {
     return {{IdRole, "itemId"},       {TextRole, "glyph"}, {DescriptionRole, "description"},
-            {EnabledRole, "itemEnabled"}, {FreqRole, "freqText"}, {JlptRole, "jlpt"}};
+            {EnabledRole, "itemEnabled"}, {FreqRole, "freqText"}, {JlptRole, "jlpt"}, {ReadingRole, "reading"},
+            {AccentRole, "accent"}, {RestTextRole, "restText"}};
 }
 
 void SelectionListModel::setItems(std::vector<SelectionItem> items) {

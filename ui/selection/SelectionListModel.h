@@ -16,7 +16,10 @@ class SelectionListModel : public QAbstractListModel {
     QML_UNCREATABLE("made by the selection screen")
 
 public:
-    enum Role { IdRole = Qt::UserRole + 1, TextRole, DescriptionRole, EnabledRole, FreqRole, JlptRole };
+    // A word with a known pitch accent shows its reading drawn with the pitch
+    // (reading, accent) above the rest of its description (restText).
+    enum Role { IdRole = Qt::UserRole + 1, TextRole, DescriptionRole, EnabledRole, FreqRole, JlptRole, ReadingRole,
+                AccentRole, RestTextRole };
     using QAbstractListModel::QAbstractListModel;
     int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;

@@ -11,6 +11,9 @@ Item {
     required property string description
     required property bool itemEnabled
     required property string freqText
+    required property string reading
+    required property string accent
+    required property string restText
     property SelectionScreenModel screen
     property string fontFamily
     property bool showFreq: false
@@ -106,9 +109,21 @@ Item {
                 anchors.verticalCenter: parent.verticalCenter
                 width: content.width - x - 34 - 38
                 spacing: 2
+                PitchReading {
+                    objectName: "rowPitch"
+                    visible: row.accent !== ""
+                    width: Math.min(implicitWidth, parent.width)
+                    height: visible ? implicitHeight : 0
+                    reading: row.reading
+                    accent: row.accent
+                    fontFamily: Theme.uiFont
+                    pixelSize: Math.round(12 * Theme.textScale)
+                    color: Theme.secondaryLabel
+                    lineColor: Theme.tint
+                }
                 Text {
                     width: parent.width
-                    text: row.description
+                    text: row.restText
                     font.pixelSize: Math.round(12 * Theme.textScale)
                     color: Theme.secondaryLabel
                     // Readings and the meaning: a kanji row needs its three lines.
