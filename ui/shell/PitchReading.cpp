@@ -52,7 +52,8 @@ QFont PitchReading::font() const {
     return f;
 }
 
-double PitchReading::graphHeight() const { return pattern_ ? std::max(8.0, pixelSize_ * 0.6) : 0.0; }
+// Tall enough that high and low read apart at a glance, even beside small text.
+double PitchReading::graphHeight() const { return pattern_ ? std::max(12.0, pixelSize_ * 0.85) : 0.0; }
 
 QString PitchReading::description() const {
     if (!pattern_) return reading_;
@@ -97,7 +98,7 @@ void PitchReading::paint(QPainter* painter) {
         at += moraWidths_[i];
     }
     if (!pattern_) return;
-    const double r = std::max(2.0, pixelSize_ * 0.13);
+    const double r = std::max(1.8, pixelSize_ * 0.11);
     const double highY = r + 1, lowY = graph - r - 1;
     QPen line(lineColor_, std::max(1.2, pixelSize_ * 0.07));
     line.setCapStyle(Qt::RoundCap);

@@ -42,7 +42,11 @@ Column {
             readonly property real labelWidth: 26
             readonly property real step: Math.max(4, (width - labelWidth) / calendar.stats.heatWeeks)
             readonly property real cell: step - 1.5  // as HeatmapView draws it
-            height: 14 + 7 * step
+            // The month names' row: as tall as their text, larger text included.
+            readonly property real monthRow: Math.max(14, Math.ceil(monthMetrics.height))
+            readonly property int monthPixels: Math.min(Math.round(9 * Theme.textScale), Math.max(8, Math.floor(1.5 * step)))
+            FontMetrics { id: monthMetrics; font.pixelSize: heat.monthPixels }
+            height: monthRow + 7 * step
             Repeater {
                 model: calendar.stats.monthLabels
                 Text {
@@ -50,7 +54,7 @@ Column {
                     x: heat.labelWidth + modelData.week * heat.step
                     text: modelData.text
                     // A month is about four columns wide: larger text stops there.
-                    font.pixelSize: Math.min(Math.round(9 * Theme.textScale), Math.max(8, Math.floor(1.5 * heat.step)))
+                    font.pixelSize: heat.monthPixels
                     color: Theme.secondaryLabel
                 }
             }
@@ -59,7 +63,7 @@ Column {
                 Text {
                     required property string modelData
                     required property int index
-                    y: 14 + index * heat.step + (heat.cell - height) / 2
+                    y: heat.monthRow + index * heat.step + (heat.cell - height) / 2
                     text: modelData
                     // Each label has two rows of days: larger text stops there.
                     font.pixelSize: Math.min(Math.round(9 * Theme.textScale), Math.floor(2 * heat.step) - 1)
@@ -72,7 +76,7 @@ Column {
                 id: heatCells
                 objectName: "heatCells"
                 x: heat.labelWidth
-                y: 14
+                y: heat.monthRow
                 width: heat.width - heat.labelWidth
                 height: 7 * heat.step
                 weeks: calendar.stats.heatWeeks
