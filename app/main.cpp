@@ -38,6 +38,7 @@
 #include "storage/FileLock.h"
 #include "app/InstanceChannel.h"
 #include "tasks/Background.h"
+#include "speech/Speech.h"
 
 Q_IMPORT_QML_PLUGIN(SorimoPlugin)
 
@@ -63,6 +64,7 @@ bool commandLineTask(int argc, char** argv) {
         if (a == "--export" || a == "--import" || a.rfind("--export=", 0) == 0 || a.rfind("--import=", 0) == 0)
             return true;
         if (a == "--info" || a == "--help" || a == "-h" || a == "--version" || a == "-v") return true;
+        if (a == "--speak" || a.rfind("--speak=", 0) == 0) return true;
     }
     return false;
 }
@@ -78,6 +80,31 @@ const QCommandLineOption infoOption("info",
 
 const QCommandLineOption exportOption("export", "Write your progress (answers, scores, sessions, selections) to FILE.",
                                      "FILE");
+const QCommandLineOption speakOption("speak", "Say TEXT (Japanese) into the WAV file named by --to.", "TEXT");
+const QCommandLineOption toOption("to", "The WAV file --speak writes.", "FILE");
+
+// Speech through the app's own path; no data file is opened.
+int speak(const QString& text, const QString& file) {
+    if (file.isEmpty()) {
+        std::fprintf(stderr, "--speak needs --to FILE.wav\n");
+        return 2;
+    }
+    const sorimo::SpeechEngine engine = sorimo::SpeechEngine::installed();
+    if (!engine.available()) {
+        std::fprintf(stderr, "No voice is installed: %s\n", qPrintable(sorimo::SpeechEngine::missingText()));
+        return 1;
+    }
+    try {
+        const std::filesystem::path out = std::filesystem::absolute(file.toStdString());
+        sorimo::synthesize(engine, text.toStdString(), 1.0, out);
+        std::printf("wrote %s (%lld bytes)\n", out.c_str(), static_cast<long long>(std::filesystem::file_size(out)));
+        return 0;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "Could not say it: %s\n", e.what());
+        return 1;
+    }
+}
+
 const QCommandLineOption importOption("import", "Merge the progress in FILE (made by --export) into your data file.",
                                      "FILE");
 
@@ -194,12 +221,15 @@ void parse(QCommandLineParser& cli, QCoreApplication& app) {
     cli.addOption(infoOption);
     cli.addOption(exportOption);
     cli.addOption(importOption);
+    cli.addOption(speakOption);
+    cli.addOption(toOption);
     cli.process(app);
 }
 
 int runCommandLine(QCoreApplication& app) {
     QCommandLineParser cli;
     parse(cli, app);
+    if (cli.isSet(speakOption)) return speak(cli.value(speakOption), cli.value(toOption));
     locateData();
     const bool exporting = cli.isSet(exportOption), importing = cli.isSet(importOption);
     if (!exporting && !importing && !cli.isSet(infoOption)) return 0;

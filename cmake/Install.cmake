@@ -36,10 +36,13 @@ set(CPACK_DEBIAN_PACKAGE_HOMEPAGE https://sorimo.app)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ${SORIMO_DEB_SHLIBDEPS})
 set(SORIMO_DEB_DEPENDS
   "libqt6core6 (>= 6.4)" "libqt6gui6 (>= 6.4)" "libqt6qml6 (>= 6.4)" "libqt6quick6 (>= 6.4)"
-  "libqt6quickcontrols2-6 (>= 6.4)" "libqt6dbus6 (>= 6.4)" "libsqlite3-0" "qt6-qpa-plugins"
+  "libqt6quickcontrols2-6 (>= 6.4)" "libqt6dbus6 (>= 6.4)" "libqt6multimedia6 (>= 6.4)" "libsqlite3-0" "qt6-qpa-plugins"
   qml6-module-qtqml qml6-module-qtqml-models qml6-module-qtqml-workerscript qml6-module-qtquick
   qml6-module-qtquick-controls qml6-module-qtquick-templates qml6-module-qtquick-layouts
   qml6-module-qtquick-shapes qml6-module-qtquick-window
-  qml6-module-qtquick-dialogs qml6-module-qt-labs-folderlistmodel qml6-module-qtcore fonts-noto-cjk)
+  qml6-module-qtquick-dialogs qml6-module-qt-labs-folderlistmodel qml6-module-qtcore fonts-noto-cjk
+  # speech: the engine from main; its voice (contrib) is recommended, the app works silently without it
+  open-jtalk open-jtalk-mecab-naist-jdic)
 list(JOIN SORIMO_DEB_DEPENDS ", " CPACK_DEBIAN_PACKAGE_DEPENDS)
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS hts-voice-nitech-jp-atr503-m001)
 include(CPack)

@@ -8,7 +8,7 @@ packages=(
   cmake ninja-build g++ pkg-config libsqlite3-dev zlib1g-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   # Qt 6 (Debian's 6.4) and the QML modules the screens import
-  qt6-base-dev qt6-declarative-dev
+  qt6-base-dev qt6-declarative-dev qt6-multimedia-dev
   qml6-module-qtqml qml6-module-qtqml-models qml6-module-qtqml-workerscript
   qml6-module-qtquick qml6-module-qtquick-controls qml6-module-qtquick-templates
   qml6-module-qtquick-layouts qml6-module-qtquick-shapes qml6-module-qtquick-window

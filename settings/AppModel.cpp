@@ -51,6 +51,8 @@ void AppModel::setQuestionChoice(Choices::QuestionChoice v) {
 
 void AppModel::setAppearance(Choices::Appearance v) { change(*this, &AppSettings::appearance, Choices::core(v)); }
 void AppModel::setTextSize(Choices::TextSize v) { change(*this, &AppSettings::textSize, Choices::core(v)); }
+void AppModel::setSpeakAfterAnswer(bool v) { change(*this, &AppSettings::speakAfterAnswer, std::optional(v)); }
+void AppModel::setSpeechSpeed(Choices::SpeechSpeed v) { change(*this, &AppSettings::speechSpeed, Choices::core(v)); }
 void AppModel::setLastQuiz(const std::vector<TestType>& types) {
     if (settings_.lastQuiz == types) return;
     settings_.lastQuiz = types;

@@ -30,6 +30,8 @@ class AppModel : public QObject {
     Q_PROPERTY(int newItemsPerDay READ newItemsPerDay WRITE setNewItemsPerDay NOTIFY settingsChanged)
     Q_PROPERTY(sorimo::Choices::Appearance appearance READ appearance WRITE setAppearance NOTIFY settingsChanged)
     Q_PROPERTY(sorimo::Choices::TextSize textSize READ textSize WRITE setTextSize NOTIFY settingsChanged)
+    Q_PROPERTY(bool speakAfterAnswer READ speakAfterAnswer WRITE setSpeakAfterAnswer NOTIFY settingsChanged)
+    Q_PROPERTY(sorimo::Choices::SpeechSpeed speechSpeed READ speechSpeed WRITE setSpeechSpeed NOTIFY settingsChanged)
 
 public:
     explicit AppModel(QObject* parent = nullptr);
@@ -50,6 +52,8 @@ public:
     Choices::QuestionChoice questionChoice() const { return Choices::choice(settings_.questionChoice); }
     Choices::Appearance appearance() const { return Choices::choice(settings_.appearance); }
     Choices::TextSize textSize() const { return Choices::choice(settings_.textSize); }
+    bool speakAfterAnswer() const { return settings_.speakAfterAnswer; }
+    Choices::SpeechSpeed speechSpeed() const { return Choices::choice(settings_.speechSpeed); }
     int targetRecall() const;
     int newItemsPerDay() const;
     // Saves the settings again (the error bar's "Retry").
@@ -68,6 +72,8 @@ public:
     void setNewItemsPerDay(int value);
     void setAppearance(Choices::Appearance value);
     void setTextSize(Choices::TextSize value);
+    void setSpeakAfterAnswer(bool value);
+    void setSpeechSpeed(Choices::SpeechSpeed value);
     // A quiz started: the start page's "Continue" reopens it.
     void setLastQuiz(const std::vector<TestType>& types);
 

@@ -77,6 +77,8 @@ QByteArray AppSettings::toJson() const {
     else o.insert("newItemsPerDay", QStringLiteral("auto"));
     o.insert("appearance", q(text(appearance)));
     o.insert("textSize", q(text(textSize)));
+    o.insert("speakAfterAnswer", speakAfterAnswer);
+    o.insert("speechSpeed", q(text(speechSpeed)));
     if (!lastQuiz.empty()) {
         QJsonArray tests;
         for (TestType t : lastQuiz) tests.append(q(name(t)));
@@ -127,6 +129,11 @@ std::optional<AppSettings> AppSettings::fromJson(const QByteArray& bytes) {
     choice("questionChoice", questionChoiceFromText, out.questionChoice);
     choice("appearance", appearanceFromText, out.appearance);
     choice("textSize", textSizeFromText, out.textSize);
+    choice("speechSpeed", speechSpeedFromText, out.speechSpeed);
+    if (o.contains("speakAfterAnswer")) {
+        if (auto v = flag("speakAfterAnswer")) out.speakAfterAnswer = *v;
+        else valid = false;
+    }
     if (!valid) return std::nullopt;
     // Spaced review's numbers, each optional; out of range is invalid.
     if (o.contains("targetRecall")) {

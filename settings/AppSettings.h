@@ -9,6 +9,7 @@
 #include "engine/Classifier.h"
 #include "engine/SpacedReview.h"
 #include "dictionary/ItemTypes.h"
+#include "speech/Speech.h"
 #include "strokecheck/StrokeGeometry.h"
 
 namespace sorimo {
@@ -47,6 +48,9 @@ struct AppSettings {
     // Optional in the stored record, like the keys above.
     Appearance appearance = Appearance::system;
     TextSize textSize = TextSize::normal;
+    // Speech: readings said after each answer (off unless chosen), and how fast.
+    bool speakAfterAnswer = false;
+    SpeechSpeed speechSpeed = SpeechSpeed::normal;
     // The test types of the quiz last started, for the start page's
     // "Continue"; empty before the first.
     std::vector<TestType> lastQuiz;

@@ -22,5 +22,6 @@ std::optional<sorimo::QuestionChoice> core(QuestionChoice v) {
 
 std::optional<sorimo::Appearance> core(Appearance v) { return inRange(int(v), sorimo::Appearance::dark); }
 std::optional<sorimo::TextSize> core(TextSize v) { return inRange(int(v), sorimo::TextSize::larger); }
+std::optional<sorimo::SpeechSpeed> core(SpeechSpeed v) { return inRange(int(v), sorimo::SpeechSpeed::fast); }
 
 }  // namespace sorimo::Choices

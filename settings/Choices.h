@@ -29,9 +29,12 @@ enum class Appearance : int { System = 0, Light, Dark };
 Q_ENUM_NS(Appearance)
 enum class TextSize : int { Small = 0, Normal, Large, Larger };
 Q_ENUM_NS(TextSize)
+enum class SpeechSpeed : int { SlowSpeech = 0, NormalSpeech, FastSpeech };  // names unique among the choices for QML
+Q_ENUM_NS(SpeechSpeed)
 
 static_assert(int(Appearance::Dark) == int(sorimo::Appearance::dark));
 static_assert(int(TextSize::Larger) == int(sorimo::TextSize::larger));
+static_assert(int(SpeechSpeed::FastSpeech) == int(sorimo::SpeechSpeed::fast));
 static_assert(int(Font::Gothic) == int(FontType::gothic));
 static_assert(int(Classification::Rtk6) == int(sorimo::Classification::rtk6));
 static_assert(int(StrokeChecking::Strict) == int(StrokeStrictness::strict));
@@ -47,6 +50,7 @@ constexpr MeaningsLanguage choice(DictLocale v) { return MeaningsLanguage(int(v)
 constexpr QuestionChoice choice(sorimo::QuestionChoice v) { return QuestionChoice(int(v)); }
 constexpr Appearance choice(sorimo::Appearance v) { return Appearance(int(v)); }
 constexpr TextSize choice(sorimo::TextSize v) { return TextSize(int(v)); }
+constexpr SpeechSpeed choice(sorimo::SpeechSpeed v) { return SpeechSpeed(int(v)); }
 
 // Back to the core value; nullopt for a number no choice has (QML can pass any int).
 std::optional<FontType> core(Font v);
@@ -56,5 +60,6 @@ std::optional<DictLocale> core(MeaningsLanguage v);
 std::optional<sorimo::QuestionChoice> core(QuestionChoice v);
 std::optional<sorimo::Appearance> core(Appearance v);
 std::optional<sorimo::TextSize> core(TextSize v);
+std::optional<sorimo::SpeechSpeed> core(SpeechSpeed v);
 
 }  // namespace sorimo::Choices

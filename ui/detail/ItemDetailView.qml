@@ -74,6 +74,17 @@ Item {
                 height: header.height + 16
                 radius: 10
                 color: Theme.background
+                BarButton {
+                    objectName: "detailSpeak"
+                    z: 1
+                    visible: Speaker.available
+                    anchors.right: parent.right
+                    anchors.top: parent.top
+                    anchors.margins: 8
+                    icon: "speaker"
+                    accessibleName: "Say it"
+                    onClicked: Speaker.sayItem(view.item)
+                }
                 Column {
                     id: header
                     y: 8

@@ -84,7 +84,7 @@ Item {
             }
             Column {
                 anchors.verticalCenter: parent.verticalCenter
-                width: parent.width - x
+                width: parent.width - x - (speakButton.visible ? speakButton.width + 8 : 0)
                 PitchReading {
                     objectName: "lastAnswerPitch"
                     visible: row.entry.accent !== ""
@@ -108,6 +108,15 @@ Item {
                     wrapMode: Text.Wrap
                     elide: Text.ElideRight
                 }
+            }
+            BarButton {
+                id: speakButton
+                objectName: "lastAnswerSpeak"
+                visible: Speaker.available && row.entry.speakable
+                anchors.verticalCenter: parent.verticalCenter
+                icon: "speaker"
+                accessibleName: "Say it"
+                onClicked: Speaker.sayItem(row.entry.item)
             }
         }
     }

@@ -1,6 +1,7 @@
 #include "ui/quiz/TestScreenModel.h"
 
 #include "dictionary/Pitch.h"
+#include "ui/shell/Speaker.h"
 
 #include "ui/shell/Router.h"
 
@@ -57,6 +58,15 @@ void TestScreenModel::ensureRunner() {
                         &TestRunner::endingChanged, &TestRunner::swapErrorChanged, &TestRunner::caughtUpChanged})
         connect(r, signal, this, &TestScreenModel::runnerStateChanged);
     connect(r, &TestRunner::historyChanged, this, &TestScreenModel::historyChanged);
+    // A new answer (not a re-grade of the last): its reading is said when chosen.
+    connect(r, &TestRunner::historyChanged, this, [this] {
+        if (!runner_ || runner_->history().empty()) return;
+        const TestRunner::HistoryEntry& e = runner_->history().back();
+        if (e.id == lastSaid_) return;
+        lastSaid_ = e.id;
+        if (app_ && app_->settings().speakAfterAnswer && !e.item.isKanji())
+            if (Speaker* speaker = Speaker::instance()) speaker->sayItem(QVariant::fromValue(ItemHandle(e.item)));
+    });
     connect(r, &TestRunner::exited, this, &TestScreenModel::exited);
     // The last answer could not be saved: the quiz stays, and can be ended again.
     connect(r, &TestRunner::exitRefused, this, [this] {
@@ -223,6 +233,7 @@ LastAnswer TestScreenModel::lastAnswer() const {
     a.swapIcon = after.countsAsCorrect() ? "checkmark" : "xmark";
     a.description = QString::fromStdString(itemDescription(e.item));
     a.restText = a.description;
+    a.speakable = !e.item.isKanji();
     if (const WordData* w = e.item.word(); w && pitchPattern(w->reading, w->accent)) {
         a.reading = QString::fromStdString(w->reading);
         a.accent = QString::fromStdString(w->accent);

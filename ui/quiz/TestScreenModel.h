@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QObject>
+#include <QUuid>
 #include <QUrl>
 #include <QPointer>
 #include <QString>
@@ -42,6 +43,8 @@ struct LastAnswer {
     Q_PROPERTY(QString reading MEMBER reading)
     Q_PROPERTY(QString accent MEMBER accent)
     Q_PROPERTY(QString restText MEMBER restText)
+    // Kana and words have a reading to say.
+    Q_PROPERTY(bool speakable MEMBER speakable)
     Q_PROPERTY(bool swapped MEMBER swapped)
     Q_PROPERTY(QString stateKey MEMBER stateKey)
 
@@ -54,6 +57,7 @@ public:
     QString swapIcon;
     QString description;
     QString reading, accent, restText;
+    bool speakable = false;
     bool swapped = false;
     QString stateKey;
     bool operator==(const LastAnswer& o) const { return stateKey == o.stateKey && id == o.id; }
@@ -237,6 +241,7 @@ private:
     QString title_;
     std::vector<TestType> testTypes_;
     QPointer<AppModel> app_;
+    QUuid lastSaid_;  // the answer whose reading was last said (or not, by the settings)
     std::unique_ptr<TestRunner> runner_;
     bool completed_ = false;
     bool exiting_ = false;

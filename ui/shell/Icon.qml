@@ -67,6 +67,21 @@ Item {
                 else if (n === "chevron.up") { ctx.moveTo(cx - a, cy + b); ctx.lineTo(cx, cy - b); ctx.lineTo(cx + a, cy + b) }
                 else { ctx.moveTo(cx - a, cy - b); ctx.lineTo(cx, cy + b); ctx.lineTo(cx + a, cy - b) }
                 ctx.stroke()
+            } else if (n === "speaker") {
+                // A loudspeaker and two waves.
+                ctx.lineWidth = Math.max(1.2, 1.5 * s / 17)
+                ctx.beginPath()
+                ctx.moveTo(x0 + 0.12 * s, y0 + 0.38 * s); ctx.lineTo(x0 + 0.30 * s, y0 + 0.38 * s)
+                ctx.lineTo(x0 + 0.52 * s, y0 + 0.18 * s); ctx.lineTo(x0 + 0.52 * s, y0 + 0.82 * s)
+                ctx.lineTo(x0 + 0.30 * s, y0 + 0.62 * s); ctx.lineTo(x0 + 0.12 * s, y0 + 0.62 * s)
+                ctx.closePath()
+                ctx.fill()
+                ctx.beginPath()
+                ctx.arc(x0 + 0.52 * s, y0 + 0.5 * s, 0.2 * s, -Math.PI / 4, Math.PI / 4)
+                ctx.stroke()
+                ctx.beginPath()
+                ctx.arc(x0 + 0.52 * s, y0 + 0.5 * s, 0.36 * s, -Math.PI / 4, Math.PI / 4)
+                ctx.stroke()
             } else if (n === "trash") {
                 ctx.lineWidth = Math.max(1.2, 1.5 * s / 17)
                 ctx.beginPath()

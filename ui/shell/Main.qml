@@ -46,6 +46,34 @@ ApplicationWindow {
     palette.toolTipBase: Theme.secondaryBackground
     palette.toolTipText: Theme.label
 
+    // Speech follows the settings' speed.
+    Component.onCompleted: Speaker.setApp(window.app)
+    // A reading that could not be said: one line for a few seconds, over whatever is on show.
+    Rectangle {
+        objectName: "speechError"
+        z: 100
+        visible: Speaker.errorText !== ""
+        anchors.horizontalCenter: parent.horizontalCenter
+        anchors.bottom: parent.bottom
+        anchors.bottomMargin: 72
+        width: Math.min(parent.width - 32, speechErrorText.implicitWidth + 32)
+        height: speechErrorText.implicitHeight + 20
+        radius: 10
+        color: Theme.secondaryBackground
+        border.color: Theme.separator
+        Text {
+            id: speechErrorText
+            anchors.centerIn: parent
+            width: parent.width - 32
+            wrapMode: Text.Wrap
+            text: Speaker.errorText
+            font.pixelSize: Math.round(13 * Theme.textScale)
+            color: Theme.label
+        }
+        Timer { running: parent.visible; interval: 5000; onTriggered: Speaker.dismissError() }
+        Accessible.role: Accessible.AlertMessage
+        Accessible.name: Speaker.errorText
+    }
     // F1 or "?": the keys of the quizzes.
     Shortcut {
         sequences: ["F1", "?"]

@@ -80,6 +80,38 @@ Item {
                 }
             }
             FormSection {
+                title: "Speech"
+                SwitchRow {
+                    objectName: "speakAfterAnswerSwitch"
+                    enabled: Speaker.available
+                    label: "Play readings after an answer"
+                    checked: page.app.speakAfterAnswer
+                    onToggled: v => page.app.speakAfterAnswer = v
+                }
+                RowDivider {}
+                PickerRow {
+                    objectName: "speechSpeedPicker"
+                    enabled: Speaker.available
+                    label: "Speed"
+                    value: page.app.speechSpeed
+                    options: [{ text: "Slow", value: Choices.SlowSpeech }, { text: "Normal", value: Choices.NormalSpeech },
+                              { text: "Fast", value: Choices.FastSpeech }]
+                    onPicked: v => page.app.speechSpeed = v
+                }
+                Text {
+                    objectName: "speechMissing"
+                    visible: !Speaker.available
+                    x: 16
+                    width: parent.width - 32
+                    topPadding: 4
+                    bottomPadding: 10
+                    wrapMode: Text.Wrap
+                    text: Speaker.missingText !== "" ? Speaker.missingText : "No sound output was found: readings cannot be played."
+                    font.pixelSize: Math.round(13 * Theme.textScale)
+                    color: Theme.secondaryLabel
+                }
+            }
+            FormSection {
                 title: "Japanese font"
                 PickerRow {
                     objectName: "fontPicker"

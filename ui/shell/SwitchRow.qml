@@ -10,6 +10,7 @@ Item {
     property bool checked
     signal toggled(bool value)
     width: parent ? parent.width : 0
+    opacity: enabled ? 1 : 0.4  // a choice that does not apply now reads as such
     implicitHeight: Math.max(44, texts.implicitHeight + 20)
 
     Column {
