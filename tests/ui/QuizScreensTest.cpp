@@ -20,6 +20,9 @@
 #include "ui/quiz/CompositionTestModel.h"
 #include "dictionary/ItemText.h"
 #include "dictionary/Pitch.h"
+#include "ui/shell/Speaker.h"
+#include <fstream>
+#include <mutex>
 #include "engine/Clock.h"
 #include "tests/ui/UiTestSupport.h"
 
@@ -820,4 +823,90 @@ TEST_F(QuizScreens, WordsShowTheirPitchWhereTheirReadingIs) {
     };
     walk(ui.findOnTop("selectionList"));
     EXPECT_GE(shown, 5);
+}
+
+// A tap says the item: the sound is made off the interface thread and played
+// on it; an answer says the asked word when chosen; without a voice the
+// speaker buttons go and Settings says what to install.
+TEST_F(QuizScreens, ATapSaysTheItemOffTheInterfaceThreadAndNoVoiceHidesTheButtons) {
+    AppSettings s;
+    s.hideAnswers = false;
+    s.speakAfterAnswer = true;
+    s.save();
+    // An engine whose files exist (the stub below makes the sound).
+    SpeechEngine stubEngine;
+    stubEngine.program = "/bin/true";
+    stubEngine.dictionary = dir.path();
+    stubEngine.voice = dir.path() / "voice.htsvoice";
+    std::ofstream(stubEngine.voice) << "x";
+    Speaker::setEngine(stubEngine);
+    std::mutex lock;
+    std::vector<std::pair<std::string, QThread*>> made;
+    Speaker::setFetch([&](const SpeechEngine&, const std::string& text, double) {
+        std::lock_guard g(lock);
+        made.push_back({text, QThread::currentThread()});
+        return dir.path() / "said.wav";
+    });
+    std::vector<QThread*> playedOn;
+    Speaker::setPlayer({[] { return true; }, [&](const QString&) { playedOn.push_back(QThread::currentThread()); }});
+    struct Restore {
+        ~Restore() {
+            Speaker::setFetch(nullptr);
+            Speaker::setPlayer(Speaker::systemPlayer());
+            Speaker::setEngine(SpeechEngine::installed());
+        }
+    } restore;
+
+    auto& ui = start();
+    openTest("word", 0, "quizTestView");
+    auto* screen = quizScreen();
+    screen->openDetail(QVariant::fromValue(ItemHandle(Dictionary::of(*db).getWordData(wordId(*db, "橋", "はし"), DictLocale::en))));
+    QQuickItem* speak = nullptr;
+    ASSERT_TRUE(ui.waitFor([&] {
+        QQuickItem* detail = ui.findOnTop("itemDetailView");
+        speak = detail ? ui.find("detailSpeak", detail) : nullptr;
+        return speak && speak->isVisible();
+    }));
+    ui.settle(300);
+    ui.click(speak);
+    ASSERT_TRUE(ui.waitFor([&] { return playedOn.size() == 1; }));
+    {
+        std::lock_guard g(lock);
+        ASSERT_EQ(made.size(), 1u);
+        EXPECT_EQ(made[0].first, "橋");  // its accent is known: said from its written form
+        EXPECT_NE(made[0].second, qApp->thread());
+    }
+    EXPECT_EQ(playedOn[0], qApp->thread());
+    screen->closeDetail();
+    ASSERT_TRUE(ui.waitFor([&] { return !ui.findOnTop("itemDetailView"); }));
+
+    // An answer says the asked word (the setting is on).
+    auto* vm = viewModel<QuizTestModel>("quizTestView");
+    ASSERT_TRUE(vm && vm->question());
+    const std::string expected = speechText(vm->question()->item);
+    ui.settle(TestViewModel::kKeyCalmMs + 40);
+    ui.click(cellButton(ui, correctIndex(vm), "sureButton"));
+    ASSERT_TRUE(ui.waitFor([&] { return playedOn.size() == 2; }));
+    {
+        std::lock_guard g(lock);
+        EXPECT_EQ(made.back().first, expected);
+    }
+    ui.settle(100);
+    QQuickItem* again = ui.find("lastAnswerSpeak");
+    ASSERT_TRUE(again);
+    EXPECT_TRUE(again->isVisible());
+
+    // No voice: the buttons go, Settings says how to add it.
+    SpeechEngine noVoice = SpeechEngine::installed();
+    noVoice.voice = dir.path() / "missing.htsvoice";
+    Speaker::setEngine(noVoice);
+    ui.settle(50);
+    EXPECT_FALSE(again->isVisible());
+    screen->endSession();
+    ASSERT_TRUE(ui.waitForItem("sectionMenu"));
+    ui.window()->property("router").value<Router*>()->push(Route::toSettings());
+    QQuickItem* missing = nullptr;
+    ASSERT_TRUE(ui.waitFor([&] { return (missing = ui.findOnTop("speechMissing")) && missing->isVisible(); }));
+    EXPECT_TRUE(missing->property("text").toString().contains("hts-voice-nitech-jp-atr503-m001"));
+    EXPECT_FALSE(ui.findOnTop("speakAfterAnswerSwitch")->isEnabled());
 }

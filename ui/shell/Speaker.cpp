@@ -19,8 +19,10 @@ SpeechEngine& engine() {
     return e;
 }
 
+}  // namespace
+
 // The system's audio output: one sound effect, replaced by the next sound.
-Speaker::Player systemPlayer() {
+Speaker::Player Speaker::systemPlayer() {
     return {[] { return !QMediaDevices::audioOutputs().isEmpty(); },
             [](const QString& wav) {
                 static QPointer<QSoundEffect> effect;
@@ -31,8 +33,10 @@ Speaker::Player systemPlayer() {
             }};
 }
 
+namespace {
+
 Speaker::Player& player() {
-    static Speaker::Player p = systemPlayer();
+    static Speaker::Player p = Speaker::systemPlayer();
     return p;
 }
 

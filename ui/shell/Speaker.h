@@ -48,6 +48,7 @@ public:
         std::function<void(const QString& wav)> play;
     };
     static void setPlayer(Player p);
+    static Player systemPlayer();
     // The engine to speak with (tests point it at a missing voice).
     static void setEngine(const SpeechEngine& e);
     // Where a text's sound comes from, on the read pool: the user's cache,
