@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Prints which folder includes which (from the #include lines) and checks that
 # no folder depends on one above it:
-#   storage, strokecheck < dictionary < engine < settings, tasks < runner < ui < app
+#   storage, strokecheck < dictionary < engine, speech < settings, tasks < runner < ui < app
 # and inside ui: shell below every screen area (quiz, strokes, detail,
 # selection, stats), which meet only through shell.
 # Tools, tests and benchmarks may use any layer. Also checks that SQL text and
@@ -16,7 +16,7 @@ rank() {
   case "$1" in
     storage | strokecheck) echo 0 ;;
     dictionary) echo 1 ;;
-    engine) echo 2 ;;
+    engine | speech) echo 2 ;;
     settings | tasks) echo 3 ;;
     runner) echo 4 ;;
     ui/shell) echo 5 ;;

@@ -73,7 +73,8 @@ TEST_F(DesktopShell, AboutListsEverySourceOfNoticeWithItsLicence) {
     ASSERT_GE(sources.size(), 5u);
     QStringList names;
     for (const DataSource& s : sources) names << s.name;
-    for (const char* expected : {"KANJIDIC2", "JMdict/EDICT", "KanjiVG", "JLPT levels (community lists)"})
+    for (const char* expected : {"KANJIDIC2", "JMdict/EDICT", "KanjiVG", "JLPT levels (community lists)",
+                                 "Open JTalk with the NAIST Japanese Dictionary", "HTS voice \"NIT ATR503 M001\""})
         EXPECT_TRUE(names.contains(expected)) << expected;
     EXPECT_TRUE(std::any_of(names.begin(), names.end(), [](const QString& n) { return n.startsWith("FreeDict"); }));
     QQuickItem* page = qobject_cast<QQuickItem*>(ui.currentPage());
