@@ -23,6 +23,8 @@
 #include "ui/shell/Speaker.h"
 #include <fstream>
 #include <mutex>
+#include <thread>
+#include <QTest>
 #include "engine/Clock.h"
 #include "tests/ui/UiTestSupport.h"
 
@@ -909,4 +911,44 @@ TEST_F(QuizScreens, ATapSaysTheItemOffTheInterfaceThreadAndNoVoiceHidesTheButton
     ASSERT_TRUE(ui.waitFor([&] { return (missing = ui.findOnTop("speechMissing")) && missing->isVisible(); }));
     EXPECT_TRUE(missing->property("text").toString().contains("hts-voice-nitech-jp-atr503-m001"));
     EXPECT_FALSE(ui.findOnTop("speakAfterAnswerSwitch")->isEnabled());
+}
+
+// A failure to speak shows once, in words, and the next request is not held up by it.
+TEST(SpeakerOrder, AFailureShowsOnceAndOnlyTheNewestRequestPlays) {
+    test::TempDir dir;
+    SpeechEngine stubEngine;
+    stubEngine.program = "/bin/true";
+    stubEngine.dictionary = dir.path();
+    stubEngine.voice = dir.path() / "voice.htsvoice";
+    std::ofstream(stubEngine.voice) << "x";
+    Speaker::setEngine(stubEngine);
+    std::vector<QString> played;
+    Speaker::setPlayer({[] { return true; }, [&](const QString& wav) { played.push_back(wav); }});
+    Speaker::setFetch([&](const SpeechEngine&, const std::string& text, double) -> std::filesystem::path {
+        if (text == "broken") throw std::runtime_error("the speech engine failed: no sound");
+        // The first request is slow: a newer one overtakes it.
+        if (text == "first") std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        return dir.path() / (text + ".wav");
+    });
+    Speaker speaker;
+    QSignalSpy errors(&speaker, &Speaker::errorChanged);
+    speaker.say("broken");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !speaker.errorText().isEmpty(); }));
+    EXPECT_EQ(speaker.errorText(), "Could not say it: the speech engine failed: no sound");
+    speaker.dismissError();
+    speaker.say("broken");
+    QTest::qWait(200);
+    QThreadPool::globalInstance()->waitForDone();
+    QTest::qWait(50);
+    EXPECT_TRUE(speaker.errorText().isEmpty());  // shown once
+    speaker.say("first");
+    speaker.say("second");
+    QThreadPool::globalInstance()->waitForDone();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !played.empty(); }));
+    QTest::qWait(50);
+    ASSERT_EQ(played.size(), 1u);
+    EXPECT_TRUE(played[0].endsWith("second.wav"));
+    Speaker::setFetch(nullptr);
+    Speaker::setPlayer(Speaker::systemPlayer());
+    Speaker::setEngine(SpeechEngine::installed());
 }
