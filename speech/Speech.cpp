@@ -4,7 +4,10 @@
 #include <QProcess>
 #include <QStandardPaths>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <atomic>
 #include <fstream>
 #include <mutex>
 #include <stdexcept>
@@ -78,7 +81,10 @@ void synthesize(const SpeechEngine& engine, const std::string& text, double rate
     if (!engine.available()) throw std::runtime_error(SpeechEngine::missingText().toStdString());
     if (text.empty()) throw std::runtime_error("there is nothing to say");
     fs::create_directories(wav.parent_path());
-    const fs::path tmp = wav.string() + ".part";
+    // A part file of its own: an answer said on its own and a tap on the same
+    // word may synthesise it at once.
+    static std::atomic<unsigned> parts{0};
+    const fs::path tmp = wav.string() + "." + std::to_string(::getpid()) + "-" + std::to_string(++parts) + ".part";
     QProcess p;
     p.start(QString::fromStdString(engine.program.string()),
             {"-x", QString::fromStdString(engine.dictionary.string()), "-m", QString::fromStdString(engine.voice.string()),
@@ -96,12 +102,17 @@ void synthesize(const SpeechEngine& engine, const std::string& text, double rate
         throw std::runtime_error("the speech engine did not finish in 15 seconds");
     }
     std::error_code ec;
-    if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0 || fs::file_size(tmp, ec) <= 44) {
+    const auto size = fs::file_size(tmp, ec);
+    if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0 || ec || size <= 44) {
         fs::remove(tmp, ec);
         throw std::runtime_error("the speech engine failed: " +
                                  p.readAllStandardError().trimmed().left(200).toStdString());
     }
-    fs::rename(tmp, wav);
+    fs::rename(tmp, wav, ec);  // a simultaneous twin may have put the same sound there first
+    if (ec) {
+        fs::remove(tmp, ec);
+        if (!fs::is_regular_file(wav)) throw std::runtime_error("the sound could not be kept in " + wav.parent_path().string());
+    }
 }
 
 fs::path SpeechCache::pathFor(const std::string& text, double rate) const {

@@ -92,8 +92,13 @@ TEST(Speech, AFewWordsBecomeSpeechLongerThanAFifthOfASecondAndNotSilent) {
         EXPECT_EQ(w->bits, 16);
         EXPECT_GT(w->seconds(), 0.2);
         EXPECT_GT(w->rms(), 100.0);  // of 32,767: speech, not silence
-        EXPECT_FALSE(fs::exists(wav.string() + ".part"));
     }
+    // Two requests for one text at once (a tap while the answer is said): one sound, no part left.
+    std::thread other([&] { synthesize(engine, "箸", 1.0, dir.path() / "same.wav"); });
+    synthesize(engine, "箸", 1.0, dir.path() / "same.wav");
+    other.join();
+    EXPECT_GT(readWav(dir.path() / "same.wav")->seconds(), 0.2);
+    for (const auto& e : fs::directory_iterator(dir.path())) EXPECT_NE(e.path().extension(), ".part") << e.path();
     // Faster speech is shorter.
     synthesize(engine, "日本語", 0.8, dir.path() / "slow.wav");
     synthesize(engine, "日本語", 1.2, dir.path() / "fast.wav");
@@ -119,7 +124,7 @@ TEST(Speech, AMissingVoiceOrAFailingEngineSaysWhyAndLeavesNoFile) {
     if (fs::is_directory(failing.dictionary)) {
         EXPECT_THROW(synthesize(failing, "箸", 1.0, dir.path() / "b.wav"), std::runtime_error);
         EXPECT_FALSE(fs::exists(dir.path() / "b.wav"));
-        EXPECT_FALSE(fs::exists(dir.path() / "b.wav.part"));
+        for (const auto& e : fs::directory_iterator(dir.path())) EXPECT_NE(e.path().extension(), ".part") << e.path();
     }
 }
 

@@ -52,27 +52,40 @@ QPointer<Speaker>& current() {
 
 }  // namespace
 
-Speaker::Speaker(QObject* parent) : QObject(parent) { current() = this; }
+Speaker::Speaker(QObject* parent) : QObject(parent), devices_(new QMediaDevices(this)) {
+    current() = this;
+    connect(devices_, &QMediaDevices::audioOutputsChanged, this, &Speaker::refresh);
+    refresh();
+}
+
+void Speaker::refresh() {
+    engineInstalled_ = engine().available();
+    const bool now = engineInstalled_ && player().canPlay && player().canPlay();
+    if (now == available_) return;
+    available_ = now;
+    emit availableChanged();
+}
 
 Speaker* Speaker::instance() { return current(); }
 
 void Speaker::setPlayer(Player p) {
     player() = std::move(p);
-    if (current()) emit current()->availableChanged();
+    if (current()) current()->refresh();
 }
 
 void Speaker::setEngine(const SpeechEngine& e) {
     engine() = e;
-    if (current()) emit current()->availableChanged();
+    if (current()) {
+        current()->refresh();
+        emit current()->availableChanged();  // the missing-voice line may change alone
+    }
 }
 
 void Speaker::setFetch(Fetch f) { fetcher() = std::move(f); }
 
 void Speaker::setApp(AppModel* app) { app_ = app; }
 
-bool Speaker::available() const { return engine().available() && player().canPlay && player().canPlay(); }
-
-QString Speaker::missingText() const { return engine().available() ? QString() : SpeechEngine::missingText(); }
+QString Speaker::missingText() const { return engineInstalled_ ? QString() : SpeechEngine::missingText(); }
 
 void Speaker::sayItem(const QVariant& item) {
     const ItemHandle h = item.value<ItemHandle>();

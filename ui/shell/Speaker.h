@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMediaDevices>
 #include <QObject>
 #include <QString>
 #include <QVariant>
@@ -31,7 +32,7 @@ public:
     explicit Speaker(QObject* parent = nullptr);
     static Speaker* instance();
 
-    bool available() const;
+    bool available() const { return available_; }
     QString missingText() const;
     QString errorText() const { return error_; }
 
@@ -63,6 +64,13 @@ signals:
     void played(const QString& wav);
 
 private:
+    // Looks again (the engine, the player or the sound outputs changed): the
+    // files and the outputs are asked once per change, not per binding.
+    void refresh();
+
+    QMediaDevices* devices_ = nullptr;
+    bool available_ = false;
+    bool engineInstalled_ = false;
     AppModel* app_ = nullptr;
     QString error_;
     bool errorShown_ = false;
