@@ -38,6 +38,7 @@
 #include "storage/FileLock.h"
 #include "app/InstanceChannel.h"
 #include "tasks/Background.h"
+#include "settings/Translations.h"
 #include "speech/Speech.h"
 
 Q_IMPORT_QML_PLUGIN(SorimoPlugin)
@@ -75,38 +76,54 @@ void describeApp() {
     QCoreApplication::setApplicationVersion(SORIMO_VERSION);
 }
 
-const QCommandLineOption infoOption("info",
-                                   "Open the data file (copying the dictionary on the first start) and describe it.");
+// The command line's words, in the interface language (installed before they are made).
+struct Cli {
+    Q_DECLARE_TR_FUNCTIONS(main)
+};
 
-const QCommandLineOption exportOption("export", "Write your progress (answers, scores, sessions, selections) to FILE.",
-                                     "FILE");
-const QCommandLineOption speakOption("speak", "Say TEXT (Japanese) into the WAV file named by --to.", "TEXT");
-const QCommandLineOption toOption("to", "The WAV file --speak writes.", "FILE");
+struct Options {
+    //: --help: a placeholder for a file name.
+    const QString file = QCoreApplication::translate("main", "FILE");
+    const QCommandLineOption info{
+        "info", QCoreApplication::translate("main", "Open the data file (copying the dictionary on the first start) and describe it.")};
+    const QCommandLineOption exportTo{
+        "export", QCoreApplication::translate("main", "Write your progress (answers, scores, sessions, selections) to FILE."), file};
+    const QCommandLineOption importFrom{
+        "import", QCoreApplication::translate("main", "Merge the progress in FILE (made by --export) into your data file."), file};
+    //: --help: a placeholder for the Japanese text to say.
+    const QCommandLineOption speak{"speak", QCoreApplication::translate("main", "Say TEXT (Japanese) into the WAV file named by --to."),
+                                   QCoreApplication::translate("main", "TEXT")};
+    const QCommandLineOption to{"to", QCoreApplication::translate("main", "The WAV file --speak writes."), file};
+};
+
+const Options& options() {
+    static const Options made;
+    return made;
+}
 
 // Speech through the app's own path; no data file is opened.
 int speak(const QString& text, const QString& file) {
     if (file.isEmpty()) {
-        std::fprintf(stderr, "--speak needs --to FILE.wav\n");
+        std::fprintf(stderr, "%s\n", qPrintable(Cli::tr("--speak needs --to FILE.wav")));
         return 2;
     }
     const sorimo::SpeechEngine engine = sorimo::SpeechEngine::installed();
     if (!engine.available()) {
-        std::fprintf(stderr, "No voice is installed: %s\n", qPrintable(sorimo::SpeechEngine::missingText()));
+        std::fprintf(stderr, "%s\n", qPrintable(Cli::tr("No voice is installed: %1").arg(sorimo::SpeechEngine::missingText())));
         return 1;
     }
     try {
         const std::filesystem::path out = std::filesystem::absolute(file.toStdString());
         sorimo::synthesize(engine, text.toStdString(), 1.0, out);
-        std::printf("wrote %s (%lld bytes)\n", out.c_str(), static_cast<long long>(std::filesystem::file_size(out)));
+        std::printf("%s\n", qPrintable(Cli::tr("wrote %1 (%2)").arg(QString::fromStdString(out.string()),
+                                                            Cli::tr("%Ln byte(s)", nullptr, int(std::filesystem::file_size(out))))));
         return 0;
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "Could not say it: %s\n", e.what());
+        std::fprintf(stderr, "%s\n", qPrintable(Cli::tr("Could not say it: %1").arg(QString::fromStdString(e.what()))));
         return 1;
     }
 }
 
-const QCommandLineOption importOption("import", "Merge the progress in FILE (made by --export) into your data file.",
-                                     "FILE");
 
 // How long this process has run, from the kernel's record of its start (so
 // the loading of the libraries counts too); -1 where that cannot be read.
@@ -125,7 +142,8 @@ qint64 processAgeMs() {
     return static_cast<qint64>((up - static_cast<double>(startTicks) / static_cast<double>(sysconf(_SC_CLK_TCK))) * 1000);
 }
 
-std::string words(const std::exception& e) { return sorimo::describeFailure(e); }
+QString words(const std::exception& e) { return QString::fromStdString(sorimo::describeFailure(e)); }
+QString path(const std::filesystem::path& p) { return QString::fromStdString(p.string()); }
 
 // How long a command-line task waits for the app or another task to let go
 // of the data file before it refuses.
@@ -142,7 +160,7 @@ bool upgradeFromCommandLine(const sorimo::DataFileLock& lock) {
     try {
         due = sorimo::upgradeNeeded(lock, *shipped);
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "Could not read your progress file %s: %s\n", lock.dataFile().c_str(), words(e).c_str());
+        std::fprintf(stderr, "%s\n", qPrintable(Cli::tr("Could not read your progress file %1: %2").arg(path(lock.dataFile()), words(e))));
         return false;
     }
     if (!due) return true;
@@ -157,13 +175,14 @@ bool upgradeFromCommandLine(const sorimo::DataFileLock& lock) {
     }
     try {
         if (auto r = sorimo::upgradeIfNeeded(lock, *shipped))
-            std::printf("dictionary updated from build %s to %s: %lld answers carried over\n", r->fromBuild.c_str(),
-                        r->toBuild.c_str(), static_cast<long long>(r->carried.answers));
+            std::printf("%s\n", qPrintable(Cli::tr("dictionary updated from build %1 to %2: %3 carried over")
+                                                .arg(QString::fromStdString(r->fromBuild), QString::fromStdString(r->toBuild),
+                                                     Cli::tr("%Ln answer(s)", nullptr, int(r->carried.answers)))));
     } catch (const std::exception& e) {
-        std::fprintf(stderr,
-                     "The dictionary update failed; your progress file is unchanged and the update is tried again "
-                     "next time: %s\n",
-                     words(e).c_str());
+        std::fprintf(stderr, "%s\n",
+                     qPrintable(Cli::tr("The dictionary update failed; your progress file is unchanged and the update is "
+                                   "tried again next time: %1")
+                                    .arg(words(e))));
     }
     return true;
 }
@@ -171,27 +190,30 @@ bool upgradeFromCommandLine(const sorimo::DataFileLock& lock) {
 // `sorimo --info`: where the data file is and what it holds.
 int printInfo(sorimo::SorimoDatabase& db) {
     auto info = db.dictionaryInfo();
-    auto get = [&](const char* k) { return info.count(k) ? info[k] : std::string("unknown"); };
+    auto get = [&](const char* k) { return info.count(k) ? QString::fromStdString(info[k]) : Cli::tr("unknown"); };
     const sorimo::DictionaryCounts counts = sorimo::dictionaryCounts(db);
-    const long long kanji = counts.kanji, wordCount = counts.words;
-    const long long answers = sorimo::answerCount(db);
+    const QLocale locale;
     std::printf("Sorimo %s\n", SORIMO_VERSION);
-    std::printf("data file: %s\n", sorimo::SorimoDatabase::databasePath().c_str());
-    std::printf("dictionary build: %s, built on %s\n", get("build_id").c_str(), get("built_on").c_str());
-    std::printf("kanji: %lld, words: %lld, answers logged: %lld\n", kanji, wordCount, answers);
+    std::printf("%s\n", qPrintable(Cli::tr("data file: %1").arg(path(sorimo::SorimoDatabase::databasePath()))));
+    std::printf("%s\n", qPrintable(Cli::tr("dictionary build: %1, built on %2").arg(get("build_id"), get("built_on"))));
+    std::printf("%s\n", qPrintable(Cli::tr("kanji: %1, words: %2, answers logged: %3")
+                                       .arg(locale.toString(qlonglong(counts.kanji)), locale.toString(qlonglong(counts.words)),
+                                            locale.toString(qlonglong(sorimo::answerCount(db))))));
     return 0;
 }
 
 int exportTo(sorimo::SorimoDatabase& db, const QString& file) {
     try {
         auto r = sorimo::exportProgress(db.sql, file.toStdString());
-        std::printf("exported %lld answers, %lld sessions, %lld scores, %lld snapshots, %lld enabled items, %lld selections to %s\n",
-                    static_cast<long long>(r.answers), static_cast<long long>(r.sessions),
-                    static_cast<long long>(r.scores), static_cast<long long>(r.snapshots),
-                    static_cast<long long>(r.enabledItems), static_cast<long long>(r.selections), qPrintable(file));
+        //: What an export wrote: six counts, then the file.
+        std::printf("%s\n", qPrintable(Cli::tr("exported %1, %2, %3, %4, %5, %6 to %7")
+                                           .arg(Cli::tr("%Ln answer(s)", nullptr, int(r.answers)), Cli::tr("%Ln session(s)", nullptr, int(r.sessions)),
+                                                Cli::tr("%Ln score(s)", nullptr, int(r.scores)), Cli::tr("%Ln snapshot(s)", nullptr, int(r.snapshots)),
+                                                Cli::tr("%Ln enabled item(s)", nullptr, int(r.enabledItems)),
+                                                Cli::tr("%Ln selection(s)", nullptr, int(r.selections)), file)));
         return 0;
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "Export failed, nothing was written: %s\n", words(e).c_str());
+        std::fprintf(stderr, "%s\n", qPrintable(Cli::tr("Export failed, nothing was written: %1").arg(words(e))));
         return 1;
     }
 }
@@ -199,40 +221,43 @@ int exportTo(sorimo::SorimoDatabase& db, const QString& file) {
 int importFrom(sorimo::SorimoDatabase& db, const QString& file) {
     try {
         auto r = sorimo::importProgress(db.sql, file.toStdString());
-        std::printf("imported %lld new answers, %lld sessions, %lld scores, %lld snapshots, %lld enabled items, "
-                    "%lld selections (%lld members); %lld items of the file are not in this dictionary%s\n",
-                    static_cast<long long>(r.answersAdded), static_cast<long long>(r.sessionsAdded),
-                    static_cast<long long>(r.scoresTaken), static_cast<long long>(r.snapshotsAdded),
-                    static_cast<long long>(r.itemsEnabled), static_cast<long long>(r.selectionsAdded),
-                    static_cast<long long>(r.selectionMembersAdded), static_cast<long long>(r.missingItems),
-                    r.otherBuild ? " (exported from another dictionary build)" : "");
+        //: What an import added: six counts, the selections' members, and the items this dictionary lacks.
+        QString line = Cli::tr("imported %1, %2, %3, %4, %5, %6 (%7); %8")
+                           .arg(Cli::tr("%Ln new answer(s)", nullptr, int(r.answersAdded)), Cli::tr("%Ln session(s)", nullptr, int(r.sessionsAdded)),
+                                Cli::tr("%Ln score(s)", nullptr, int(r.scoresTaken)), Cli::tr("%Ln snapshot(s)", nullptr, int(r.snapshotsAdded)),
+                                Cli::tr("%Ln enabled item(s)", nullptr, int(r.itemsEnabled)), Cli::tr("%Ln selection(s)", nullptr, int(r.selectionsAdded)),
+                                Cli::tr("%Ln member(s)", nullptr, int(r.selectionMembersAdded)),
+                                Cli::tr("%Ln item(s) of the file are not in this dictionary", nullptr, int(r.missingItems)));
+        if (r.otherBuild) line += " " + Cli::tr("(exported from another dictionary build)");
+        std::printf("%s\n", qPrintable(line));
         return 0;
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "Import failed, nothing was changed: %s\n", words(e).c_str());
+        std::fprintf(stderr, "%s\n", qPrintable(Cli::tr("Import failed, nothing was changed: %1").arg(words(e))));
         return 1;
     }
 }
 
 // Every option, for --help; unknown options end the program with a message.
 void parse(QCommandLineParser& cli, QCoreApplication& app) {
-    cli.setApplicationDescription("Sorimo, a trainer for reading and writing Japanese.");
+    cli.setApplicationDescription(Cli::tr("Sorimo, a trainer for reading and writing Japanese."));
     cli.addHelpOption();
     cli.addVersionOption();
-    cli.addOption(infoOption);
-    cli.addOption(exportOption);
-    cli.addOption(importOption);
-    cli.addOption(speakOption);
-    cli.addOption(toOption);
+    cli.addOption(options().info);
+    cli.addOption(options().exportTo);
+    cli.addOption(options().importFrom);
+    cli.addOption(options().speak);
+    cli.addOption(options().to);
     cli.process(app);
 }
 
 int runCommandLine(QCoreApplication& app) {
     QCommandLineParser cli;
     parse(cli, app);
-    if (cli.isSet(speakOption)) return speak(cli.value(speakOption), cli.value(toOption));
+    const Options& o = options();
+    if (cli.isSet(o.speak)) return speak(cli.value(o.speak), cli.value(o.to));
     locateData();
-    const bool exporting = cli.isSet(exportOption), importing = cli.isSet(importOption);
-    if (!exporting && !importing && !cli.isSet(infoOption)) return 0;
+    const bool exporting = cli.isSet(o.exportTo), importing = cli.isSet(o.importFrom);
+    if (!exporting && !importing && !cli.isSet(o.info)) return 0;
     const std::string label = exporting ? "--export" : importing ? "--import" : "--info";
     const std::filesystem::path data = sorimo::SorimoDatabase::databasePath();
 
@@ -243,14 +268,14 @@ int runCommandLine(QCoreApplication& app) {
         std::filesystem::create_directories(data.parent_path());
         lock = sorimo::DataFileLock::acquire(data, label, kLockWait, &holder);
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "Sorimo cannot use its data folder %s: %s\n", data.parent_path().c_str(), words(e).c_str());
+        std::fprintf(stderr, "%s\n", qPrintable(Cli::tr("Sorimo cannot use its data folder %1: %2").arg(path(data.parent_path()), words(e))));
         return 1;
     }
     if (!lock) {
-        std::fprintf(stderr,
-                     "Your progress file is in use by %s. Close the app (or wait for the command to finish), then "
-                     "run sorimo %s again.\n",
-                     sorimo::describeHolder(holder).c_str(), label.c_str());
+        std::fprintf(stderr, "%s\n",
+                     qPrintable(Cli::tr("Your progress file is in use by %1. Close the app (or wait for the command to "
+                                   "finish), then run sorimo %2 again.")
+                                    .arg(QString::fromStdString(sorimo::describeHolder(holder)), QString::fromStdString(label))));
         return kInUse;
     }
     if (!upgradeFromCommandLine(*lock)) return 1;
@@ -258,15 +283,15 @@ int runCommandLine(QCoreApplication& app) {
     try {
         db = std::make_unique<sorimo::SorimoDatabase>(sorimo::SorimoDatabase::openSqliteDatabase());
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "Could not open your progress file %s: %s\n", data.c_str(), words(e).c_str());
+        std::fprintf(stderr, "%s\n", qPrintable(Cli::tr("Could not open your progress file %1: %2").arg(path(data), words(e))));
         return 1;
     }
-    if (exporting) return exportTo(*db, cli.value(exportOption));
-    if (importing) return importFrom(*db, cli.value(importOption));
+    if (exporting) return exportTo(*db, cli.value(o.exportTo));
+    if (importing) return importFrom(*db, cli.value(o.importFrom));
     try {
         return printInfo(*db);
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "Could not read your progress file %s: %s\n", data.c_str(), words(e).c_str());
+        std::fprintf(stderr, "%s\n", qPrintable(Cli::tr("Could not read your progress file %1: %2").arg(path(data), words(e))));
         return 1;
     }
 }
@@ -285,11 +310,12 @@ std::variant<std::unique_ptr<sorimo::FileLock>, int> firstInstance(const std::fi
     }
     if (!instance && std::filesystem::exists(sorimo::instanceLockFileFor(data))) {
         if (sorimo::InstanceChannel::handOver(data, QCoreApplication::arguments().mid(1), 5000)) {
-            std::printf("Sorimo is already running: its window was brought to the front.\n");
+            std::printf("%s\n", qPrintable(Cli::tr("Sorimo is already running: its window was brought to the front.")));
             return 0;
         }
-        std::fprintf(stderr, "Sorimo is already running as %s but does not answer. Close it, then start Sorimo again.\n",
-                     sorimo::describeHolder(first).c_str());
+        std::fprintf(stderr, "%s\n",
+                     qPrintable(Cli::tr("Sorimo is already running as %1 but does not answer. Close it, then start Sorimo again.")
+                                    .arg(QString::fromStdString(sorimo::describeHolder(first)))));
         return 1;
     }
     return instance;
@@ -314,6 +340,8 @@ int main(int argc, char** argv) {
     if (commandLineTask(argc, argv)) {
         QCoreApplication app(argc, argv);
         describeApp();
+        // The stored interface language, as the app speaks it.
+        sorimo::Translations::instance().apply(sorimo::AppSettings::load().interfaceLanguage);
         return runCommandLine(app);
     }
     QGuiApplication app(argc, argv);
@@ -322,6 +350,8 @@ int main(int argc, char** argv) {
     QGuiApplication::setDesktopFileName("app.sorimo.Sorimo");
     QGuiApplication::setFont(QFont(QString::fromLatin1(sorimo::kUiFontFamily), 13));
     QQuickStyle::setStyle("Basic");
+    // The interface language first: the start window and every message speak it.
+    sorimo::Translations::instance().apply(sorimo::AppSettings::load().interfaceLanguage);
 
     QCommandLineParser cli;
     parse(cli, app);

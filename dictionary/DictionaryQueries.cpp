@@ -12,6 +12,7 @@
 #include "dictionary/ItemTypes.h"
 #include "dictionary/Dictionary.h"
 #include "storage/SorimoDatabase.h"
+#include "storage/Translate.h"
 
 namespace sorimo {
 
@@ -31,8 +32,11 @@ std::vector<std::int64_t> idList(const std::vector<SqlRow>& rows) {
     return ids;
 }
 
-SqlError missing(const char* kind, std::int64_t id) {
-    return SqlError::stepFailed(std::string("Can't find ") + kind + " with id " + std::to_string(id));
+SqlError missing(std::string_view kind, std::int64_t id) {
+    const std::string pattern = kind == "kana"    ? translate("Dictionary", "Can't find kana with id %1")
+                                : kind == "kanji" ? translate("Dictionary", "Can't find kanji with id %1")
+                                                  : translate("Dictionary", "Can't find word with id %1");
+    return SqlError::stepFailed(fill(pattern, {std::to_string(id)}));
 }
 
 std::string likeAround(const std::string& q) { return "%" + q + "%"; }

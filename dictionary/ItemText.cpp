@@ -1,11 +1,12 @@
 #include "dictionary/ItemText.h"
 
+#include "storage/Translate.h"
 #include "storage/Utf8.h"
 
 namespace sorimo {
 
 std::string S::sessionScore(std::int64_t correct, std::int64_t total) {
-    return "Session score: " + std::to_string(correct) + "/" + std::to_string(total);
+    return fill(translate("ItemText", "Session score: %1/%2"), {std::to_string(correct), std::to_string(total)});
 }
 
 std::string fromCodePoint(std::int64_t cp) { return utf8FromCodePoint(cp); }
@@ -59,7 +60,8 @@ std::string romajiPrompt(const KanaData& kana) {
     // A romaji two kana share says which one is meant: ぢ "ji (di)", を "o (wo)",
     // っ "small tsu"; じ, お and つ keep their plain romaji.
     if (kana.uniqueRomaji.empty() || kana.uniqueRomaji == kana.romaji) return kana.romaji;
-    if (kana.uniqueRomaji.size() > 1 && kana.uniqueRomaji[0] == 'x') return "small " + kana.romaji;
+    //: A small kana asked for by its romaji: "small tsu" is っ.
+    if (kana.uniqueRomaji.size() > 1 && kana.uniqueRomaji[0] == 'x') return fill(translate("ItemText", "small %1"), {kana.romaji});
     return kana.romaji + " (" + kana.uniqueRomaji + ")";
 }
 

@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+#include "storage/Translate.h"
+
 namespace sorimo {
 
 namespace {
@@ -92,12 +94,15 @@ std::optional<PitchPattern> pitchPattern(std::string_view reading, std::string_v
 }
 
 std::string describePitch(const PitchPattern& p) {
+    // Read aloud to a screen reader: a word per mora, then the particle after it.
+    const std::string high = translate("Pitch", "high", "pitch of a mora"), low = translate("Pitch", "low", "pitch of a mora");
     std::string out;
     for (const PitchMora& m : p.morae) {
         if (!out.empty()) out += m.phraseStart ? " | " : " ";
-        out += m.high ? "high" : "low";
+        out += m.high ? high : low;
     }
-    return out + (p.particleHigh ? ", then high" : ", then low");
+    return p.particleHigh ? fill(translate("Pitch", "%1, then high", "the particle after the word is high"), {out})
+                          : fill(translate("Pitch", "%1, then low", "the particle after the word is low"), {out});
 }
 
 }  // namespace sorimo

@@ -17,6 +17,7 @@
 #include "storage/SorimoDatabase.h"
 #include "storage/Files.h"
 #include "storage/Transaction.h"
+#include "storage/Translate.h"
 
 namespace fs = std::filesystem;
 
@@ -27,6 +28,18 @@ fs::path backupsFolder(const fs::path& data) { return data.parent_path() / "back
 namespace {
 
 constexpr std::string_view kDaily = "sorimo-", kUpgrade = "before-upgrade-", kExt = ".sqlite";
+
+// A backup whose copy failed its check: the data file it was read from may be
+// damaged (known by its type, as its words are in the user's language).
+struct BackupCheckFailed : SqlError {
+    explicit BackupCheckFailed(std::string message) : SqlError(Kind::StepFailed, std::move(message)) {}
+};
+
+// The next start checks the whole file when the day's backup found it damaged.
+void noteDamage(const fs::path& data, const SqlError& e) {
+    std::ofstream note(fullCheckNote(data));
+    note << "The day's backup found this file damaged: " << e.errorDescription() << "\n";
+}
 
 // "sorimo-2026-12-16-153012.sqlite" -> {"2026-12-16", "15:30", beforeUpgrade}
 std::optional<BackupInfo> parseName(const fs::path& file) {
@@ -191,7 +204,8 @@ bool isProgressOnlyBackup(const fs::path& file) {
 }
 
 fs::path writeBackup(const fs::path& data, const fs::path& folder, std::time_t when, bool beforeUpgrade) {
-    if (!fs::is_regular_file(data)) throw SqlError::openFailed("no such file: " + data.string(), SQLITE_CANTOPEN, ENOENT);
+    if (!fs::is_regular_file(data))
+        throw SqlError::openFailed(fill(translate("Files", "no such file: %1"), {data.string()}), SQLITE_CANTOPEN, ENOENT);
     fs::create_directories(folder);
     const std::string base = std::string(beforeUpgrade ? kUpgrade : kDaily) + localTimeStamp(when, "%Y-%m-%d-%H%M%S");
     fs::path target = folder / (base + std::string(kExt));
@@ -203,7 +217,7 @@ fs::path writeBackup(const fs::path& data, const fs::path& folder, std::time_t w
         // Every learning row was read from the data file to make the copy
         // (a damaged page fails there); the copy itself is checked whole.
         if (std::string why = checkDataFile(partial); !why.empty())
-            throw SqlError::stepFailed("the backup failed its check: " + why);
+            throw BackupCheckFailed(fill(translate("Backups", "the backup failed its check: %1"), {why}));
         syncFile(partial);
     } catch (...) {
         removeWithLogs(partial);
@@ -220,8 +234,9 @@ fs::path materialise(const fs::path& backup, const fs::path& shipped, const fs::
             copyWritable(backup, work);
         } else {
             if (!fs::is_regular_file(shipped))
-                throw SqlError::openFailed("the dictionary this backup is restored into is missing (" +
-                                           shipped.string() + "); reinstall Sorimo");
+                throw SqlError::openFailed(fill(
+                    translate("Backups", "the dictionary this backup is restored into is missing (%1); reinstall Sorimo"),
+                    {shipped.string()}));
             copyWritable(shipped, work);
             SQLiteDatabase target(work.string());
             carryLearningState(target, backup);
@@ -306,10 +321,10 @@ std::string checkDataFile(const fs::path& file) {
     try {
         ReadOnlyDatabase r(file);
         const std::string check = r.text("PRAGMA quick_check");
-        if (check != "ok") return "the file failed its check (" + check + ")";
+        if (check != "ok") return fill(translate("Backups", "the file failed its check (%1)"), {check});
         if (r.text("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name IN ('words', 'session_items')") !=
             "2")
-            return "the file is not a Sorimo data file";
+            return translate("Backups", "the file is not a Sorimo data file");
         return "";
     } catch (const SqlError& e) {
         return e.errorDescription();
@@ -323,7 +338,7 @@ std::string lookAtDataFile(const fs::path& file) {
         const std::string tables = r.text(
             "SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name IN ('dictionary_info', 'kanas', "
             "'kanjis', 'words', 'item_scores', 'sessions', 'session_items')");
-        if (tables != "7") return "the file is not a Sorimo data file";
+        if (tables != "7") return translate("Backups", "the file is not a Sorimo data file");
         return "";
     } catch (const SqlError& e) {
         return e.errorDescription();
@@ -335,12 +350,12 @@ fs::path fullCheckNote(const fs::path& data) { return data.string() + ".check"; 
 std::optional<fs::path> dailyBackup(const fs::path& data, std::time_t now) {
     try {
         return backupIfDue(data, now);
+    } catch (const BackupCheckFailed& e) {
+        noteDamage(data, e);
+        throw;
     } catch (const SqlError& e) {
         const int primary = e.code() & 0xff;
-        if (primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB || e.message().find("failed its check") != std::string::npos) {
-            std::ofstream note(fullCheckNote(data));
-            note << "The day's backup found this file damaged: " << e.errorDescription() << "\n";
-        }
+        if (primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB) noteDamage(data, e);
         throw;
     }
 }
@@ -354,7 +369,7 @@ std::optional<BackupInfo> newestGoodBackup(const fs::path& folder) {
 fs::path restoreBackup(SQLiteDatabase& live, const fs::path& data, const fs::path& backup, const fs::path& shipped,
                        std::time_t now) {
     if (std::string why = checkDataFile(backup); !why.empty())
-        throw SqlError::openFailed("the backup cannot be used: " + why);
+        throw SqlError::openFailed(fill(translate("Backups", "the backup cannot be used: %1"), {why}));
     const fs::path safety = writeBackup(data, backupsFolder(data), now);
     // The backup's progress in a whole file beside the data file (the shipped
     // dictionary with the progress carried in), then copied over the live one.

@@ -24,6 +24,7 @@
 #include "storage/Files.h"
 #include "storage/Transaction.h"
 #include "storage/Utf8.h"
+#include "storage/Translate.h"
 
 namespace fs = std::filesystem;
 
@@ -68,12 +69,15 @@ void refuseExportTarget(SQLiteDatabase& db, const fs::path& file) {
         const fs::path data = resolved(dataName), target = resolved(file);
         for (const char* suffix : {"", "-wal", "-shm", "-journal", ".lock", ".app.lock"})
             if (target == fs::path(data.string() + suffix))
-                throw std::invalid_argument(name + " is your data file: choose another file name.");
+                throw std::invalid_argument(
+                    fill(translate("ProgressExchange", "%1 is your data file: choose another file name."), {name}));
         if (target.parent_path() == resolved(backupsFolder(data)))
-            throw std::invalid_argument(name + " is in the backups folder: choose another folder.");
+            throw std::invalid_argument(
+                fill(translate("ProgressExchange", "%1 is in the backups folder: choose another folder."), {name}));
     }
     if (fs::exists(file) && isSorimoDataFile(file))
-        throw std::invalid_argument(name + " is a Sorimo data file or backup: choose another file name.");
+        throw std::invalid_argument(
+            fill(translate("ProgressExchange", "%1 is a Sorimo data file or backup: choose another file name."), {name}));
 }
 
 // Where the private copy goes: beside the data file (same disk, same rights).
@@ -291,8 +295,9 @@ std::int64_t countMissingItems(SQLiteDatabase& db, const FileContent& content) {
 ImportReport importProgress(SQLiteDatabase& db, const fs::path& file, const ImportLimits& limits) {
     FileContent content;
     {
-        PrivateCopy copy(file, workFolderFor(db), limits.fileBytes, kImportRefusal);
-        UntrustedDatabase source(copy.file(), limits.textBytes, limits.readTime, kImportRefusal);
+        const std::string refusal = translate("Import", kImportRefusal);
+        PrivateCopy copy(file, workFolderFor(db), limits.fileBytes, refusal);
+        UntrustedDatabase source(copy.file(), limits.textBytes, limits.readTime, refusal);
         content = readProgressFile(source, limits);
     }
 

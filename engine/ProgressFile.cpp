@@ -7,6 +7,7 @@
 #include "dictionary/ItemTypes.h"
 #include "engine/Clock.h"
 #include "storage/SQLiteDatabase.h"
+#include "storage/Translate.h"
 
 namespace sorimo {
 
@@ -72,7 +73,7 @@ std::string checkedPartition(const CheckedRow& row, const std::string& text) {
         size_t end = text.find(',', start);
         if (end == std::string::npos) end = text.size();
         auto v = SQLiteDatabase::parseInteger(text.substr(start, end - start));
-        if (!v || *v < 0 || ++parts > 20) row.bad("long_score_partition", "not a list of counts");
+        if (!v || *v < 0 || ++parts > 20) row.bad("long_score_partition", translate("Import", "not a list of counts"));
         start = end + 1;
     }
     return text;
@@ -89,19 +90,20 @@ void checkSchema(UntrustedDatabase& file) {
         std::string head = r.anyText(2).substr(0, 24);
         for (char& ch : head) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
         if (foreign.empty() && type != "table" && type != "index")
-            foreign = "it holds a " + type + " (" + name + "), which no progress file has";
+            //: A schema object of a kind such as "view" or "trigger", then its name.
+            foreign = fill(translate("Import", "it holds a %1 (%2), which no progress file has"), {type, name});
         if (foreign.empty() && type == "table" && head.rfind("CREATE VIRTUAL", 0) == 0)
-            foreign = "it holds a virtual table (" + name + "), which no progress file has";
+            foreign = fill(translate("Import", "it holds a virtual table (%1), which no progress file has"), {name});
         if (type == "table") tables.insert(name);
     });
-    if (!tables.count("export_info")) file.refuse("not a Sorimo progress file");
+    if (!tables.count("export_info")) file.refuse(translate("Import", "not a Sorimo progress file"));
     if (!foreign.empty()) file.refuse(foreign);
     for (const TableSpec& spec : tableSpecs())
-        if (!tables.count(spec.name)) file.refuse(std::string("the table ") + spec.name + " is missing");
+        if (!tables.count(spec.name)) file.refuse(fill(translate("Import", "the table %1 is missing"), {spec.name}));
     if (file.text("SELECT value FROM export_info WHERE key = 'format'") != kExportFormat)
-        file.refuse("not a Sorimo progress file");
+        file.refuse(translate("Import", "not a Sorimo progress file"));
     if (const std::string check = file.text("PRAGMA quick_check"); check != "ok")
-        file.refuse("it is damaged (" + check + ")");
+        file.refuse(fill(translate("Import", "it is damaged (%1)"), {check}));
 }
 
 // Answers are kept to a day's margin of this computer's clock: another
@@ -126,7 +128,7 @@ void readSessions(UntrustedDatabase& file, const ImportLimits& limits, FileConte
         s.uniqueItemCount = r.optInteger(7, "unique_item_count", 0, kCount);
         s.uniqueCorrectCount = r.optInteger(8, "unique_correct_count", 0, kCount);
         auto [it, added] = byId.emplace(id, s);
-        if (!added && !(it->second == s)) r.bad("id", "two different sessions share the id " + std::to_string(id));
+        if (!added && !(it->second == s)) r.bad("id", fill(translate("Import", "two different sessions share the id %1"), {std::to_string(id)}));
     });
     // Sessions are the same session when they began at the same second with
     // the same tests, inside the file as against the data file.
@@ -162,7 +164,7 @@ void readAnswers(UntrustedDatabase& file, const ImportLimits& limits, FileConten
         FileAnswer a;
         const std::int64_t session = r.integer(0, "id_session", 1, kItemIdLimit);
         auto s = c.sessionOf.find(session);
-        if (s == c.sessionOf.end()) r.bad("id_session", "no session " + std::to_string(session) + " in the file");
+        if (s == c.sessionOf.end()) r.bad("id_session", fill(translate("Import", "no session %1 in the file"), {std::to_string(session)}));
         a.session = s->second;
         a.testType = r.integer(1, "test_type", 1, kTestTypeCount);
         a.question = r.integer(2, "id_item_question", 1, kItemIdLimit - 1);
@@ -186,7 +188,7 @@ void readScores(UntrustedDatabase& file, const ImportLimits& limits, FileContent
         s.longScore = r.real(3, "long_score", 0.0, 1.0);
         // 0 is what an older version wrote for an undone wrong pick: kept, and repaired after the merge.
         if (!r.isNull(4)) s.last = r.real(4, "last_correct", 0.0, static_cast<double>(latest));
-        if (!scored.insert({s.id, s.type}).second) r.bad("id", "two scores for the same item and knowledge type");
+        if (!scored.insert({s.id, s.type}).second) r.bad("id", translate("Import", "two scores for the same item and knowledge type"));
         c.scores.push_back(s);
     });
 
@@ -225,13 +227,13 @@ void readChosenItems(UntrustedDatabase& file, const ImportLimits& limits, FileCo
         readTable(file, specs[i], limits, [&](const CheckedRow& r) {
             FileSelection s{kind, r.integer(0, "id_selection", 1, kItemIdLimit), r.text(1, "name")};
             if (s.name.empty()) r.bad("name", "empty");
-            if (!ids.insert(s.id).second) r.bad("id_selection", "two selections share the id");
+            if (!ids.insert(s.id).second) r.bad("id_selection", translate("Import", "two selections share the id"));
             c.selections.push_back(s);
         });
         readTable(file, specs[i + 2], limits, [&](const CheckedRow& r) {
             FileMember m{kind, r.integer(0, "id_selection", 1, kItemIdLimit), 0};
             m.item = r.integer(1, i == 5 ? "id_kanji" : "id_word", 1, kItemIdLimit - 1);
-            if (!ids.count(m.selection)) r.bad("id_selection", "no selection " + std::to_string(m.selection) + " in the file");
+            if (!ids.count(m.selection)) r.bad("id_selection", fill(translate("Import", "no selection %1 in the file"), {std::to_string(m.selection)}));
             c.members.push_back(m);
         });
     }
@@ -243,7 +245,7 @@ FileContent readProgressFile(UntrustedDatabase& file, const ImportLimits& limits
     checkSchema(file);
     FileContent c;
     c.buildId = file.text("SELECT value FROM export_info WHERE key = 'build_id'");
-    if (c.buildId.size() > 200) file.refuse("its build id is too long");
+    if (c.buildId.size() > 200) file.refuse(translate("Import", "its build id is too long"));
     readSessions(file, limits, c);
     readAnswers(file, limits, c);
     readScores(file, limits, c);

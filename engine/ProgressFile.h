@@ -10,6 +10,7 @@
 
 #include "engine/ProgressExchange.h"
 #include "storage/UntrustedDatabase.h"
+#include "storage/Translate.h"
 
 // Reading a progress file from outside: every table by column name, every
 // value checked for its kind and range before anything is merged; one bad
@@ -17,7 +18,8 @@
 namespace sorimo {
 
 inline constexpr const char* kExportFormat = "sorimo-progress-1";
-inline constexpr const char* kImportRefusal = "the progress file cannot be imported: ";
+inline constexpr const char* kImportRefusal =
+    QT_TRANSLATE_NOOP("Import", "the progress file cannot be imported: ");
 
 struct FileSession {
     std::int64_t itemType = 0;

@@ -14,6 +14,7 @@
 #include "engine/MemoryStates.h"
 #include "engine/Sessions.h"
 #include "engine/ViewCounts.h"
+#include "storage/Translate.h"
 
 namespace sorimo {
 
@@ -255,11 +256,13 @@ std::int64_t minimumItemsFor(TestType t) {
 }
 
 std::string tooFewItemsMessage(TestType t, std::int64_t enabled) {
-    const std::string counts = std::to_string(enabled) + " enabled, need at least " +
-                               std::to_string(minimumItemsFor(t)) + " for this test";
+    const std::string have = std::to_string(enabled), need = std::to_string(minimumItemsFor(t));
     // The composition quiz asks only kanji of two parts or more: the count says of what.
-    if (t == TestType::kanjiComposition) return "Too few kanji of two parts or more selected: " + counts;
-    return "Too few items selected: " + counts;
+    if (t == TestType::kanjiComposition)
+        return fill(translate("Question", "Too few kanji of two parts or more selected: %1 enabled, need at least %2 "
+                                          "for this test"),
+                    {have, need});
+    return fill(translate("Question", "Too few items selected: %1 enabled, need at least %2 for this test"), {have, need});
 }
 
 namespace {
@@ -415,7 +418,7 @@ void assemble(PreparedQuestion& q, std::int64_t itemId, const WeightedItems& wei
 PreparedQuestion prepareQuestion(SorimoDatabase& db, const std::vector<TestType>& testTypes, bool kanaWords,
                                  DictLocale locale, const std::vector<std::int64_t>& avoidIds,
                                  std::optional<std::int64_t> sessionId, const QuestionPolicy& policy) {
-    if (testTypes.empty()) throw SqlError::stepFailed("No test types given for this quiz");
+    if (testTypes.empty()) throw SqlError::stepFailed(translate("Question", "No test types given for this quiz"));
 
     PreparedQuestion q;
     q.testType = drawAskableTestType(db, testTypes, kanaWords);

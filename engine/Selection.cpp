@@ -5,6 +5,7 @@
 
 #include "dictionary/ItemText.h"
 #include "storage/Transaction.h"
+#include "storage/Translate.h"
 
 namespace sorimo {
 
@@ -74,20 +75,22 @@ std::vector<Classifier> getClassifiers(Classification classification, std::int64
 }
 
 std::string classifierLabel(const Classifier& c, SelectionTable table) {
-    const std::string dash = "\xE2\x80\x93";  // en dash
     auto n = [](std::int64_t v) { return std::to_string(v); };
     std::int64_t to = c.to.value_or(0);
+    const std::string additionalKanji = translate("Selection", "Additional kanji");
     switch (c.kind) {
     case Classifier::Kind::jlpt:
-        if (c.from == 0) return table == SelectionTable::word ? "Additional words" : "Additional kanji";
-        return "JLPT level N" + n(c.from);
+        if (c.from == 0) return table == SelectionTable::word ? translate("Selection", "Additional words") : additionalKanji;
+        return fill(translate("Selection", "JLPT level N%1"), {n(c.from)});
     case Classifier::Kind::rtk:
-        if (c.from == kOutsideBook) return "Additional kanji";
-        return "RTK " + n(c.from) + dash + n(to - 1);
+        if (c.from == kOutsideBook) return additionalKanji;
+        return fill(translate("Selection", "RTK %1–%2"), {n(c.from), n(to - 1)});
     case Classifier::Kind::rtk6:
-        if (c.from == kOutsideBook) return "Additional kanji";
-        return "RTK6 " + n(c.from) + dash + n(to - 1);
-    case Classifier::Kind::freq: return "Additional words " + n(c.from) + dash + n(to);
+        if (c.from == kOutsideBook) return additionalKanji;
+        return fill(translate("Selection", "RTK6 %1–%2"), {n(c.from), n(to - 1)});
+    case Classifier::Kind::freq:
+        //: A band of words by frequency rank: "Additional words 1–5000".
+        return fill(translate("Selection", "Additional words %1–%2"), {n(c.from), n(to)});
     }
     return {};
 }

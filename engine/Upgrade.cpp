@@ -14,6 +14,7 @@
 #include "storage/SorimoDatabase.h"
 #include "storage/Files.h"
 #include "storage/Transaction.h"
+#include "storage/Translate.h"
 
 namespace fs = std::filesystem;
 
@@ -168,7 +169,7 @@ std::vector<std::string> dropIndexesTheOldFileLacks(SQLiteDatabase& db) {
 }  // namespace
 
 std::string buildIdOf(const fs::path& file) {
-    if (!fs::is_regular_file(file)) throw SqlError::openFailed("no such file: " + file.string());
+    if (!fs::is_regular_file(file)) throw SqlError::openFailed(fill(translate("Files", "no such file: %1"), {file.string()}));
     SQLiteDatabase db(file.string());
     return keyedText(db, "main", "dictionary_info", "build_id");
 }
@@ -225,7 +226,8 @@ CarryReport carryLearningState(SQLiteDatabase& target, const fs::path& from) {
         copyRows(target, T);
         const std::int64_t had = count(target, "old." + T), has = count(target, "main." + T);
         if (had != has)
-            throw SqlError::stepFailed(T + ": " + std::to_string(has) + " rows carried of " + std::to_string(had));
+            throw SqlError::stepFailed(fill(translate("Upgrade", "%1: %2 rows carried of %3"),
+                                            {T, std::to_string(has), std::to_string(had)}));
         field(report, table) += has;
     }
     for (const std::string& sql : indexes) target.exec(sql);
@@ -303,7 +305,7 @@ std::optional<UpgradeReport> upgradeIfNeeded(const DataFileLock& lock, const fs:
             // index entry, many times slower on a long log).
             auto check = target.rows("PRAGMA quick_check");
             if (check.empty() || !check[0][0].isText() || check[0][0].textValue() != "ok")
-                throw SqlError::stepFailed("the upgraded file failed its check");
+                throw SqlError::stepFailed(translate("Upgrade", "the upgraded file failed its check"));
             target.exec("PRAGMA wal_checkpoint(TRUNCATE)");
         }
         step("checked");
@@ -317,7 +319,7 @@ std::optional<UpgradeReport> upgradeIfNeeded(const DataFileLock& lock, const fs:
             guard.exec("ROLLBACK");
         }
         if (fs::exists(data.string() + "-wal") && fs::file_size(data.string() + "-wal") > 0)
-            throw SqlError::stepFailed("the data file is still in use", SQLITE_BUSY);
+            throw SqlError::stepFailed(translate("Upgrade", "the data file is still in use"), SQLITE_BUSY);
         removeCompanions(partial);
         removeCompanions(data);
         renameDurably(partial, data);

@@ -182,7 +182,7 @@ void TestRunner::applyAnswer(std::uint64_t serial, std::optional<MarkAnswerResul
     recording_ = false;
     if (!result) {
         // Nothing was written (one transaction); the answer stays pending for "Retry".
-        setError("Your answer was not saved: " + failure);
+        setError(tr("Your answer was not saved: %1").arg(failure));
         return;
     }
     PendingAnswer p = std::move(*pending_);
@@ -267,7 +267,7 @@ void TestRunner::applySwap(const QUuid& id, bool newState, const Outcome<bool>& 
     // A failed swap rolled back: the entry, the counts and the quiz's error stay
     // as they were; the screen says why, beside the question.
     if (!result.value) {
-        setSwapError("The answer was not re-graded: " + result.error, id);
+        setSwapError(tr("The answer was not re-graded: %1").arg(result.error), id);
         return;
     }
     setSwapError({}, {});
@@ -341,8 +341,9 @@ void TestRunner::doExit() {
                 self.ending_ = false;
                 self.exitRefused_ = true;
                 self.recording_ = false;
-                self.setError("Your last answer was not saved: " + lost +
-                              " Tap Retry to save it, or end the quiz again to leave without it.");
+                self.setError(tr("Your last answer was not saved: %1 Tap Retry to save it, or end the quiz again "
+                                 "to leave without it.")
+                                  .arg(lost));
                 emit self.endingChanged();
                 emit self.exitRefused();
                 return;

@@ -2,21 +2,30 @@
 
 #include <cmath>
 
+#include "settings/Translations.h"
+
 namespace sorimo {
 
 namespace {
 QString q(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 }  // namespace
 
-AppModel::AppModel(QObject* parent) : QObject(parent), settings_(AppSettings::load()) {}
+AppModel::AppModel(QObject* parent) : QObject(parent), settings_(AppSettings::load()) {
+    Translations::instance().apply(settings_.interfaceLanguage);
+}
 
 void AppModel::setSettings(const AppSettings& s) {
     settings_ = s;
+    Translations::instance().apply(settings_.interfaceLanguage);
     const QString why = settings_.save();
-    saveError_ = why.isEmpty() ? QString() : "Your settings were not saved: " + why +
-                                                 " They apply until Sorimo closes; free some space, then tap Retry.";
+    saveError_ = why.isEmpty() ? QString()
+                               : tr("Your settings were not saved: %1 They apply until Sorimo closes; free some "
+                                    "space, then tap Retry.")
+                                     .arg(why);
     emit settingsChanged();
 }
+
+QString AppModel::language() const { return Translations::instance().language(); }
 
 void AppModel::retrySave() { setSettings(settings_); }
 
@@ -53,6 +62,9 @@ void AppModel::setAppearance(Choices::Appearance v) { change(*this, &AppSettings
 void AppModel::setTextSize(Choices::TextSize v) { change(*this, &AppSettings::textSize, Choices::core(v)); }
 void AppModel::setSpeakAfterAnswer(bool v) { change(*this, &AppSettings::speakAfterAnswer, std::optional(v)); }
 void AppModel::setSpeechSpeed(Choices::SpeechSpeed v) { change(*this, &AppSettings::speechSpeed, Choices::core(v)); }
+void AppModel::setInterfaceLanguage(Choices::InterfaceLanguage v) {
+    change(*this, &AppSettings::interfaceLanguage, Choices::core(v));
+}
 void AppModel::setLastQuiz(const std::vector<TestType>& types) {
     if (settings_.lastQuiz == types) return;
     settings_.lastQuiz = types;

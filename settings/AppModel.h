@@ -8,7 +8,9 @@
 
 namespace sorimo {
 
-// The one application model: the live settings, saved on every change.
+// The one application model: the live settings, saved on every change. The
+// interface language of the settings is installed when the model is made and
+// whenever it changes, before observers hear of the change.
 class AppModel : public QObject {
     Q_OBJECT
     // The meanings language as a choice, and as the code the dictionary reads take ("en").
@@ -32,6 +34,9 @@ class AppModel : public QObject {
     Q_PROPERTY(sorimo::Choices::TextSize textSize READ textSize WRITE setTextSize NOTIFY settingsChanged)
     Q_PROPERTY(bool speakAfterAnswer READ speakAfterAnswer WRITE setSpeakAfterAnswer NOTIFY settingsChanged)
     Q_PROPERTY(sorimo::Choices::SpeechSpeed speechSpeed READ speechSpeed WRITE setSpeechSpeed NOTIFY settingsChanged)
+    // The interface's language as chosen (System follows the desktop), and the one in use ("fr").
+    Q_PROPERTY(sorimo::Choices::InterfaceLanguage interfaceLanguage READ interfaceLanguage WRITE setInterfaceLanguage NOTIFY settingsChanged)
+    Q_PROPERTY(QString language READ language NOTIFY settingsChanged)
 
 public:
     explicit AppModel(QObject* parent = nullptr);
@@ -54,6 +59,8 @@ public:
     Choices::TextSize textSize() const { return Choices::choice(settings_.textSize); }
     bool speakAfterAnswer() const { return settings_.speakAfterAnswer; }
     Choices::SpeechSpeed speechSpeed() const { return Choices::choice(settings_.speechSpeed); }
+    Choices::InterfaceLanguage interfaceLanguage() const { return Choices::choice(settings_.interfaceLanguage); }
+    QString language() const;
     int targetRecall() const;
     int newItemsPerDay() const;
     // Saves the settings again (the error bar's "Retry").
@@ -74,6 +81,7 @@ public:
     void setTextSize(Choices::TextSize value);
     void setSpeakAfterAnswer(bool value);
     void setSpeechSpeed(Choices::SpeechSpeed value);
+    void setInterfaceLanguage(Choices::InterfaceLanguage value);
     // A quiz started: the start page's "Continue" reopens it.
     void setLastQuiz(const std::vector<TestType>& types);
 

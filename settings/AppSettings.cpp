@@ -1,10 +1,13 @@
 #include "settings/AppSettings.h"
 
+#include <QCoreApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSettings>
 #include <cmath>
+
+#include "settings/Translations.h"
 
 namespace sorimo {
 
@@ -57,6 +60,24 @@ double textScale(TextSize t) {
     return 1.0;
 }
 
+std::string_view text(InterfaceLanguage l) {
+    switch (l) {
+    case InterfaceLanguage::en: return "en";
+    case InterfaceLanguage::fr: return "fr";
+    case InterfaceLanguage::es: return "es";
+    case InterfaceLanguage::de: return "de";
+    case InterfaceLanguage::system: break;
+    }
+    return "system";
+}
+
+std::optional<InterfaceLanguage> interfaceLanguageFromText(std::string_view t) {
+    for (InterfaceLanguage l : {InterfaceLanguage::system, InterfaceLanguage::en, InterfaceLanguage::fr,
+                                InterfaceLanguage::es, InterfaceLanguage::de})
+        if (text(l) == t) return l;
+    return std::nullopt;
+}
+
 namespace {
 QSettings store() { return QSettings(QStringLiteral("Sorimo"), QStringLiteral("Sorimo")); }
 QString q(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
@@ -79,6 +100,7 @@ QByteArray AppSettings::toJson() const {
     o.insert("textSize", q(text(textSize)));
     o.insert("speakAfterAnswer", speakAfterAnswer);
     o.insert("speechSpeed", q(text(speechSpeed)));
+    o.insert("interfaceLanguage", q(text(interfaceLanguage)));
     if (!lastQuiz.empty()) {
         QJsonArray tests;
         for (TestType t : lastQuiz) tests.append(q(name(t)));
@@ -130,6 +152,7 @@ std::optional<AppSettings> AppSettings::fromJson(const QByteArray& bytes) {
     choice("appearance", appearanceFromText, out.appearance);
     choice("textSize", textSizeFromText, out.textSize);
     choice("speechSpeed", speechSpeedFromText, out.speechSpeed);
+    choice("interfaceLanguage", interfaceLanguageFromText, out.interfaceLanguage);
     if (o.contains("speakAfterAnswer")) {
         if (auto v = flag("speakAfterAnswer")) out.speakAfterAnswer = *v;
         else valid = false;
@@ -165,10 +188,17 @@ std::optional<AppSettings> AppSettings::fromJson(const QByteArray& bytes) {
     return out;
 }
 
+AppSettings AppSettings::firstStart() {
+    AppSettings s;
+    s.locale = dictLocaleFromText(Translations::languageFor(s.interfaceLanguage).toStdString()).value_or(DictLocale::en);
+    return s;
+}
+
 AppSettings AppSettings::load() {
     QVariant stored = store().value(kSettingsKey);
-    if (!stored.isValid()) return {};
-    return fromJson(stored.toByteArray()).value_or(AppSettings{});
+    if (!stored.isValid()) return firstStart();
+    if (auto s = fromJson(stored.toByteArray())) return *s;
+    return firstStart();
 }
 
 QString AppSettings::save() const {
@@ -176,7 +206,9 @@ QString AppSettings::save() const {
     s.setValue(kSettingsKey, toJson());
     s.sync();
     if (s.status() == QSettings::NoError) return {};
-    return QString("the settings file %1 could not be written (the disk may be full, or its folder read-only).")
+    return QCoreApplication::translate("AppSettings",
+                                       "the settings file %1 could not be written (the disk may be full, or its "
+                                       "folder read-only).")
         .arg(s.fileName());
 }
 

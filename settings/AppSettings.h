@@ -29,6 +29,12 @@ std::string_view text(TextSize t);
 std::optional<TextSize> textSizeFromText(std::string_view text);
 double textScale(TextSize t);
 
+// The language of the interface; System follows the desktop's (English when
+// the desktop's is none of these).
+enum class InterfaceLanguage : int { system = 0, en, fr, es, de };
+std::string_view text(InterfaceLanguage l);
+std::optional<InterfaceLanguage> interfaceLanguageFromText(std::string_view text);
+
 // The user's preferences: one JSON document in the per-user preference store.
 struct AppSettings {
     DictLocale locale = DictLocale::en;
@@ -51,13 +57,18 @@ struct AppSettings {
     // Speech: readings said after each answer (off unless chosen), and how fast.
     bool speakAfterAnswer = false;
     SpeechSpeed speechSpeed = SpeechSpeed::normal;
+    // Optional in the stored record, like the keys above.
+    InterfaceLanguage interfaceLanguage = InterfaceLanguage::system;
     // The test types of the quiz last started, for the start page's
     // "Continue"; empty before the first.
     std::vector<TestType> lastQuiz;
 
-    // The stored record, or the defaults when it is missing or not exactly
-    // valid (the stored bytes are then left as they are).
+    // The stored record, or the first start's defaults when it is missing or
+    // not exactly valid (the stored bytes are then left as they are).
     static AppSettings load();
+    // The defaults, with the meanings in the interface's language: a French
+    // desktop starts with French meanings.
+    static AppSettings firstStart();
     // Writes the record (an atomic replace: a failure keeps the record as it
     // was). Returns why it could not be written, or "" when it was.
     QString save() const;

@@ -23,5 +23,8 @@ std::optional<sorimo::QuestionChoice> core(QuestionChoice v) {
 std::optional<sorimo::Appearance> core(Appearance v) { return inRange(int(v), sorimo::Appearance::dark); }
 std::optional<sorimo::TextSize> core(TextSize v) { return inRange(int(v), sorimo::TextSize::larger); }
 std::optional<sorimo::SpeechSpeed> core(SpeechSpeed v) { return inRange(int(v), sorimo::SpeechSpeed::fast); }
+std::optional<sorimo::InterfaceLanguage> core(InterfaceLanguage v) {
+    return inRange(int(v), sorimo::InterfaceLanguage::de);
+}
 
 }  // namespace sorimo::Choices

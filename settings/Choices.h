@@ -32,6 +32,12 @@ Q_ENUM_NS(TextSize)
 enum class SpeechSpeed : int { SlowSpeech = 0, NormalSpeech, FastSpeech };  // names unique among the choices for QML
 Q_ENUM_NS(SpeechSpeed)
 
+// Names unique among the choices for QML (Choices.System is the appearance's).
+enum class InterfaceLanguage : int { SystemLanguage = 0, EnglishInterface, FrenchInterface, SpanishInterface, GermanInterface };
+Q_ENUM_NS(InterfaceLanguage)
+
+static_assert(int(InterfaceLanguage::GermanInterface) == int(sorimo::InterfaceLanguage::de) &&
+              int(InterfaceLanguage::FrenchInterface) == int(sorimo::InterfaceLanguage::fr));
 static_assert(int(Appearance::Dark) == int(sorimo::Appearance::dark));
 static_assert(int(TextSize::Larger) == int(sorimo::TextSize::larger));
 static_assert(int(SpeechSpeed::FastSpeech) == int(sorimo::SpeechSpeed::fast));
@@ -51,6 +57,7 @@ constexpr QuestionChoice choice(sorimo::QuestionChoice v) { return QuestionChoic
 constexpr Appearance choice(sorimo::Appearance v) { return Appearance(int(v)); }
 constexpr TextSize choice(sorimo::TextSize v) { return TextSize(int(v)); }
 constexpr SpeechSpeed choice(sorimo::SpeechSpeed v) { return SpeechSpeed(int(v)); }
+constexpr InterfaceLanguage choice(sorimo::InterfaceLanguage v) { return InterfaceLanguage(int(v)); }
 
 // Back to the core value; nullopt for a number no choice has (QML can pass any int).
 std::optional<FontType> core(Font v);
@@ -61,5 +68,6 @@ std::optional<sorimo::QuestionChoice> core(QuestionChoice v);
 std::optional<sorimo::Appearance> core(Appearance v);
 std::optional<sorimo::TextSize> core(TextSize v);
 std::optional<sorimo::SpeechSpeed> core(SpeechSpeed v);
+std::optional<sorimo::InterfaceLanguage> core(InterfaceLanguage v);
 
 }  // namespace sorimo::Choices

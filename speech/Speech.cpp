@@ -1,5 +1,6 @@
 #include "speech/Speech.h"
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QProcess>
 #include <QStandardPaths>
@@ -31,8 +32,8 @@ bool SpeechEngine::available() const {
 }
 
 QString SpeechEngine::missingText() {
-    return "To hear readings, install the Japanese voice: sudo apt install open-jtalk "
-           "hts-voice-nitech-jp-atr503-m001 (from Debian's contrib area).";
+    return QCoreApplication::translate("Speech", "To hear readings, install the Japanese voice: sudo apt install "
+                                                 "open-jtalk hts-voice-nitech-jp-atr503-m001 (from Debian's contrib area).");
 }
 
 double speedRate(SpeechSpeed s) {
@@ -79,7 +80,7 @@ std::string speechText(const ItemData& item) {
 
 void synthesize(const SpeechEngine& engine, const std::string& text, double rate, const fs::path& wav) {
     if (!engine.available()) throw std::runtime_error(SpeechEngine::missingText().toStdString());
-    if (text.empty()) throw std::runtime_error("there is nothing to say");
+    if (text.empty()) throw std::runtime_error(QCoreApplication::translate("Speech", "there is nothing to say").toStdString());
     fs::create_directories(wav.parent_path());
     // A part file of its own: an answer said on its own and a tap on the same
     // word may synthesise it at once.
@@ -99,19 +100,24 @@ void synthesize(const SpeechEngine& engine, const std::string& text, double rate
         p.kill();
         p.waitForFinished(1000);
         fs::remove(tmp);
-        throw std::runtime_error("the speech engine did not finish in 15 seconds");
+        throw std::runtime_error(
+            QCoreApplication::translate("Speech", "the speech engine did not finish in 15 seconds").toStdString());
     }
     std::error_code ec;
     const auto size = fs::file_size(tmp, ec);
     if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0 || ec || size <= 44) {
         fs::remove(tmp, ec);
-        throw std::runtime_error("the speech engine failed: " +
-                                 p.readAllStandardError().trimmed().left(200).toStdString());
+        throw std::runtime_error(QCoreApplication::translate("Speech", "the speech engine failed: %1")
+                                     .arg(QString::fromLocal8Bit(p.readAllStandardError().trimmed().left(200)))
+                                     .toStdString());
     }
     fs::rename(tmp, wav, ec);  // a simultaneous twin may have put the same sound there first
     if (ec) {
         fs::remove(tmp, ec);
-        if (!fs::is_regular_file(wav)) throw std::runtime_error("the sound could not be kept in " + wav.parent_path().string());
+        if (!fs::is_regular_file(wav))
+            throw std::runtime_error(QCoreApplication::translate("Speech", "the sound could not be kept in %1")
+                                         .arg(QString::fromStdString(wav.parent_path().string()))
+                                         .toStdString());
     }
 }
 

@@ -9,6 +9,8 @@
 #include <system_error>
 #include <thread>
 
+#include "storage/Translate.h"
+
 namespace fs = std::filesystem;
 
 namespace sorimo {
@@ -101,10 +103,10 @@ std::unique_ptr<DataFileLock> DataFileLock::acquire(const fs::path& data, const 
 fs::path instanceLockFileFor(const fs::path& data) { return data.string() + ".app.lock"; }
 
 std::string describeHolder(const FileLock::Holder& h) {
-    std::string who = h.label == "app" ? "the Sorimo app"
-                      : h.label.empty() ? "another Sorimo process"
-                                        : "the command sorimo " + h.label;
-    if (h.pid > 0) who += " (process " + std::to_string(h.pid) + ")";
+    const std::string who = h.label == "app" ? translate("FileLock", "the Sorimo app")
+                            : h.label.empty() ? translate("FileLock", "another Sorimo process")
+                                              : fill(translate("FileLock", "the command sorimo %1"), {h.label});
+    if (h.pid > 0) return fill(translate("FileLock", "%1 (process %2)"), {who, std::to_string(h.pid)});
     return who;
 }
 

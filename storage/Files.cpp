@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "storage/SQLiteDatabase.h"
+#include "storage/Translate.h"
 
 namespace fs = std::filesystem;
 
@@ -99,7 +100,7 @@ std::string localTimeStamp(std::time_t t, const char* format) {
 std::string localDay(std::time_t t) { return localTimeStamp(t, "%Y-%m-%d"); }
 
 ReadOnlyDatabase::ReadOnlyDatabase(const fs::path& file) {
-    if (!fs::is_regular_file(file)) throw SqlError::openFailed("no such file: " + file.string(), SQLITE_CANTOPEN, ENOENT);
+    if (!fs::is_regular_file(file)) throw SqlError::openFailed(fill(translate("Files", "no such file: %1"), {file.string()}), SQLITE_CANTOPEN, ENOENT);
     if (sqlite3_open_v2(sqlitePath(file).c_str(), &h_, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
         std::string message = h_ ? sqlite3_errmsg(h_) : "unknown";
         const int code = h_ ? sqlite3_extended_errcode(h_) : SQLITE_CANTOPEN;

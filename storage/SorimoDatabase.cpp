@@ -113,8 +113,10 @@ std::unique_ptr<SQLiteDatabase> SorimoDatabase::openSqliteDatabase() {
                 std::lock_guard lock(locationsMutex);
                 hint = missingHint;
             }
-            throw SqlError::openFailed("no copy in " + folder.string() + " and no shipped dictionary at " +
-                                       (resource ? resource->string() : std::string("(not set)")) + ". " + hint);
+            throw SqlError::openFailed(
+                fill(translate("SorimoDatabase", "no copy in %1 and no shipped dictionary at %2. %3"),
+                     {folder.string(), resource ? resource->string() : translate("SorimoDatabase", "(not set)"),
+                      translate("SorimoDatabase", hint.c_str())}));
         }
         // Copy next to the target and rename, so an interrupted copy never
         // leaves a truncated database that later starts would open. The copy
@@ -137,9 +139,10 @@ SorimoDatabase& SorimoDatabase::shared() {
         try {
             return SorimoDatabase(openSqliteDatabase());
         } catch (const SqlError& e) {
-            std::fprintf(stderr, "Could not open sorimo.sqlite: %s\n", e.errorDescription().c_str());
+            std::fprintf(stderr, "%s\n",
+                         fill(translate("SorimoDatabase", "Could not open sorimo.sqlite: %1"), {e.errorDescription()}).c_str());
         } catch (const std::exception& e) {
-            std::fprintf(stderr, "Could not open sorimo.sqlite: %s\n", e.what());
+            std::fprintf(stderr, "%s\n", fill(translate("SorimoDatabase", "Could not open sorimo.sqlite: %1"), {e.what()}).c_str());
         }
         std::fflush(stderr);
         std::_Exit(1);

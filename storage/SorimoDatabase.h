@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "storage/SQLiteDatabase.h"
+#include "storage/Translate.h"
 
 namespace sorimo {
 
@@ -42,9 +43,10 @@ public:
     // file exists: how to get the file (a build command, or "reinstall").
     static void setLocations(std::filesystem::path applicationSupportDir, std::filesystem::path shippedFile,
                              std::string missingHint = kBuildHint);
-    static constexpr const char* kBuildHint =
-        "Build it with: scripts/build-dictionary.sh <build-dir> (the README's run command does this).";
-    static constexpr const char* kInstalledHint = "The Sorimo installation is incomplete: reinstall the package.";
+    static constexpr const char* kBuildHint = QT_TRANSLATE_NOOP(
+        "SorimoDatabase", "Build it with: scripts/build-dictionary.sh <build-dir> (the README's run command does this).");
+    static constexpr const char* kInstalledHint =
+        QT_TRANSLATE_NOOP("SorimoDatabase", "The Sorimo installation is incomplete: reinstall the package.");
 
     // Opens on first use (exactly once, whichever thread comes first). Any
     // failure prints "Could not open sorimo.sqlite: <description>" and exits.

@@ -6,14 +6,16 @@
 #include <filesystem>
 #include <system_error>
 
+#include "storage/Translate.h"
+
 namespace sorimo {
 
 SqlError::SqlError(Kind kind, std::string message, int code, int systemErrno)
     : kind_(kind), message_(std::move(message)), code_(code), systemErrno_(systemErrno) {
     switch (kind_) {
-    case Kind::OpenFailed: description_ = "SQLite open failed: " + message_; break;
-    case Kind::PrepareFailed: description_ = "SQLite prepare failed: " + message_; break;
-    case Kind::StepFailed: description_ = "SQLite step failed: " + message_; break;
+    case Kind::OpenFailed: description_ = fill(translate("SqlError", "SQLite open failed: %1"), {message_}); break;
+    case Kind::PrepareFailed: description_ = fill(translate("SqlError", "SQLite prepare failed: %1"), {message_}); break;
+    case Kind::StepFailed: description_ = fill(translate("SqlError", "SQLite step failed: %1"), {message_}); break;
     }
 }
 
@@ -63,17 +65,21 @@ FailureCause failureCause(const std::exception& e) {
 std::string failureAdvice(FailureCause cause) {
     switch (cause) {
     case FailureCause::diskFull:
-        return "The disk is full (or the file has reached its size limit). Free some space, then try again.";
+        return translate("SqlError",
+                         "The disk is full (or the file has reached its size limit). Free some space, then try again.");
     case FailureCause::readOnly:
-        return "The data file or its folder cannot be written. Make them writable for your user, then try again.";
+        return translate("SqlError", "The data file or its folder cannot be written. Make them writable for your "
+                                     "user, then try again.");
     case FailureCause::inUse:
-        return "Another program is using the data file. Close it, then try again.";
+        return translate("SqlError", "Another program is using the data file. Close it, then try again.");
     case FailureCause::damaged:
-        return "The data file is damaged. Quit Sorimo and start it again: it offers your newest good backup.";
+        return translate("SqlError", "The data file is damaged. Quit Sorimo and start it again: it offers your "
+                                     "newest good backup.");
     case FailureCause::diskError:
-        return "The disk could not be read or written. Check the disk, then try again.";
+        return translate("SqlError", "The disk could not be read or written. Check the disk, then try again.");
     case FailureCause::missing:
-        return "A file or folder Sorimo needs is missing or cannot be opened. Check that it exists, then try again.";
+        return translate("SqlError", "A file or folder Sorimo needs is missing or cannot be opened. Check that it "
+                                     "exists, then try again.");
     case FailureCause::other: return "";
     }
     return "";
@@ -82,7 +88,8 @@ std::string failureAdvice(FailureCause cause) {
 std::string describeFailure(const std::exception& e) {
     const std::string raw = e.what();
     const std::string advice = failureAdvice(failureCause(e));
-    return advice.empty() ? raw : advice + " (" + raw + ")";
+    //: The advice, then the raw error text for a report.
+    return advice.empty() ? raw : fill(translate("SqlError", "%1 (%2)"), {advice, raw});
 }
 
 }  // namespace sorimo

@@ -11,6 +11,7 @@
 
 #include "storage/Files.h"
 #include "storage/SqlError.h"
+#include "storage/Translate.h"
 #include "storage/Utf8.h"
 
 namespace fs = std::filesystem;
@@ -41,13 +42,15 @@ void removeLeftovers(const fs::path& near) {
 PrivateCopy::PrivateCopy(const fs::path& source, const fs::path& near, std::uintmax_t maxBytes,
                          const std::string& refusal) {
     if (!fs::is_regular_file(source))
-        throw SqlError::openFailed("no such file: " + source.string(), SQLITE_CANTOPEN, ENOENT);
+        throw SqlError::openFailed(fill(translate("Files", "no such file: %1"), {source.string()}), SQLITE_CANTOPEN,
+                                   ENOENT);
     std::uintmax_t bytes = fs::file_size(source);
     const fs::path wal = source.string() + "-wal";
     const bool hasWal = fs::is_regular_file(wal);
     if (hasWal) bytes += fs::file_size(wal);
     if (bytes > maxBytes)
-        refuseWith(refusal, "it is larger than any progress file (" + std::to_string(bytes >> 20) + " MB)");
+        refuseWith(refusal, fill(translate("Import", "it is larger than any progress file (%1 MB)"),
+                                 {std::to_string(bytes >> 20)}));
     removeLeftovers(near);
     std::string pattern = (near / "sorimo-import-XXXXXX").string();
     if (!::mkdtemp(pattern.data())) {
@@ -68,15 +71,18 @@ PrivateCopy::~PrivateCopy() {
 }
 
 void CheckedRow::bad(const char* column, const std::string& why) const {
-    refuseWith(refusal_, table_ + " row " + std::to_string(number_) + ", " + column + ": " + why);
+    //: Where a progress file holds a bad value: table, row number, column, then why.
+    refuseWith(refusal_, fill(translate("Import", "%1 row %2, %3: %4"), {table_, std::to_string(number_), column, why}));
 }
 
 bool CheckedRow::isNull(int col) const { return sqlite3_column_type(s_, col) == SQLITE_NULL; }
 
 std::int64_t CheckedRow::integer(int col, const char* name, std::int64_t lo, std::int64_t hi) const {
-    if (sqlite3_column_type(s_, col) != SQLITE_INTEGER) bad(name, "not a whole number");
+    if (sqlite3_column_type(s_, col) != SQLITE_INTEGER) bad(name, translate("Import", "not a whole number"));
     const std::int64_t v = sqlite3_column_int64(s_, col);
-    if (v < lo || v > hi) bad(name, std::to_string(v) + " is outside " + std::to_string(lo) + ".." + std::to_string(hi));
+    if (v < lo || v > hi)
+        bad(name, fill(translate("Import", "%1 is outside %2..%3"),
+                       {std::to_string(v), std::to_string(lo), std::to_string(hi)}));
     return v;
 }
 
@@ -87,19 +93,20 @@ std::optional<std::int64_t> CheckedRow::optInteger(int col, const char* name, st
 
 double CheckedRow::real(int col, const char* name, double lo, double hi) const {
     const int type = sqlite3_column_type(s_, col);
-    if (type != SQLITE_INTEGER && type != SQLITE_FLOAT) bad(name, "not a number");
+    if (type != SQLITE_INTEGER && type != SQLITE_FLOAT) bad(name, translate("Import", "not a number"));
     const double v = sqlite3_column_double(s_, col);
-    if (!std::isfinite(v) || v < lo || v > hi) bad(name, "outside " + std::to_string(lo) + ".." + std::to_string(hi));
+    if (!std::isfinite(v) || v < lo || v > hi)
+        bad(name, fill(translate("Import", "outside %1..%2"), {std::to_string(lo), std::to_string(hi)}));
     return v;
 }
 
 std::string CheckedRow::text(int col, const char* name) const {
-    if (sqlite3_column_type(s_, col) != SQLITE_TEXT) bad(name, "not a text");
+    if (sqlite3_column_type(s_, col) != SQLITE_TEXT) bad(name, translate("Import", "not a text"));
     const char* t = reinterpret_cast<const char*>(sqlite3_column_text(s_, col));
     const int bytes = sqlite3_column_bytes(s_, col);
-    if (!t || bytes > textBytes_) bad(name, "too long");
+    if (!t || bytes > textBytes_) bad(name, translate("Import", "too long"));
     std::string out(t, static_cast<size_t>(bytes));
-    if (out.find('\0') != std::string::npos || sanitizeUtf8(out) != out) bad(name, "not valid text");
+    if (out.find('\0') != std::string::npos || sanitizeUtf8(out) != out) bad(name, translate("Import", "not valid text"));
     return out;
 }
 
@@ -116,7 +123,7 @@ UntrustedDatabase::UntrustedDatabase(const fs::path& file, std::int64_t textByte
         std::string message = h_ ? sqlite3_errmsg(h_) : "unknown";
         sqlite3_close(h_);
         h_ = nullptr;
-        refuse("SQLite cannot open it (" + message + ")");
+        refuse(fill(translate("Import", "SQLite cannot open it (%1)"), {message}));
     }
     sqlite3_db_config(h_, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
     sqlite3_db_config(h_, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
@@ -177,9 +184,9 @@ int UntrustedDatabase::overdue(void* self) {
 }
 
 void UntrustedDatabase::failed(const std::string& message) {
-    if (std::chrono::steady_clock::now() > deadline_) refuse("reading it takes too long");
-    if (sqlite3_errcode(h_) == SQLITE_TOOBIG) refuse("a value in it is longer than any progress file holds");
-    refuse("SQLite cannot read it (" + message + ")");
+    if (std::chrono::steady_clock::now() > deadline_) refuse(translate("Import", "reading it takes too long"));
+    if (sqlite3_errcode(h_) == SQLITE_TOOBIG) refuse(translate("Import", "a value in it is longer than any progress file holds"));
+    refuse(fill(translate("Import", "SQLite cannot read it (%1)"), {message}));
 }
 
 }  // namespace sorimo

@@ -30,7 +30,7 @@ auto attempt(F&& f) -> Outcome<decltype(f())> {
     } catch (const std::exception& e) {
         return {std::nullopt, describeError(e)};
     } catch (...) {
-        return {std::nullopt, QStringLiteral("Unknown error")};
+        return {std::nullopt, QCoreApplication::translate("Background", "Unknown error")};
     }
 }
 

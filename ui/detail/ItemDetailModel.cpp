@@ -51,7 +51,7 @@ void ItemDetailModel::setLocale(const QString& l) {
 
 QString ItemDetailModel::title() const {
     if (!handle_.valid()) return {};
-    return handle_.data.isKana() ? "Kana" : handle_.data.isKanji() ? "Kanji" : "Word";
+    return handle_.data.isKana() ? tr("Kana") : handle_.data.isKanji() ? tr("Kanji") : tr("Word");
 }
 
 QString ItemDetailModel::glyph() const { return handle_.glyph(); }
@@ -75,11 +75,12 @@ QString ItemDetailModel::description() const {
 QString ItemDetailModel::metaLine() const {
     if (!handle_.valid()) return {};
     if (const KanjiData* k = handle_.data.kanji()) {
-        QString s = "JLPT N" + QString::number(k->jlptLevel) + QString::fromUtf8(" \u00B7 ");
-        if (!data_.strokes.empty()) s += QString::number(data_.strokes.size()) + " strokes";
+        QString s = tr("JLPT N%1").arg(k->jlptLevel) + QString::fromUtf8(" \u00B7 ");
+        if (!data_.strokes.empty()) s += tr("%Ln stroke(s)", nullptr, int(data_.strokes.size()));
         return s;
     }
-    if (const WordData* w = handle_.data.word()) return "freq " + QString::number(w->freq);
+    //: A word's frequency rank ("freq 120": the 120th most frequent word).
+    if (const WordData* w = handle_.data.word()) return tr("freq %1").arg(w->freq);
     return {};
 }
 
@@ -113,7 +114,9 @@ QVariantList ItemDetailModel::history() const {
     for (size_t i = 0; i < data_.history.size() && i < static_cast<size_t>(kHistoryShown); ++i) {
         const ItemHistoryEntry& e = data_.history[i];
         QDateTime when = QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(e.time * 1000.0)).toLocalTime();
-        QString label = e.certainty == Certainty::sure ? "Correct" : e.certainty == Certainty::maybe ? "Missed" : "Wrong";
+        const QString label = e.certainty == Certainty::sure    ? tr("Correct")
+                              : e.certainty == Certainty::maybe ? tr("Missed", "an answer given with a doubt")
+                                                                : tr("Wrong");
         out.append(QVariant::fromValue(AnswerHistoryRow{locale.toString(when, QLocale::ShortFormat), label,
                                                         certaintyColor(e.certainty), QString::number(e.identity())}));
     }

@@ -47,7 +47,7 @@ void DrawingTestModel::loadStrokes() {
             self.loading_ = false;
             if (!r.value) {
                 // Nothing can be drawn or skipped unrecorded: the view offers "Retry".
-                self.loadError_ = "The strokes could not be read: " + r.error;
+                self.loadError_ = tr("The strokes could not be read: %1").arg(r.error);
                 emit self.stateChanged();
                 return;
             }
@@ -181,6 +181,17 @@ bool DrawingTestModel::keyPressed(int key, bool autoRepeat) {
         return true;
     }
     return false;
+}
+
+QString DrawingTestModel::rejectionText() const {
+    switch (rejection_) {
+    case StrokeFault::wrongDirection: return tr("wrong direction", "why a drawn stroke was rejected");
+    case StrokeFault::wrongPlace: return tr("wrong place", "why a drawn stroke was rejected");
+    case StrokeFault::wrongShape: return tr("wrong shape", "why a drawn stroke was rejected");
+    case StrokeFault::tooShort: return tr("too short", "why a drawn stroke was rejected");
+    case StrokeFault::none: break;
+    }
+    return {};
 }
 
 }  // namespace sorimo

@@ -57,7 +57,7 @@ public:
     const std::vector<std::string>& strokes() const { return strokes_; }
 
     QString glyphText() const;
-    QString rejectionText() const { return QString::fromUtf8(text(rejection_).data()); }
+    QString rejectionText() const;
     StrokeFault rejection() const { return rejection_; }
     double rejectionOpacity() const { return rejectionOpacity_; }
     bool rejectionFading() const { return rejectionTimer_.isActive(); }

@@ -12,6 +12,7 @@
 
 #include "dictionary/ItemText.h"
 #include "engine/Clock.h"
+#include "ui/shell/Numbers.h"
 #include "ui/shell/Palette.h"
 #include "ui/quiz/QuestionStyle.h"
 #include "ui/shell/StatsBarSections.h"
@@ -88,16 +89,17 @@ TestScreenModel::Phase TestScreenModel::phase() const {
 QString TestScreenModel::caughtUpText() const {
     if (!runner_ || !runner_->caughtUp()) return {};
     const auto due = runner_->nextDue();
-    if (!due) return "Nothing is due, and today's new items are met.";
+    if (!due) return tr("Nothing is due, and today's new items are met.");
     const QDateTime when = QDateTime::fromSecsSinceEpoch(static_cast<qint64>(*due));
     const QDate today = QDate::currentDate();
     // Hours and minutes: a locale whose short format keeps the seconds (C, POSIX) says too much.
     QString format = QLocale().timeFormat(QLocale::ShortFormat);
     format.remove(QStringLiteral(":ss"));
     const QString time = QLocale().toString(when.time(), format);
-    if (when.date() == today) return QString("Nothing is due now. The next review falls due at %1.").arg(time);
-    if (when.date() == today.addDays(1)) return QString("Nothing is due now. The next review falls due tomorrow at %1.").arg(time);
-    return QString("Nothing is due now. The next review falls due on %1.")
+    if (when.date() == today) return tr("Nothing is due now. The next review falls due at %1.").arg(time);
+    if (when.date() == today.addDays(1))
+        return tr("Nothing is due now. The next review falls due tomorrow at %1.").arg(time);
+    return tr("Nothing is due now. The next review falls due on %1.")
         .arg(QLocale().toString(when.date(), QLocale::ShortFormat));
 }
 
@@ -167,21 +169,21 @@ QString askLabel(TestType t) {
     case T::hiraganaToRomaji:
     case T::hiraganaToRomajiText:
     case T::katakanaToRomaji:
-    case T::katakanaToRomajiText: return "Romaji";
+    case T::katakanaToRomajiText: return TestScreenModel::tr("Romaji");
     case T::romajiToHiragana:
-    case T::romajiToKatakana: return "Kana for the romaji";
+    case T::romajiToKatakana: return TestScreenModel::tr("Kana for the romaji");
     case T::kanjiToReading:
-    case T::wordToReading: return "Reading";
+    case T::wordToReading: return TestScreenModel::tr("Reading");
     case T::kanjiToMeaning:
-    case T::wordToMeaning: return "Meaning";
-    case T::readingToKanji: return "Kanji for the reading";
-    case T::meaningToKanji: return "Kanji for the meaning";
-    case T::readingToWord: return "Word for the reading";
-    case T::meaningToWord: return "Word for the meaning";
-    case T::kanjiComposition: return "Its parts";
+    case T::wordToMeaning: return TestScreenModel::tr("Meaning");
+    case T::readingToKanji: return TestScreenModel::tr("Kanji for the reading");
+    case T::meaningToKanji: return TestScreenModel::tr("Kanji for the meaning");
+    case T::readingToWord: return TestScreenModel::tr("Word for the reading");
+    case T::meaningToWord: return TestScreenModel::tr("Word for the meaning");
+    case T::kanjiComposition: return TestScreenModel::tr("Its parts", "what a composition question asks for: the kanji's parts");
     case T::hiraganaDrawing:
     case T::katakanaDrawing:
-    case T::kanjiDrawing: return "Draw it";
+    case T::kanjiDrawing: return TestScreenModel::tr("Draw it");
     }
     return {};
 }
@@ -298,35 +300,38 @@ QVariantList TestScreenModel::debugRows() const {
     // The memory model's view of the item: what spaced review goes by.
     if (q.spaced) {
         switch (q.spaced->pick) {
-        case SpacedPick::review: add("chosen", "due for review"); break;
+        case SpacedPick::review: add(tr("chosen"), tr("due for review")); break;
         case SpacedPick::newItem:
-            add("chosen", QString("new item (%1 of %2 met today)").arg(q.spaced->newToday).arg(q.spaced->newAllowance));
+            add(tr("chosen"), tr("new item (%1 of %2 met today)")
+                                  .arg(QLocale().toString(q.spaced->newToday), QLocale().toString(q.spaced->newAllowance)));
             break;
-        case SpacedPick::caughtUp: add("chosen", "nothing due"); break;
+        case SpacedPick::caughtUp: add(tr("chosen"), tr("nothing due")); break;
         }
-        add("due now", QString::number(q.spaced->due));
+        add(tr("due now"), QLocale().toString(qlonglong(q.spaced->due)));
     } else {
-        add("chosen", "adaptive weighting");
+        add(tr("chosen"), tr("adaptive weighting"));
     }
+    QLocale locale;
     if (q.memory) {
         const double now = currentTime();
-        add("stability", QString::asprintf("%.2f days", q.memory->stability));
-        add("difficulty", QString::asprintf("%.2f", q.memory->difficulty));
-        add("predicted recall", QString::asprintf("%.0f %%", 100 * recallAt(*q.memory, now)));
-        add("reviews", QString::number(q.memory->reviews));
+        add(tr("stability"), tr("%1 days", "a stability in days, with decimals").arg(locale.toString(q.memory->stability, 'f', 2)));
+        add(tr("difficulty"), locale.toString(q.memory->difficulty, 'f', 2));
+        add(tr("predicted recall"), percentText(100 * recallAt(*q.memory, now)));
+        add(tr("reviews"), locale.toString(qlonglong(q.memory->reviews)));
     } else {
-        add("memory", "never answered");
+        add(tr("memory"), tr("never answered"));
     }
     if (!q.debug) return rows;
     const QuestionDebug& d = *q.debug;
+    // The adaptive weighting's figures, by their names in the weighting's description.
     const std::pair<const char*, double> values[] = {
-        {"days since asked", d.daysSinceAsked}, {"days end", d.daysEnd},
-        {"short score", d.shortScore},          {"short weight", d.shortWeight},
-        {"long score", d.longScore},            {"long weight", d.longWeight},
-        {"min proba short", d.minProbaShort},   {"short coefficient", d.shortCoefficient},
-        {"long coefficient", d.longCoefficient}, {"final weight", d.finalWeight},
-        {"total weight", d.totalWeight}};
-    for (auto& [label, value] : values) add(QString::fromLatin1(label), QString::asprintf("%.4g", value));
+        {QT_TR_NOOP("days since asked"), d.daysSinceAsked}, {QT_TR_NOOP("days end"), d.daysEnd},
+        {QT_TR_NOOP("short score"), d.shortScore},          {QT_TR_NOOP("short weight"), d.shortWeight},
+        {QT_TR_NOOP("long score"), d.longScore},            {QT_TR_NOOP("long weight"), d.longWeight},
+        {QT_TR_NOOP("min proba short"), d.minProbaShort},   {QT_TR_NOOP("short coefficient"), d.shortCoefficient},
+        {QT_TR_NOOP("long coefficient"), d.longCoefficient}, {QT_TR_NOOP("final weight"), d.finalWeight},
+        {QT_TR_NOOP("total weight"), d.totalWeight}};
+    for (auto& [label, value] : values) add(tr(label), locale.toString(value, 'g', 4));
     return rows;
 }
 

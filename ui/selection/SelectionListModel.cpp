@@ -16,7 +16,8 @@ QVariant SelectionListModel::data(const QModelIndex& index, int role) const {
     case TextRole: return QString::fromStdString(it.text);
     case DescriptionRole: return QString::fromStdString(it.description);
     case EnabledRole: return it.enabled;
-    case FreqRole: return it.freq ? "freq " + QString::number(*it.freq) : QString();
+    //: A word's frequency rank ("freq 120": the 120th most frequent word).
+    case FreqRole: return it.freq ? tr("freq %1").arg(*it.freq) : QString();
     case JlptRole: return QVariant::fromValue<qint64>(it.jlptLevel);
     case ReadingRole: return QString::fromStdString(it.reading);
     case AccentRole: return pitchPattern(it.reading, it.accent) ? QString::fromStdString(it.accent) : QString();

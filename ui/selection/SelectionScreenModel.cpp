@@ -48,7 +48,7 @@ void SelectionScreenModel::openDetail(int row) {
         [this, serial](Outcome<ItemData> r) {
             if (serial != detailSerial_) return;  // another row was opened since, or the detail closed
             if (!r.value) {
-                setError("The item could not be opened: " + r.error);
+                setError(tr("The item could not be opened: %1").arg(r.error));
                 return;
             }
             detailTarget_ = std::move(*r.value);
@@ -81,7 +81,7 @@ void SelectionScreenModel::setWriteError(const QString& what, const QString& why
 void SelectionScreenModel::setLoadError(const QString& why) {
     // A write's failure says more than a read's: it stays.
     if (errorFromWrite_) return;
-    setError("The list could not be read: " + why);
+    setError(tr("The list could not be read: %1").arg(why));
 }
 
 void SelectionScreenModel::clearLoadError() {
@@ -109,10 +109,10 @@ void SelectionScreenModel::setApp(AppModel* a) {
 
 QString SelectionScreenModel::title() const {
     switch (table_) {
-    case SelectionTable::hiragana: return "Hiragana selection";
-    case SelectionTable::katakana: return "Katakana selection";
-    case SelectionTable::kanji: return "Kanji selection";
-    case SelectionTable::word: return "Word selection";
+    case SelectionTable::hiragana: return tr("Hiragana selection");
+    case SelectionTable::katakana: return tr("Katakana selection");
+    case SelectionTable::kanji: return tr("Kanji selection");
+    case SelectionTable::word: return tr("Word selection");
     }
     return {};
 }
@@ -132,9 +132,10 @@ std::optional<Classifier> SelectionScreenModel::currentClassifier() const {
 
 QString SelectionScreenModel::strokesNote() const {
     if (withoutStrokes_ <= 0) return {};
-    const char* what = table_ == SelectionTable::kanji ? "kanji" : "kana";
-    if (withoutStrokes_ == 1) return QString("1 chosen %1 has no stroke data: the drawing quiz leaves it out.").arg(what);
-    return QString("%1 chosen %2 have no stroke data: the drawing quiz leaves them out.").arg(withoutStrokes_).arg(what);
+    const int n = int(withoutStrokes_);
+    if (table_ == SelectionTable::kanji)
+        return tr("%Ln chosen kanji have no stroke data: the drawing quiz leaves them out.", nullptr, n);
+    return tr("%Ln chosen kana have no stroke data: the drawing quiz leaves them out.", nullptr, n);
 }
 
 QVariantList SelectionScreenModel::statsSections() const { return statsSectionsVariant(stats_); }
@@ -144,7 +145,7 @@ QVariantList SelectionScreenModel::savedSelections() const {
     QVariantList out;
     for (const SavedSelection& s : saved_)
         out.append(QVariant::fromValue(
-            SavedSelectionRow{s.id, QString::fromStdString(s.name), QString::number(s.count) + " items"}));
+            SavedSelectionRow{s.id, QString::fromStdString(s.name), tr("%Ln item(s)", nullptr, int(s.count))}));
     return out;
 }
 
@@ -190,7 +191,8 @@ void SelectionScreenModel::loadClassifiers() {
             std::vector<ClassifierRow> rows;
             // First, the tab of every level: a search there spans the whole table.
             const ViewStats all = view.getViewStats(std::nullopt);
-            rows.push_back({QString(kAllTab), cls == Classification::jlpt ? QString("All levels") : QString("All"),
+            //: The first tab of the selection: every item, whatever its level or group.
+            rows.push_back({QString(kAllTab), cls == Classification::jlpt ? tr("All levels") : tr("All", "every group"),
                             all.bad + all.meh + all.good});
             for (const Classifier& c : getClassifiers(cls, maxFreq))
                 rows.push_back({QString::fromStdString(c.id()), QString::fromStdString(classifierLabel(c, table)),
@@ -302,7 +304,7 @@ void SelectionScreenModel::toggle(int row) {
             const bool newest = e != edits_.end() && e->second.serial == serial;
             if (newest) edits_.erase(e);  // the file holds it now (or never will)
             if (r.value) return;
-            setWriteError("The change was not saved.", r.error);
+            setWriteError(tr("The change was not saved."), r.error);
             // The box goes back to what the file holds, unless a later toggle is on its way.
             if (newest) {
                 SelectionItem back = item;
@@ -337,16 +339,29 @@ void SelectionScreenModel::loadStats() {
 
 QString SelectionScreenModel::itemsNoun(std::int64_t n) const {
     switch (table_) {
-    case SelectionTable::kanji: return QLocale().toString(qlonglong(n)) + " kanji";
-    case SelectionTable::word: return QLocale().toString(qlonglong(n)) + (n == 1 ? " word" : " words");
+    case SelectionTable::kanji: return tr("%Ln kanji", nullptr, int(n));
+    case SelectionTable::word: return tr("%Ln word(s)", nullptr, int(n));
     case SelectionTable::hiragana:
     case SelectionTable::katakana: break;
     }
-    return QLocale().toString(qlonglong(n)) + " kana";
+    return tr("%Ln kana", nullptr, int(n));
+}
+
+QString SelectionScreenModel::changedText(std::int64_t count, bool enabled) const {
+    // One text per kind of item: the past participle agrees with the noun in some languages.
+    const int n = int(count);
+    switch (table_) {
+    case SelectionTable::kanji: return enabled ? tr("%Ln kanji selected", nullptr, n) : tr("%Ln kanji deselected", nullptr, n);
+    case SelectionTable::word:
+        return enabled ? tr("%Ln word(s) selected", nullptr, n) : tr("%Ln word(s) deselected", nullptr, n);
+    case SelectionTable::hiragana:
+    case SelectionTable::katakana: break;
+    }
+    return enabled ? tr("%Ln kana selected", nullptr, n) : tr("%Ln kana deselected", nullptr, n);
 }
 
 QString SelectionScreenModel::confirmButton() const {
-    return pendingSetAll_ && *pendingSetAll_ ? QStringLiteral("Select") : QStringLiteral("Deselect");
+    return pendingSetAll_ && *pendingSetAll_ ? tr("Select") : tr("Deselect");
 }
 
 void SelectionScreenModel::requestSetAll(bool enabled) {
@@ -357,7 +372,7 @@ void SelectionScreenModel::requestSetAll(bool enabled) {
         return;
     }
     pendingSetAll_ = enabled;
-    confirmText_ = QString(enabled ? "Select %1? You can undo it right after." : "Deselect %1? You can undo it right after.")
+    confirmText_ = (enabled ? tr("Select %1? You can undo it right after.") : tr("Deselect %1? You can undo it right after."))
                        .arg(itemsNoun(changing));
     emit bulkChanged();
 }
@@ -391,7 +406,7 @@ void SelectionScreenModel::undo() {
             return true;
         },
         [this](Outcome<bool> r) {
-            if (!r.value) setWriteError("The change was not undone.", r.error);
+            if (!r.value) setWriteError(tr("The change was not undone."), r.error);
         });
     loadItems();
     if (hasClassifiers()) loadClassifiers();
@@ -410,7 +425,7 @@ void SelectionScreenModel::setAll(bool enabled) {
     for (const SelectionItem& it : items_.items())
         if (it.enabled != enabled) u.ids.push_back(it.id);
     if (u.ids.size() > static_cast<size_t>(kConfirmAbove)) {
-        u.text = itemsNoun(static_cast<std::int64_t>(u.ids.size())) + (enabled ? " selected" : " deselected");
+        u.text = changedText(static_cast<std::int64_t>(u.ids.size()), enabled);
         undo_ = std::move(u);
     } else {
         undo_.reset();
@@ -428,7 +443,7 @@ void SelectionScreenModel::setAll(bool enabled) {
             return true;
         },
         [this](Outcome<bool> r) {
-            if (!r.value) setWriteError("The items were not changed.", r.error);
+            if (!r.value) setWriteError(tr("The items were not changed."), r.error);
         });
     // Queued behind the change: they read it.
     loadItems();
@@ -464,7 +479,7 @@ void SelectionScreenModel::loadSaved(qint64 id) {
             return true;
         },
         [this](Outcome<bool> r) {
-            if (!r.value) setWriteError("The saved selection was not loaded.", r.error);
+            if (!r.value) setWriteError(tr("The saved selection was not loaded."), r.error);
         });
     loadItems();
     if (hasClassifiers()) loadClassifiers();
@@ -479,7 +494,7 @@ void SelectionScreenModel::deleteSaved(qint64 id) {
             return true;
         },
         [this](Outcome<bool> r) {
-            if (!r.value) setWriteError("The saved selection was not deleted.", r.error);
+            if (!r.value) setWriteError(tr("The saved selection was not deleted."), r.error);
         });
     loadSavedSelections();
 }
@@ -508,7 +523,7 @@ void SelectionScreenModel::save() {
                 return true;
             },
             [this](Outcome<bool> r) {
-                if (!r.value) setWriteError("The selection was not saved.", r.error);
+                if (!r.value) setWriteError(tr("The selection was not saved."), r.error);
             });
         loadSavedSelections();
     }

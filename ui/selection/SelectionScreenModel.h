@@ -129,8 +129,8 @@ public:
     void setSearchText(const QString& text);
     // While a search is shown the two buttons act on the rows found, and say so.
     bool searchActive() const { return !searchText_.trimmed().isEmpty(); }
-    QString selectAllLabel() const { return searchActive() ? "Select found" : "Select all"; }
-    QString selectNoneLabel() const { return searchActive() ? "Deselect found" : "Select none"; }
+    QString selectAllLabel() const { return searchActive() ? tr("Select found") : tr("Select all"); }
+    QString selectNoneLabel() const { return searchActive() ? tr("Deselect found") : tr("Select none"); }
     QVariantList savedSelections() const;  // of SavedSelectionRow
     bool showSaved() const { return showSaved_; }
     void setShowSaved(bool v);
@@ -230,6 +230,8 @@ private:
     void loadStats();
     std::uint64_t statsSerial_ = 0;
     QString itemsNoun(std::int64_t n) const;
+    // "3,314 kanji selected", for Undo.
+    QString changedText(std::int64_t count, bool enabled) const;
     std::uint64_t detailSerial_ = 0;
     bool errorFromWrite_ = false;
     // Each list load takes a number; only the newest is applied.

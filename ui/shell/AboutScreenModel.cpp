@@ -1,5 +1,7 @@
 #include "ui/shell/AboutScreenModel.h"
 
+#include <QCoreApplication>
+#include <QDate>
 #include <QFile>
 #include <QLocale>
 #include <QThreadPool>
@@ -43,19 +45,32 @@ QString noticeText() {
     return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
 }
 
+namespace {
+// The builder stamps the day as an ISO date.
+QString builtOn(const QString& iso) {
+    const QDate day = QDate::fromString(iso, Qt::ISODate);
+    return day.isValid() ? QLocale().toString(day, QLocale::ShortFormat) : iso;
+}
+}  // namespace
+
 AboutScreenModel::AboutScreenModel(QObject* parent) : QObject(parent) {}
 
 QString AboutScreenModel::version() const { return QStringLiteral(SORIMO_VERSION); }
 
 QString AboutScreenModel::appLicence() const {
-    return "Sorimo is free software under the MIT licence. Its dictionary is shared under CC BY-SA 3.0, "
-           "as its sources ask.";
+    return tr("Sorimo is free software under the MIT licence. Its dictionary is shared under CC BY-SA 3.0, as its "
+              "sources ask.");
 }
 
 QVariantList AboutScreenModel::sources() const {
     QVariantList out;
-    for (const DataSource& s : parseNoticeSources(noticeText()))
+    auto shown = [](const QString& text) { return QCoreApplication::translate("NOTICE", text.toUtf8().constData()); };
+    for (DataSource s : parseNoticeSources(noticeText())) {
+        s.name = shown(s.name);
+        s.licence = shown(s.licence);
+        s.description = shown(s.description);
         out.append(QVariant::fromValue(s));
+    }
     return out;
 }
 
@@ -79,17 +94,19 @@ void AboutScreenModel::reload() {
                 emit self.changed();
                 return;
             }
-            QLocale l;
             auto get = [&](const char* k) {
                 auto it = r.value->info.find(k);
                 return it == r.value->info.end() ? QString() : QString::fromStdString(it->second);
             };
-            QString build = get("build_id");
-            QString head = build.isEmpty() ? QString("Dictionary (build not recorded)")
-                                           : "Dictionary build " + build + ", built on " + get("built_on");
-            self.dictionaryText_ = head + "\n" + l.toString(qlonglong(r.value->counts.kanji)) + " kanji, " +
-                                   l.toString(qlonglong(r.value->counts.words)) + " words, strokes for " +
-                                   l.toString(qlonglong(r.value->counts.withStrokes)) + " characters";
+            const QString build = get("build_id");
+            const QString head = build.isEmpty() ? tr("Dictionary (build not recorded)")
+                                                 : tr("Dictionary build %1, built on %2").arg(build, builtOn(get("built_on")));
+            //: The dictionary's size: three counts.
+            self.dictionaryText_ = head + "\n" +
+                                   tr("%1, %2, strokes for %3")
+                                       .arg(tr("%Ln kanji", nullptr, int(r.value->counts.kanji)),
+                                            tr("%Ln word(s)", nullptr, int(r.value->counts.words)),
+                                            tr("%Ln character(s)", nullptr, int(r.value->counts.withStrokes)));
             self.errorText_.clear();
             emit self.changed();
         });

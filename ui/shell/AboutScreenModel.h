@@ -23,6 +23,9 @@ public:
 // The sources of NOTICE's list: each starts with "* " and its name, then
 // "Licence:" and "Link:" lines and a description. NOTICE is the one list.
 std::vector<DataSource> parseNoticeSources(const QString& notice);
+// NOTICE's names, licences and descriptions as the translation tools see them
+// (context "NOTICE"); the screen shows each through its translation.
+const std::vector<const char*>& noticeTexts();
 // NOTICE as shipped inside the app.
 QString noticeText();
 

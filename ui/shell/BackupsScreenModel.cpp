@@ -1,6 +1,7 @@
 #include "ui/shell/BackupsScreenModel.h"
 
 #include <QDate>
+#include <QDateTime>
 #include <QLocale>
 #include <QVariantMap>
 #include <ctime>
@@ -16,6 +17,16 @@ namespace fs = std::filesystem;
 
 namespace sorimo {
 
+QString localTimeText(double time) {
+    return QLocale().toString(QDateTime::fromSecsSinceEpoch(static_cast<qint64>(time)), QLocale::ShortFormat);
+}
+
+QString backupDateText(const BackupInfo& b) {
+    // The copy's name says when it was made, in local time.
+    const QDateTime when = QDateTime::fromString(QString::fromStdString(b.date), "yyyy-MM-dd HH:mm");
+    return when.isValid() ? QLocale().toString(when, QLocale::ShortFormat) : QString::fromStdString(b.date);
+}
+
 namespace {
 
 fs::path dataFile() { return uiDatabase().sql.fileName(); }
@@ -25,21 +36,18 @@ QVariantList describe(const std::vector<BackupInfo>& list) {
     QLocale locale;
     for (const BackupInfo& b : list) {
         QVariantMap m;
-        m["date"] = QString::fromStdString(b.date);
-        m["answers"] = b.answers < 0   ? QString("cannot be read")
-                       : b.answers == 1 ? QString("1 answer")
-                                        : locale.toString(qlonglong(b.answers)) + " answers";
+        m["date"] = backupDateText(b);
+        m["answers"] = b.answers < 0 ? BackupsScreenModel::tr("cannot be read")
+                                     : BackupsScreenModel::tr("%Ln answer(s)", nullptr, int(b.answers));
         m["size"] = locale.formattedDataSize(qint64(b.bytes), b.bytes < 1024 * 1024 ? 0 : 1);  // "592 KiB", "12.4 MiB"
         // How old the progress inside is: the copy's own date can mislead (a clock that was ahead).
         const QString latest = b.answers < 0        ? QString()
-                               : b.newestAnswer > 0 ? "latest answer " + QString::fromStdString(localTimeStamp(
-                                                                             static_cast<std::time_t>(b.newestAnswer),
-                                                                             "%Y-%m-%d %H:%M"))
-                                                    : QString("no answers yet");
+                               : b.newestAnswer > 0 ? BackupsScreenModel::tr("latest answer %1").arg(localTimeText(b.newestAnswer))
+                                                    : BackupsScreenModel::tr("no answers yet");
         QStringList details{m["answers"].toString()};
         if (!latest.isEmpty()) details << latest;
         details << m["size"].toString();
-        if (b.beforeUpgrade) details << "before a dictionary update";
+        if (b.beforeUpgrade) details << BackupsScreenModel::tr("before a dictionary update");
         m["details"] = details.join(" · ");
         m["beforeUpgrade"] = b.beforeUpgrade;
         m["readable"] = b.answers >= 0;
@@ -85,7 +93,7 @@ void BackupsScreenModel::act(Work work, bool replacesData, const QString& failur
 }
 
 void BackupsScreenModel::reload() {
-    act([] { return QString(); }, false, "The backups could not be listed.");
+    act([] { return QString(); }, false, tr("The backups could not be listed."));
 }
 
 void BackupsScreenModel::backUpNow() {
@@ -96,9 +104,9 @@ void BackupsScreenModel::backUpNow() {
             const fs::path data = dataFile();
             writeBackup(data, backupsFolder(data), std::time(nullptr));
             pruneBackups(backupsFolder(data));
-            return QString("Backed up.");
+            return tr("Backed up.");
         },
-        false, "No backup was made.");
+        false, tr("No backup was made."));
 }
 
 void BackupsScreenModel::restore(int index) {
@@ -111,9 +119,9 @@ void BackupsScreenModel::restore(int index) {
         [file, date] {
             restoreBackup(uiDatabase().sql, dataFile(), file, SorimoDatabase::shippedPath().value_or(fs::path()),
                           std::time(nullptr));
-            return QString("Restored the backup of %1. What was there before is backed up too.").arg(date);
+            return tr("Restored the backup of %1. What was there before is backed up too.").arg(date);
         },
-        true, "The backup was not restored; your progress is as it was.");
+        true, tr("The backup was not restored; your progress is as it was."));
 }
 
 void BackupsScreenModel::exportTo(const QUrl& url) {
@@ -123,13 +131,12 @@ void BackupsScreenModel::exportTo(const QUrl& url) {
     act(
         [file] {
             ExportReport r = exportProgress(uiDatabase().sql, file);
-            return QString("Exported %1 answers, %2 scores and %3 sessions to %4.")
-                .arg(r.answers)
-                .arg(r.scores)
-                .arg(r.sessions)
-                .arg(QString::fromStdString(file.filename().string()));
+            //: What an export wrote: three counts, then the file's name.
+            return tr("Exported %1, %2 and %3 to %4.")
+                .arg(tr("%Ln answer(s)", nullptr, int(r.answers)), tr("%Ln score(s)", nullptr, int(r.scores)),
+                     tr("%Ln session(s)", nullptr, int(r.sessions)), QString::fromStdString(file.filename().string()));
         },
-        false, "Nothing was exported.");
+        false, tr("Nothing was exported."));
 }
 
 void BackupsScreenModel::importFrom(const QUrl& url) {
@@ -139,17 +146,18 @@ void BackupsScreenModel::importFrom(const QUrl& url) {
     act(
         [file] {
             ImportReport r = importProgress(uiDatabase().sql, file);
-            QString s = QString("Imported %1 new answers, %2 sessions, %3 scores, %4 enabled items, %5 selections.")
-                            .arg(r.answersAdded)
-                            .arg(r.sessionsAdded)
-                            .arg(r.scoresTaken)
-                            .arg(r.itemsEnabled)
-                            .arg(r.selectionsAdded);
+            //: What an import added: five counts.
+            QString s = tr("Imported %1, %2, %3, %4 and %5.")
+                            .arg(tr("%Ln new answer(s)", nullptr, int(r.answersAdded)),
+                                 tr("%Ln session(s)", nullptr, int(r.sessionsAdded)),
+                                 tr("%Ln score(s)", nullptr, int(r.scoresTaken)),
+                                 tr("%Ln enabled item(s)", nullptr, int(r.itemsEnabled)),
+                                 tr("%Ln selection(s)", nullptr, int(r.selectionsAdded)));
             if (r.missingItems > 0)
-                s += QString(" %1 items of the file are not in this dictionary.").arg(r.missingItems);
+                s += " " + tr("%Ln item(s) of the file are not in this dictionary.", nullptr, int(r.missingItems));
             return s;
         },
-        true, "Nothing was imported; your progress is as it was.");
+        true, tr("Nothing was imported; your progress is as it was."));
 }
 
 QString BackupsScreenModel::suggestedExportName() const {

@@ -9,6 +9,13 @@
 
 namespace sorimo {
 
+struct BackupInfo;
+
+// A moment in the interface language's short date and time ("16/12/2026 15:30").
+QString localTimeText(double time);
+// When a backup was made, as its name says.
+QString backupDateText(const BackupInfo& backup);
+
 // Settings > Backups: the backups beside the data file (date, answers, size),
 // "Back up now", restore, and export and import of progress.
 // Order: every task (the list included) runs on the one write queue, after

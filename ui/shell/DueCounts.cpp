@@ -1,6 +1,5 @@
 #include "ui/shell/DueCounts.h"
 
-#include <QLocale>
 
 #include "engine/Clock.h"
 #include "engine/SpacedReview.h"
@@ -18,7 +17,8 @@ void DueCounts::setApp(AppModel* a) {
 }
 
 QString DueCounts::dueText(std::int64_t due) {
-    return due > 0 ? QLocale().toString(qlonglong(due)) + " due" : QString();
+    //: Reviews due now, on a menu row: "12 due".
+    return due > 0 ? tr("%Ln due", nullptr, int(due)) : QString();
 }
 
 void DueCounts::reload() {

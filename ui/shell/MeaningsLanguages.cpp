@@ -1,5 +1,7 @@
 #include "ui/shell/MeaningsLanguages.h"
 
+#include <QCoreApplication>
+
 #include "tasks/Background.h"
 #include "ui/shell/Services.h"
 
@@ -30,13 +32,21 @@ QString meaningsLanguageLabel(DictLocale locale, const MeaningsCoverage& c) {
     if (locale == DictLocale::en) return name;
     const Share kanji = shareOf(c.kanjiWithMeanings, c.kanji), words = shareOf(c.wordsWithMeanings, c.words);
     if (kanji == Share::all && words == Share::all) return name;
-    if (kanji == words) return name + (kanji == Share::none ? " (meanings in English)" : " (some meanings in English)");
+    // %1 is the language's own name ("Deutsch"); the note says what the reader sees in English.
+    auto note = [&](const char* text) { return QCoreApplication::translate("MeaningsLanguages", text).arg(name); };
+    if (kanji == words)
+        return kanji == Share::none ? note(QT_TRANSLATE_NOOP("MeaningsLanguages", "%1 (meanings in English)"))
+                                    : note(QT_TRANSLATE_NOOP("MeaningsLanguages", "%1 (some meanings in English)"));
     // One part missing, the other partly: "word and some kanji meanings".
     if (kanji != Share::all && words != Share::all)
-        return name + (kanji == Share::none ? " (kanji and some word meanings in English)"
-                                            : " (word and some kanji meanings in English)");
-    if (kanji != Share::all) return name + (kanji == Share::none ? " (kanji meanings" : " (some kanji meanings") + " in English)";
-    return name + (words == Share::none ? " (word meanings" : " (some word meanings") + " in English)";
+        return kanji == Share::none
+                   ? note(QT_TRANSLATE_NOOP("MeaningsLanguages", "%1 (kanji and some word meanings in English)"))
+                   : note(QT_TRANSLATE_NOOP("MeaningsLanguages", "%1 (word and some kanji meanings in English)"));
+    if (kanji != Share::all)
+        return kanji == Share::none ? note(QT_TRANSLATE_NOOP("MeaningsLanguages", "%1 (kanji meanings in English)"))
+                                    : note(QT_TRANSLATE_NOOP("MeaningsLanguages", "%1 (some kanji meanings in English)"));
+    return words == Share::none ? note(QT_TRANSLATE_NOOP("MeaningsLanguages", "%1 (word meanings in English)"))
+                                : note(QT_TRANSLATE_NOOP("MeaningsLanguages", "%1 (some word meanings in English)"));
 }
 
 MeaningsLanguages::MeaningsLanguages(QObject* parent) : QObject(parent) {

@@ -3,15 +3,16 @@
 namespace sorimo {
 
 QVariantList Menus::mainRows() const {
-    auto row = [](const char* jp, const char* label, bool minor, const char* key, Route route) {
-        return QVariant::fromValue(MenuRow{QString::fromUtf8(jp), QString::fromUtf8(label), minor, key, route});
+    auto row = [](const char* jp, const QString& label, bool minor, const char* key, Route route) {
+        return QVariant::fromValue(MenuRow{QString::fromUtf8(jp), label, minor, key, route});
     };
-    return {row("ひらがな", "HIRAGANA", false, "hiragana", Route::toSection(SectionKind::hiragana)),
-            row("カタカナ", "KATAKANA", false, "katakana", Route::toSection(SectionKind::katakana)),
-            row("漢字", "KANJI", false, "kanji", Route::toSection(SectionKind::kanji)),
-            row("語彙", "VOCABULARY", false, "word", Route::toSection(SectionKind::word)),
-            row("進歩", "PROGRESS", true, "stats", Route::toStats()),
-            row("設定", "SETTINGS", true, "settings", Route::toSettings())};
+    // The labels are capitals in every language (the rows' Japanese says the same).
+    return {row("ひらがな", tr("HIRAGANA"), false, "hiragana", Route::toSection(SectionKind::hiragana)),
+            row("カタカナ", tr("KATAKANA"), false, "katakana", Route::toSection(SectionKind::katakana)),
+            row("漢字", tr("KANJI"), false, "kanji", Route::toSection(SectionKind::kanji)),
+            row("語彙", tr("VOCABULARY"), false, "word", Route::toSection(SectionKind::word)),
+            row("進歩", tr("PROGRESS"), true, "stats", Route::toStats()),
+            row("設定", tr("SETTINGS"), true, "settings", Route::toSettings())};
 }
 
 QVariantList Menus::sectionEntries(const QString& section) const {
@@ -30,7 +31,14 @@ QString Menus::sectionTitle(const QString& section) const {
 EntryRow Menus::selectionEntry(const QString& section) const {
     auto s = sectionKindFromText(section);
     if (!s) return {};
-    return EntryRow{title(*s) + " selection", Route::toSelection(selectionTable(*s))};
+    QString label;
+    switch (*s) {
+    case SectionKind::hiragana: label = tr("Hiragana selection"); break;
+    case SectionKind::katakana: label = tr("Katakana selection"); break;
+    case SectionKind::kanji: label = tr("Kanji selection"); break;
+    case SectionKind::word: label = tr("Vocabulary selection"); break;
+    }
+    return EntryRow{label, Route::toSelection(selectionTable(*s))};
 }
 
 }  // namespace sorimo

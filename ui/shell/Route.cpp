@@ -1,8 +1,14 @@
 #include "ui/shell/Route.h"
 
+#include <QCoreApplication>
 #include <QHash>
 
 namespace sorimo {
+
+namespace {
+//: A quiz that mixes every kind of question of its section.
+const char* const mixed = QT_TRANSLATE_NOOP("Route", "Custom test (mixed)");
+}  // namespace
 
 std::optional<SectionKind> sectionKindFromText(const QString& t) {
     if (t == "hiragana") return SectionKind::hiragana;
@@ -24,10 +30,10 @@ QString text(SectionKind s) {
 
 QString title(SectionKind s) {
     switch (s) {
-    case SectionKind::hiragana: return "Hiragana";
-    case SectionKind::katakana: return "Katakana";
-    case SectionKind::kanji: return "Kanji";
-    case SectionKind::word: return "Vocabulary";
+    case SectionKind::hiragana: return QCoreApplication::translate("Route", "Hiragana");
+    case SectionKind::katakana: return QCoreApplication::translate("Route", "Katakana");
+    case SectionKind::kanji: return QCoreApplication::translate("Route", "Kanji");
+    case SectionKind::word: return QCoreApplication::translate("Route", "Vocabulary");
     }
     return {};
 }
@@ -50,33 +56,39 @@ static_assert(int(SectionKind::word) == int(SelectionTable::word));
 
 std::vector<TestEntry> testEntries(SectionKind s) {
     using T = TestType;
+    // Each name shows its quiz by an example; the example's Japanese stays as it is.
+    auto name = [](const char* text) { return QCoreApplication::translate("Route", text); };
     switch (s) {
     case SectionKind::hiragana:
-        return {{QString::fromUtf8("Hiragana to romaji quiz (ひ→hi)"), {T::hiraganaToRomaji}},
-                {QString::fromUtf8("Hiragana to romaji writing (ひ→hi)"), {T::hiraganaToRomajiText}},
-                {QString::fromUtf8("Romaji to hiragana (hi→ひ)"), {T::romajiToHiragana}},
-                {"Hiragana drawing", {T::hiraganaDrawing}}};
+        return {{QCoreApplication::translate("Route", "Hiragana to romaji quiz (ひ→hi)"), {T::hiraganaToRomaji}},
+                {QCoreApplication::translate("Route", "Hiragana to romaji writing (ひ→hi)"), {T::hiraganaToRomajiText}},
+                {QCoreApplication::translate("Route", "Romaji to hiragana (hi→ひ)"), {T::romajiToHiragana}},
+                {QCoreApplication::translate("Route", "Hiragana drawing"), {T::hiraganaDrawing}}};
     case SectionKind::katakana:
-        return {{QString::fromUtf8("Katakana to romaji (ヒ→hi)"), {T::katakanaToRomaji}},
-                {QString::fromUtf8("Katakana to romaji writing (ヒ→hi)"), {T::katakanaToRomajiText}},
-                {QString::fromUtf8("Romaji to katakana (hi→ヒ)"), {T::romajiToKatakana}},
-                {"Katakana drawing", {T::katakanaDrawing}}};
+        return {{QCoreApplication::translate("Route", "Katakana to romaji (ヒ→hi)"), {T::katakanaToRomaji}},
+                {QCoreApplication::translate("Route", "Katakana to romaji writing (ヒ→hi)"), {T::katakanaToRomajiText}},
+                {QCoreApplication::translate("Route", "Romaji to katakana (hi→ヒ)"), {T::romajiToKatakana}},
+                {QCoreApplication::translate("Route", "Katakana drawing"), {T::katakanaDrawing}}};
     case SectionKind::kanji:
-        return {{QString::fromUtf8("Kanji to reading (日→ひ)"), {T::kanjiToReading}},
-                {QString::fromUtf8("Reading to kanji (ひ→日)"), {T::readingToKanji}},
-                {QString::fromUtf8("Kanji to meaning (日→day)"), {T::kanjiToMeaning}},
-                {QString::fromUtf8("Meaning to kanji (day→日)"), {T::meaningToKanji}},
-                {QString::fromUtf8("Kanji composition (休→亻+木)"), {T::kanjiComposition}},
-                {"Kanji drawing", {T::kanjiDrawing}},
-                {"Custom test (mixed)",
+        return {{QCoreApplication::translate("Route", "Kanji to reading (日→ひ)"), {T::kanjiToReading}},
+                {QCoreApplication::translate("Route", "Reading to kanji (ひ→日)"), {T::readingToKanji}},
+                //: The example's "day" is the meaning of 日: translate it.
+                {QCoreApplication::translate("Route", "Kanji to meaning (日→day)"), {T::kanjiToMeaning}},
+                //: The example's "day" is the meaning of 日: translate it.
+                {QCoreApplication::translate("Route", "Meaning to kanji (day→日)"), {T::meaningToKanji}},
+                {QCoreApplication::translate("Route", "Kanji composition (休→亻+木)"), {T::kanjiComposition}},
+                {QCoreApplication::translate("Route", "Kanji drawing"), {T::kanjiDrawing}},
+                {name(mixed),
                  {T::kanjiToReading, T::readingToKanji, T::kanjiToMeaning, T::meaningToKanji, T::kanjiComposition,
                   T::kanjiDrawing}}};
     case SectionKind::word:
-        return {{QString::fromUtf8("Word to reading (日の出→ひので)"), {T::wordToReading}},
-                {QString::fromUtf8("Reading to word (ひので→日の出)"), {T::readingToWord}},
-                {QString::fromUtf8("Word to meaning (日の出→sunrise)"), {T::wordToMeaning}},
-                {QString::fromUtf8("Meaning to word (sunrise→日の出)"), {T::meaningToWord}},
-                {"Custom test (mixed)", {T::wordToReading, T::readingToWord, T::wordToMeaning, T::meaningToWord}}};
+        return {{QCoreApplication::translate("Route", "Word to reading (日の出→ひので)"), {T::wordToReading}},
+                {QCoreApplication::translate("Route", "Reading to word (ひので→日の出)"), {T::readingToWord}},
+                //: The example's "sunrise" is the meaning of 日の出: translate it.
+                {QCoreApplication::translate("Route", "Word to meaning (日の出→sunrise)"), {T::wordToMeaning}},
+                //: The example's "sunrise" is the meaning of 日の出: translate it.
+                {QCoreApplication::translate("Route", "Meaning to word (sunrise→日の出)"), {T::meaningToWord}},
+                {name(mixed), {T::wordToReading, T::readingToWord, T::wordToMeaning, T::meaningToWord}}};
     }
     return {};
 }

@@ -110,7 +110,7 @@ void Speaker::say(const QString& text) {
                 // Shown once: a voice that fails keeps failing, and a quiz goes on without it.
                 if (self.errorShown_) return;
                 self.errorShown_ = true;
-                self.error_ = "Could not say it: " + r.error;
+                self.error_ = tr("Could not say it: %1").arg(r.error);
                 emit self.errorChanged();
                 return;
             }

@@ -14,6 +14,7 @@
 #include "storage/Transaction.h"
 #include "storage/Files.h"
 #include "tasks/Background.h"
+#include "ui/shell/BackupsScreenModel.h"
 
 namespace fs = std::filesystem;
 
@@ -29,18 +30,16 @@ struct Check {
     std::optional<BackupInfo> backup;
 };
 
-QString answers(std::int64_t n) {
-    return n == 1 ? QString("1 answer") : QLocale().toString(qlonglong(n)) + " answers";
-}
-
 QString backupButtonText(const BackupInfo& b) {
-    QString text = QString("Restore the backup of %1 (%2").arg(QString::fromStdString(b.date), answers(b.answers));
+    const QString answers = StartupModel::tr("%Ln answer(s)", nullptr, int(b.answers));
     // How old the progress inside is, when the copy's name says otherwise.
     if (b.newestAnswer > 0) {
-        const std::string content = localTimeStamp(static_cast<std::time_t>(b.newestAnswer), "%Y-%m-%d %H:%M");
-        if (content.substr(0, 10) != b.day) text += QString(", latest answer %1").arg(QString::fromStdString(content));
+        const std::string content = localTimeStamp(static_cast<std::time_t>(b.newestAnswer), "%Y-%m-%d");
+        if (content != b.day)
+            return StartupModel::tr("Restore the backup of %1 (%2, latest answer %3)")
+                .arg(backupDateText(b), answers, localTimeText(b.newestAnswer));
     }
-    return text + ")";
+    return StartupModel::tr("Restore the backup of %1 (%2)").arg(backupDateText(b), answers);
 }
 
 }  // namespace
@@ -52,16 +51,16 @@ StartupModel::StartupModel(fs::path data, fs::path shipped, std::shared_ptr<Data
 }
 
 QString StartupModel::title() const {
-    if (phase_ == Waiting) return "Waiting for your progress file";
-    if (phase_ == Failed) return "Sorimo cannot start";
-    if (phase_ == Damaged) return "Your progress file cannot be read";
-    if (phase_ == Missing) return "Your progress file is missing";
-    if (phase_ == Upgraded) return updateFailed_ ? "The dictionary could not be updated" : "Dictionary updated";
-    return "Updating the dictionary. Your progress is kept.";
+    if (phase_ == Waiting) return tr("Waiting for your progress file");
+    if (phase_ == Failed) return tr("Sorimo cannot start");
+    if (phase_ == Damaged) return tr("Your progress file cannot be read");
+    if (phase_ == Missing) return tr("Your progress file is missing");
+    if (phase_ == Upgraded) return updateFailed_ ? tr("The dictionary could not be updated") : tr("Dictionary updated");
+    return tr("Updating the dictionary. Your progress is kept.");
 }
 
 QString StartupModel::freshText() const {
-    return phase_ == Missing ? "Start fresh (your backups are kept)" : "Start fresh (the damaged file is kept aside)";
+    return phase_ == Missing ? tr("Start fresh (your backups are kept)") : tr("Start fresh (the damaged file is kept aside)");
 }
 
 QString StartupModel::phaseName(Phase phase) {
@@ -70,7 +69,7 @@ QString StartupModel::phaseName(Phase phase) {
 
 QString StartupModel::shownMessage() const {
     if (phase_ == Damaged && !hasBackup())
-        return message_ + "\nNo backup was found. Starting fresh keeps the damaged file aside; nothing is deleted.";
+        return message_ + "\n" + tr("No backup was found. Starting fresh keeps the damaged file aside; nothing is deleted.");
     return message_;
 }
 
@@ -94,14 +93,14 @@ void StartupModel::tryLock() {
         lock_ = DataFileLock::acquire(data_, "app", std::chrono::milliseconds(0), &holder);
     } catch (const std::exception& e) {
         lockPoll_.stop();
-        message_ = QString("Sorimo cannot use its data folder %1. %2")
+        message_ = tr("Sorimo cannot use its data folder %1. %2")
                        .arg(QString::fromStdString(data_.parent_path().string()), QString::fromStdString(describeFailure(e)));
         setPhase(Failed);
         return;
     }
     if (!lock_) {
         // A command-line task has the file: the app opens it once the task is done.
-        const QString text = QString("Your progress file is in use by %1. Sorimo opens it as soon as it is free.")
+        const QString text = tr("Your progress file is in use by %1. Sorimo opens it as soon as it is free.")
                                  .arg(QString::fromStdString(describeHolder(holder)));
         if (phase_ != Waiting || message_ != text) {
             message_ = text;
@@ -165,11 +164,12 @@ void StartupModel::check() {
                 self.backupText_ = backupButtonText(*c.backup);
             }
             if (c.missing) {
-                self.message_ = QString("There is no progress file at %1, but earlier progress is here:")
+                self.message_ = tr("There is no progress file at %1, but earlier progress is here:")
                                     .arg(QString::fromStdString(self.data_.string()));
-                if (c.backup) self.message_ += "\n" + QString("backups in %1").arg(QString::fromStdString(backupsFolder(self.data_).string()));
+                if (c.backup)
+                    self.message_ += "\n" + tr("backups in %1").arg(QString::fromStdString(backupsFolder(self.data_).string()));
                 for (const fs::path& p : c.aside)
-                    self.message_ += "\n" + QString("a file set aside: %1").arg(QString::fromStdString(p.filename().string()));
+                    self.message_ += "\n" + tr("a file set aside: %1").arg(QString::fromStdString(p.filename().string()));
                 self.setPhase(Missing);
                 return;
             }
@@ -205,34 +205,25 @@ void StartupModel::upgrade() {
             if (!outcome.value) {
                 // The file is as it was; the app starts on it and the next start tries again.
                 self.updateFailed_ = true;
-                self.upgradeSummary_ = "Your progress is safe and unchanged; the update is tried again at the next "
-                                       "start. (" + outcome.error + ")";
+                self.upgradeSummary_ =
+                    tr("Your progress is safe and unchanged; the update is tried again at the next start. (%1)")
+                        .arg(outcome.error);
             } else if (*outcome.value) {
                 const UpgradeReport& r = **outcome.value;
-                QLocale locale;
-                auto counted = [&](std::int64_t n, const char* one, const char* many) {
-                    return locale.toString(qlonglong(n)) + " " + (n == 1 ? one : many);
-                };
-                self.upgradeSummary_ = QString("Your progress was carried over: %1, %2, %3.")
-                                           .arg(counted(r.carried.answers, "answer", "answers"),
-                                                counted(r.carried.scores, "score", "scores"),
-                                                counted(r.carried.sessions, "session", "sessions"));
+                //: Three counts of what an update carried over.
+                self.upgradeSummary_ = tr("Your progress was carried over: %1, %2, %3.")
+                                           .arg(tr("%Ln answer(s)", nullptr, int(r.carried.answers)),
+                                                tr("%Ln score(s)", nullptr, int(r.carried.scores)),
+                                                tr("%Ln session(s)", nullptr, int(r.carried.sessions)));
                 if (r.carried.flagsDropped > 0)
-                    self.upgradeSummary_ +=
-                        r.carried.flagsDropped == 1
-                            ? QString(" An item you had chosen is no longer in the dictionary; its answers stay in "
-                                      "your history.")
-                            : QString(" %1 items you had chosen are no longer in the dictionary; their answers stay in "
-                                      "your history.")
-                                  .arg(locale.toString(qlonglong(r.carried.flagsDropped)));
+                    self.upgradeSummary_ += " " + tr("%Ln item(s) you had chosen are no longer in the dictionary; "
+                                                     "their answers stay in your history.",
+                                                     nullptr, int(r.carried.flagsDropped));
                 if (r.carried.newEnabled > 0)
-                    self.upgradeSummary_ +=
-                        r.carried.newEnabled == 1
-                            ? QString(" One item new in this dictionary is chosen for your quizzes.")
-                            : QString(" %1 items new in this dictionary are chosen for your quizzes.")
-                                  .arg(locale.toString(qlonglong(r.carried.newEnabled)));
-                self.upgradeSummary_ += QString("\n(Build %1 to %2.)")
-                                            .arg(QString::fromStdString(r.fromBuild), QString::fromStdString(r.toBuild));
+                    self.upgradeSummary_ += " " + tr("%Ln item(s) new in this dictionary are chosen for your quizzes.",
+                                                     nullptr, int(r.carried.newEnabled));
+                self.upgradeSummary_ += "\n" + tr("(Build %1 to %2.)")
+                                                  .arg(QString::fromStdString(r.fromBuild), QString::fromStdString(r.toBuild));
             }
             if (self.upgradeSummary_.isEmpty()) {
                 self.setPhase(Ready);
@@ -246,10 +237,10 @@ void StartupModel::upgrade() {
 }
 
 QString StartupModel::stepText(const QString& step) {
-    if (step == "start") return "Saving a backup of your progress (step 1 of 4)";
-    if (step == "backup" || step == "copied") return "Carrying your progress into the new dictionary (step 2 of 4)";
-    if (step == "carried") return "Checking the new file (step 3 of 4)";
-    if (step == "checked") return "Putting the new file in place (step 4 of 4)";
+    if (step == "start") return tr("Saving a backup of your progress (step 1 of 4)");
+    if (step == "backup" || step == "copied") return tr("Carrying your progress into the new dictionary (step 2 of 4)");
+    if (step == "carried") return tr("Checking the new file (step 3 of 4)");
+    if (step == "checked") return tr("Putting the new file in place (step 4 of 4)");
     return {};
 }
 
@@ -284,7 +275,7 @@ void StartupModel::install(const fs::path& source, const QString& failure) {
 
 void StartupModel::restoreBackup() {
     if (busy_ || (phase_ != Damaged && phase_ != Missing) || backupFile_.empty()) return;
-    install(backupFile_, "The backup could not be put in place; nothing was changed.");
+    install(backupFile_, tr("The backup could not be put in place; nothing was changed."));
 }
 
 void StartupModel::proceed() {
@@ -293,7 +284,7 @@ void StartupModel::proceed() {
 
 void StartupModel::startFresh() {
     if (busy_ || (phase_ != Damaged && phase_ != Missing)) return;
-    install(shipped_, "A fresh file could not be put in place; nothing was changed.");
+    install(shipped_, tr("A fresh file could not be put in place; nothing was changed."));
 }
 
 }  // namespace sorimo

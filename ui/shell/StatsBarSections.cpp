@@ -1,5 +1,7 @@
 #include "ui/shell/StatsBarSections.h"
 
+#include <QCoreApplication>
+#include <QLocale>
 
 #include "ui/shell/Palette.h"
 
@@ -35,8 +37,9 @@ QVariantList statsSectionsVariant(const ViewStats& stats) {
 }
 
 QString statsAccessibleText(const ViewStats& s) {
-    return QString::number(s.good) + " learned, " + QString::number(s.meh) + " learning, " + QString::number(s.bad) +
-           " unknown";
+    //: The quiz's stats bar read aloud: learned, learning and unknown counts.
+    return QCoreApplication::translate("StatsBar", "%1 learned, %2 learning, %3 unknown")
+        .arg(QLocale().toString(qlonglong(s.good)), QLocale().toString(qlonglong(s.meh)), QLocale().toString(qlonglong(s.bad)));
 }
 
 QColor certaintyColor(Certainty c) {

@@ -1,6 +1,5 @@
 #include "ui/shell/TodayModel.h"
 
-#include <QLocale>
 
 #include "engine/Clock.h"
 #include "ui/shell/DueCounts.h"
@@ -30,19 +29,20 @@ void TodayModel::setApp(AppModel* a) {
 
 QString TodayModel::streakText() const {
     const int n = summary_.streak.current;
-    return n == 1 ? QStringLiteral("1 day") : QLocale().toString(n) + " days";
+    //: The streak's length, shown large beside "streak".
+    return tr("%Ln day(s)", nullptr, n);
 }
 
 QString TodayModel::streakNote() const {
-    if (summary_.streak.practisedToday) return QString::fromUtf8("✓ Practised today");
-    if (summary_.streak.current > 0) return "Practise today to keep your streak";
-    return "Practise today to start a streak";
+    if (summary_.streak.practisedToday) return tr("✓ Practised today");
+    if (summary_.streak.current > 0) return tr("Practise today to keep your streak");
+    return tr("Practise today to start a streak");
 }
 
 QString TodayModel::answersText() const {
     const std::int64_t n = summary_.answersToday;
-    if (n == 0) return "No answers yet today";
-    return n == 1 ? QStringLiteral("1 answer today") : QLocale().toString(qlonglong(n)) + " answers today";
+    if (n == 0) return tr("No answers yet today");
+    return tr("%Ln answer(s) today", nullptr, int(n));
 }
 
 QVariantList TodayModel::dueRows() const {
@@ -51,8 +51,7 @@ QVariantList TodayModel::dueRows() const {
     for (SectionKind s : {SectionKind::hiragana, SectionKind::katakana, SectionKind::kanji, SectionKind::word}) {
         const std::int64_t n = summary_.due[static_cast<size_t>(s)];
         if (n <= 0) continue;
-        out.append(QVariant::fromValue(DueRow{text(s), title(s), QLocale().toString(qlonglong(n)) + " due",
-                                              Route::toSection(s)}));
+        out.append(QVariant::fromValue(DueRow{text(s), title(s), DueCounts::dueText(n), Route::toSection(s)}));
     }
     return out;
 }
@@ -67,8 +66,8 @@ QVariantMap TodayModel::dueTexts() const {
 
 QString TodayModel::dueNote() const {
     if (!loaded_ || !summary_.everPractised) return {};
-    if (!spaced_) return "Turn on spaced review in Settings to see what falls due";
-    return dueRows().isEmpty() ? QStringLiteral("Nothing due now: all caught up") : QString();
+    if (!spaced_) return tr("Turn on spaced review in Settings to see what falls due");
+    return dueRows().isEmpty() ? tr("Nothing due now: all caught up") : QString();
 }
 
 void TodayModel::findContinue() {
@@ -102,7 +101,7 @@ void TodayModel::reload() {
         [serial, spaced](TodayModel& self, Outcome<TodaySummary> r) {
             if (serial != self.serial_) return;  // a newer read was asked for
             if (!r.value) {
-                self.error_ = "Today's figures could not be read: " + r.error;
+                self.error_ = tr("Today's figures could not be read: %1").arg(r.error);
                 emit self.changed();
                 return;
             }

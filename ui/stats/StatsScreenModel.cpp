@@ -20,6 +20,7 @@
 #include "ui/shell/StatsBarSections.h"
 #include "engine/Clock.h"
 #include "ui/shell/Services.h"
+#include "ui/shell/Numbers.h"
 
 namespace sorimo {
 
@@ -76,9 +77,12 @@ void StatsScreenModel::rebuildCalendar() {
 
 QString StatsScreenModel::dayCountsText(std::int64_t day, const DayCounts& c) {
     const QDate date = QDateTime::fromSecsSinceEpoch(day * 86400, Qt::UTC).date();
-    QString text = QLocale().toString(date, QLocale::LongFormat) + ": ";
-    if (c.answers == 0) return text + "no answers";
-    return text + QString("%1 answers, %2 correct, %3 new items").arg(c.answers).arg(c.correct).arg(c.learned);
+    const QString shown = QLocale().toString(date, QLocale::LongFormat);
+    //: A day of the calendar, then what was answered on it.
+    if (c.answers == 0) return tr("%1: no answers").arg(shown);
+    return tr("%1: %2, %3, %4")
+        .arg(shown, tr("%Ln answer(s)", nullptr, int(c.answers)), tr("%Ln correct", nullptr, int(c.correct)),
+             tr("%Ln new item(s)", nullptr, int(c.learned)));
 }
 
 QString StatsScreenModel::todayText() const {
@@ -90,9 +94,10 @@ QString StatsScreenModel::todayText() const {
         }
     auto it = data_.byDay.find(data_.today);
     const std::int64_t today = it == data_.byDay.end() ? 0 : it->second.answers;
-    QString text = QString("Today: %1 answers").arg(today);
+    QString text = tr("Today: %Ln answer(s)", nullptr, int(today));
     if (practised > 0)
-        text += QString(" · %1 on an average day of practice").arg(std::llround(double(total) / double(practised)));
+        text += QString::fromUtf8(" · ") +
+                tr("%Ln on an average day of practice", nullptr, int(std::llround(double(total) / double(practised))));
     return text;
 }
 
@@ -120,7 +125,7 @@ QString StatsScreenModel::heatTitle() const {
     if (cells_.empty()) return {};
     auto year = [](std::int64_t day) { return QDateTime::fromSecsSinceEpoch(day * 86400, Qt::UTC).date().year(); };
     const int a = year(cells_.front().day), b = year(cells_.back().day);
-    return yearsBack_ == 0 ? QString("The last 12 months") : (a == b ? QString::number(a) : QString("%1–%2").arg(a).arg(b));
+    return yearsBack_ == 0 ? tr("The last 12 months") : (a == b ? QString::number(a) : QString("%1–%2").arg(a).arg(b));
 }
 
 QString StatsScreenModel::selectedDayText() const {
@@ -176,7 +181,7 @@ QVariantList StatsScreenModel::hardItems() const {
         if (const WordData* w = h.item.word(); w && !w->meanings.empty())
             caption += QString::fromUtf8(" · ") + QString::fromStdString(w->meanings.front());
         out.append(QVariant::fromValue(HardItemRow{
-            handle.glyph(), caption, h.row.wrong == 1 ? QString("1 wrong") : QString("%1 wrong").arg(h.row.wrong),
+            handle.glyph(), caption, tr("%Ln wrong", "answers that were wrong", int(h.row.wrong)),
             handle}));
     }
     return out;
@@ -224,30 +229,35 @@ void StatsScreenModel::toggleExpanded(const QString& key) {
 
 namespace {
 QString learnedLineText(const std::vector<LearnedPoint>& points) {
-    if (points.empty()) return "Learned over time: shown after your first quiz of this kind.";
+    if (points.empty()) return StatsScreenModel::tr("Learned over time: shown after your first quiz of this kind.");
     auto date = [](std::int64_t day) {
         return QLocale().toString(QDateTime::fromSecsSinceEpoch(day * 86400, Qt::UTC).date(), QLocale::ShortFormat);
     };
-    if (points.size() == 1) return QString("Learned on %1: %2").arg(date(points.front().day)).arg(points.front().learned);
-    return QString("Learned: %1 on %2 → %3 on %4")
-        .arg(points.front().learned)
-        .arg(date(points.front().day))
-        .arg(points.back().learned)
-        .arg(date(points.back().day));
+    const QLocale locale;
+    if (points.size() == 1)
+        return StatsScreenModel::tr("Learned on %1: %2").arg(date(points.front().day), locale.toString(points.front().learned));
+    //: Items learned at the first and at the last day of the line: "Learned: 12 on 01/03/2026 → 340 on 31/12/2026".
+    return StatsScreenModel::tr("Learned: %1 on %2 → %3 on %4")
+        .arg(locale.toString(points.front().learned), date(points.front().day), locale.toString(points.back().learned),
+             date(points.back().day));
 }
 }  // namespace
 
 namespace {
 // The heading of an item and knowledge pair's row.
 QString pairTitle(const std::string& key) {
-    static const std::map<std::string, QString> titles{
-        {"hiragana_reading", "Hiragana reading"}, {"katakana_reading", "Katakana reading"},
-        {"hiragana_strokes", "Hiragana writing"}, {"katakana_strokes", "Katakana writing"},
-        {"kanji_reading", "Kanji reading"},       {"kanji_meaning", "Kanji meaning"},
-        {"kanji_strokes", "Kanji writing"},       {"word_reading", "Word reading"},
-        {"word_meaning", "Word meaning"}};
+    static const std::map<std::string, const char*> titles{
+        {"hiragana_reading", QT_TRANSLATE_NOOP("sorimo::StatsScreenModel", "Hiragana reading")},
+        {"katakana_reading", QT_TRANSLATE_NOOP("sorimo::StatsScreenModel", "Katakana reading")},
+        {"hiragana_strokes", QT_TRANSLATE_NOOP("sorimo::StatsScreenModel", "Hiragana writing")},
+        {"katakana_strokes", QT_TRANSLATE_NOOP("sorimo::StatsScreenModel", "Katakana writing")},
+        {"kanji_reading", QT_TRANSLATE_NOOP("sorimo::StatsScreenModel", "Kanji reading")},
+        {"kanji_meaning", QT_TRANSLATE_NOOP("sorimo::StatsScreenModel", "Kanji meaning")},
+        {"kanji_strokes", QT_TRANSLATE_NOOP("sorimo::StatsScreenModel", "Kanji writing")},
+        {"word_reading", QT_TRANSLATE_NOOP("sorimo::StatsScreenModel", "Word reading")},
+        {"word_meaning", QT_TRANSLATE_NOOP("sorimo::StatsScreenModel", "Word meaning")}};
     auto it = titles.find(key);
-    return it == titles.end() ? QString::fromStdString(key) : it->second;
+    return it == titles.end() ? QString::fromStdString(key) : StatsScreenModel::tr(it->second);
 }
 }  // namespace
 
@@ -260,11 +270,12 @@ QVariantList StatsScreenModel::typeStats() const {
         row.key = key;
         row.title = pairTitle(t.key);
         const std::int64_t askable = s.bad + s.meh + s.good;
-        row.learnedText = QString::number(s.good) + "/" + QString::number(askable) + " learned";
+        //: Items learned of those that can be asked: "12/80 learned".
+        row.learnedText = tr("%1/%2 learned").arg(QLocale().toString(qlonglong(s.good)), QLocale().toString(qlonglong(askable)));
         if (t.leftOut > 0)
-            row.askableText = QString("Of %1 you can be asked; %2 more chosen are not (%3).")
+            row.askableText = tr("Of %1 you can be asked; %2 more chosen are not (%3).")
                                   .arg(QLocale().toString(qlonglong(askable)), QLocale().toString(qlonglong(t.leftOut)),
-                                       t.key.ends_with("_strokes") ? "no stroke data" : "words written in kana alone");
+                                       t.key.ends_with("_strokes") ? tr("no stroke data") : tr("words written in kana alone"));
         row.sections = statsSectionsVariant(s);
         row.accessible = statsAccessibleText(s);
         row.expanded = expanded_.contains(key);
@@ -272,13 +283,12 @@ QVariantList StatsScreenModel::typeStats() const {
         row.partial = s.meh;
         row.unknown = s.bad;
         row.disabled = s.disabled;
-        row.longScore = QString::asprintf("%.1f", t.longStats.longScoreSum);
+        row.longScore = QLocale().toString(t.longStats.longScoreSum, 'f', 1);
         row.line = {t.learnedOverTime};
         row.lineText = learnedLineText(t.learnedOverTime);
         if (t.metEnabled > 0)
-            row.recallText = QString("You would recall %1 % of these today (%2 met).")
-                                 .arg(qRound(100 * t.predictedRecall))
-                                 .arg(QLocale().toString(qlonglong(t.metEnabled)));
+            row.recallText = tr("You would recall %1 of these today (%2 met).")
+                                 .arg(percentText(100 * t.predictedRecall), QLocale().toString(qlonglong(t.metEnabled)));
         out.append(QVariant::fromValue(row));
     }
     return out;
@@ -300,7 +310,8 @@ QString StatsScreenModel::forecastText() const {
     std::int64_t week = 0;
     for (size_t d = 0; d < data_.forecast.size() && d < 7; ++d) week += data_.forecast[d];
     if (week == 0 && data_.forecast.front() == 0) return {};
-    return QString("%1 due today, %2 in the coming week.")
+    //: Reviews falling due: today's count, then the next seven days'.
+    return tr("%1 due today, %2 in the coming week.")
         .arg(QLocale().toString(qlonglong(data_.forecast.front())), QLocale().toString(qlonglong(week)));
 }
 
@@ -324,8 +335,9 @@ QVariantList StatsScreenModel::sessions() const {
                       std::min(s.itemCount, s.correctCount), 0};
         out.append(QVariant::fromValue(SessionStatRow{
             s.id, locale.toString(when, QLocale::ShortFormat),
-            QString::number(s.correctCount) + "/" + QString::number(s.itemCount) + " correct",
-            QString::number(s.uniqueCorrectCount) + "/" + QString::number(s.uniqueItemCount) + " unique",
+            tr("%1/%2 correct").arg(locale.toString(qlonglong(s.correctCount)), locale.toString(qlonglong(s.itemCount))),
+            //: Of the different items asked in a session, how many were right: "8/10 unique".
+            tr("%1/%2 unique").arg(locale.toString(qlonglong(s.uniqueCorrectCount)), locale.toString(qlonglong(s.uniqueItemCount))),
             quizName(s.testTypes), statsSectionsVariant(bar), statsAccessibleText(bar)}));
     }
     return out;

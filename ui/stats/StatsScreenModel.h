@@ -103,7 +103,7 @@ public:
     void setApp(AppModel* a);
     QString fontFamily() const;
     // Hardest items: one tab per item type.
-    QStringList hardTabs() const { return {"Hiragana", "Katakana", "Kanji", "Words"}; }
+    QStringList hardTabs() const { return {tr("Hiragana"), tr("Katakana"), tr("Kanji"), tr("Words")}; }
     int hardTab() const { return hardTab_; }
     void setHardTab(int tab);
     QVariantList hardItems() const;

@@ -1,0 +1,86 @@
+#include "settings/Translations.h"
+
+#include <QCoreApplication>
+#include <QLibraryInfo>
+#include <QTranslator>
+
+#include "storage/Translate.h"
+
+namespace sorimo {
+
+namespace {
+
+// The core's texts go through Qt's lookup: one set of translations for all.
+std::string translateForCore(const char* context, const char* source, const char* disambiguation, int n) {
+    return QCoreApplication::translate(context, source, disambiguation, n).toStdString();
+}
+
+// The locale of numbers and dates for a language: the desktop's own where it
+// speaks that language (fr_CA keeps its formats), else the language's usual one.
+QLocale localeFor(const QString& code) {
+    const QLocale system = QLocale::system();
+    const QLocale wanted(code);
+    if (system.language() == wanted.language()) return system;
+    return wanted;
+}
+
+}  // namespace
+
+Translations& Translations::instance() {
+    static Translations* one = new Translations;  // lives as long as the process: translators outlive every text
+    return *one;
+}
+
+const QStringList& Translations::languages() {
+    static const QStringList codes{"en", "fr", "es", "de"};
+    return codes;
+}
+
+QString Translations::systemLanguage() {
+    // uiLanguages lists the desktop's preferences in order ("fr-CA", "fr", "en-US").
+    for (const QString& ui : QLocale::system().uiLanguages()) {
+        const QString code = QLocale(ui).name().section('_', 0, 0);
+        if (languages().contains(code)) return code;
+    }
+    return "en";
+}
+
+QString Translations::languageFor(InterfaceLanguage setting) {
+    if (setting == InterfaceLanguage::system) return systemLanguage();
+    return QString::fromUtf8(text(setting).data(), static_cast<qsizetype>(text(setting).size()));
+}
+
+void Translations::apply(InterfaceLanguage setting) { applyLanguage(languageFor(setting)); }
+
+void Translations::removeInstalled() {
+    for (auto& t : installed_) QCoreApplication::removeTranslator(t.get());
+    installed_.clear();
+}
+
+void Translations::applyLanguage(const QString& wanted) {
+    const QString code = languages().contains(wanted) ? wanted : QStringLiteral("en");
+    if (code == language_) return;
+    removeInstalled();
+    // Qt's own texts first, ours last: a lookup asks the newest translator first.
+    if (code != "en") {
+        const QString qtDir = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+        for (const char* module : {"qtbase", "qtdeclarative", "qtmultimedia"}) {
+            auto t = std::make_unique<QTranslator>();
+            // Qt's translations are a separate package: without it Qt's few texts stay in English.
+            if (t->load(QString("%1_%2").arg(module, code), qtDir) && QCoreApplication::installTranslator(t.get()))
+                installed_.push_back(std::move(t));
+        }
+    }
+    // English has a file too: its plural forms ("1 answer", "2 answers").
+    auto own = std::make_unique<QTranslator>();
+    if (own->load(":/i18n/sorimo_" + code + ".qm") && QCoreApplication::installTranslator(own.get()))
+        installed_.push_back(std::move(own));
+    // Set while the screens' readers may run: Qt asks for it once at start; a
+    // change of language is the user's own act, between reads.
+    QLocale::setDefault(localeFor(code));
+    installTranslator(&translateForCore);
+    language_ = code;
+    emit changed();
+}
+
+}  // namespace sorimo
