@@ -31,6 +31,9 @@ appstreamcli validate --no-net "$work/root/usr/share/metainfo/app.sorimo.Sorimo.
 # First start of the installed program on a fresh user folder, the shipped
 # file installed read-only: the user's copy is still theirs to write.
 export XDG_DATA_HOME="$work/home/data" XDG_CONFIG_HOME="$work/home/config" XDG_RUNTIME_DIR="$work"
+# English, whatever the machine speaks; the translations are tried below.
+export LC_ALL=C.UTF-8
+unset LANGUAGE
 chmod 0444 "$work/root/usr/share/sorimo/sorimo.sqlite"
 info=$("$work/root/usr/bin/sorimo" --info)
 echo "$info"
@@ -51,13 +54,19 @@ db.executemany("INSERT INTO session_items (id_session, test_type, id_item_questi
 db.commit()
 PY
 "$work/root/usr/bin/sorimo" --export "$work/progress.sorimo" | tee "$work/out.txt"
-grep -q "^exported 7 answers, 1 sessions" "$work/out.txt" || { echo "FAIL: export"; exit 1; }
+grep -q "^exported 7 answers, 1 session," "$work/out.txt" || { echo "FAIL: export"; exit 1; }
 "$work/root/usr/bin/sorimo" --import "$work/progress.sorimo" | tee "$work/out.txt"
 grep -q "^imported 0 new answers, 0 sessions" "$work/out.txt" || { echo "FAIL: re-import added rows"; exit 1; }
 if "$work/root/usr/bin/sorimo" --import "$work/root/usr/share/sorimo/sorimo.sqlite" 2>"$work/err"; then
   echo "FAIL: imported a file that is not an export"; exit 1
 fi
 grep -q "not a Sorimo progress file" "$work/err" || { echo "FAIL: no reason given"; exit 1; }
+
+# The interface languages ride inside the program: the desktop's language speaks.
+LC_ALL=de_DE.UTF-8 "$work/root/usr/bin/sorimo" --info | grep -qF "Datendatei: $copy" ||
+  { echo "FAIL: --info does not speak German on a German desktop"; exit 1; }
+LC_ALL=es_ES.UTF-8 "$work/root/usr/bin/sorimo" --help | grep -q "Abrir el archivo de datos" ||
+  { echo "FAIL: --help does not speak Spanish on a Spanish desktop"; exit 1; }
 
 # A new release's dictionary: the next start moves the answers onto it, once.
 python3 -c "import sqlite3,sys; db=sqlite3.connect(sys.argv[1]); db.execute(\"UPDATE dictionary_info SET value='older' WHERE key='build_id'\"); db.commit()" "$copy"

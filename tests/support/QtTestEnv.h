@@ -22,6 +22,9 @@ inline void isolateUserFolders() {
     set("XDG_CACHE_HOME", home.path() / "cache");
     set("XDG_RUNTIME_DIR", home.path() / "runtime");
     std::filesystem::permissions(home.path() / "runtime", std::filesystem::perms::owner_all);
+    // The tests read English, whatever the machine speaks: "System" means English here.
+    setenv("LC_ALL", "C.UTF-8", 1);
+    unsetenv("LANGUAGE");
 }
 
 }  // namespace sorimo::test

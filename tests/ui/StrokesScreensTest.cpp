@@ -416,7 +416,7 @@ TEST_F(Detail, KanjiHeaderWordsAndHistoryLimits) {
     EXPECT_EQ(first.label, "Correct");  // the newest answer, certainty 44 % 3 = 2
     f.stroke(0x65E5, 1, "M0,0 L10,0");
     m.apply(*loadItemDetail(f.db(), nichi, DictLocale::en));
-    EXPECT_EQ(m.metaLine(), QString::fromUtf8("JLPT N0 \u00B7 1 strokes"));
+    EXPECT_EQ(m.metaLine(), QString::fromUtf8("JLPT N0 \u00B7 1 stroke"));
 }
 
 TEST_F(Detail, WordWithoutClassHasNoSimilarAndAFailedIdQueryShowsNothing) {

@@ -6,6 +6,7 @@
 #include <QQuickStyle>
 
 #include "ui/shell/Palette.h"
+#include "settings/Translations.h"
 #include "tests/support/QtTestEnv.h"
 
 Q_IMPORT_QML_PLUGIN(SorimoPlugin)
@@ -14,6 +15,8 @@ int main(int argc, char** argv) {
     sorimo::test::isolateUserFolders();
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
+    // English, as the app installs it: its plural forms come from a translation file too.
+    sorimo::Translations::instance().applyLanguage("en");
     QGuiApplication::setOrganizationName("Sorimo");
     QGuiApplication::setApplicationName("Sorimo");
     QGuiApplication::setFont(QFont(QString::fromLatin1(sorimo::kUiFontFamily), 13));

@@ -34,7 +34,7 @@ Item {
         trailing: [
             BarButton {
                 objectName: "doneButton"
-                text: "Done"
+                text: qsTr("Done")
                 fontSize: 17
                 onClicked: view.done()
             }
@@ -82,7 +82,7 @@ Item {
                     anchors.top: parent.top
                     anchors.margins: 8
                     icon: "speaker"
-                    accessibleName: "Say it"
+                    accessibleName: qsTr("Say it")
                     onClicked: Speaker.sayItem(view.item)
                 }
                 Column {
@@ -124,7 +124,7 @@ Item {
                         color: Theme.label
                         lineColor: Theme.tint
                         Accessible.role: Accessible.StaticText
-                        Accessible.name: "Reading " + description
+                        Accessible.name: qsTr("Reading %1").arg(description)
                     }
                     Text {
                         width: parent.width - 24
@@ -147,14 +147,14 @@ Item {
                 }
             }
 
-            GlyphRow { objectName: "kanjiSection"; title: "Kanji"; items: vm.wordKanji; fontFamily: view.mincho; onOpen: item => vm.openDetail(item) }
+            GlyphRow { objectName: "kanjiSection"; title: qsTr("Kanji"); items: vm.wordKanji; fontFamily: view.mincho; onOpen: item => vm.openDetail(item) }
 
             Column {
                 objectName: "strokesSection"
                 visible: vm.strokes.length > 0
                 width: parent.width
                 spacing: 6
-                Text { x: 16; text: ("Strokes (" + vm.strokes.length + ")").toUpperCase(); font.pixelSize: Math.round(13 * Theme.textScale); color: Theme.secondaryLabel }
+                Text { x: 16; text: qsTr("STROKES (%1)").arg(vm.strokes.length); font.pixelSize: Math.round(13 * Theme.textScale); color: Theme.secondaryLabel }
                 Rectangle {
                     width: parent.width
                     height: 268
@@ -175,7 +175,7 @@ Item {
                             accent: Theme.tint
                             foreground: Theme.label
                             Accessible.role: Accessible.Animation
-                            Accessible.name: "Stroke order"
+                            Accessible.name: qsTr("Stroke order")
                             TapHandler { onTapped: strokeOrder.restart() }
                             FrameAnimation {
                                 running: strokeOrder.visible && strokeOrder.strokes.length > 0
@@ -195,15 +195,15 @@ Item {
                 }
             }
 
-            GlyphRow { objectName: "partsSection"; title: "Parts"; items: vm.parts; fontFamily: view.mincho; onOpen: item => vm.openDetail(item) }
-            GlyphRow { objectName: "similarSection"; title: "Similar"; items: vm.similar; fontFamily: view.mincho; onOpen: item => vm.openDetail(item) }
+            GlyphRow { objectName: "partsSection"; title: qsTr("Parts"); items: vm.parts; fontFamily: view.mincho; onOpen: item => vm.openDetail(item) }
+            GlyphRow { objectName: "similarSection"; title: qsTr("Similar"); items: vm.similar; fontFamily: view.mincho; onOpen: item => vm.openDetail(item) }
 
             Column {
                 objectName: "wordsSection"
                 visible: vm.containingWords.length > 0
                 width: parent.width
                 spacing: 6
-                Text { x: 16; text: "WORDS"; font.pixelSize: Math.round(13 * Theme.textScale); color: Theme.secondaryLabel }
+                Text { x: 16; text: qsTr("WORDS"); font.pixelSize: Math.round(13 * Theme.textScale); color: Theme.secondaryLabel }
                 Rectangle {
                     width: parent.width
                     height: wordList.height
@@ -260,7 +260,7 @@ Item {
                 visible: vm.history.length > 0
                 width: parent.width
                 spacing: 6
-                Text { x: 16; text: "HISTORY"; font.pixelSize: Math.round(13 * Theme.textScale); color: Theme.secondaryLabel }
+                Text { x: 16; text: qsTr("HISTORY"); font.pixelSize: Math.round(13 * Theme.textScale); color: Theme.secondaryLabel }
                 Rectangle {
                     width: parent.width
                     height: historyList.height

@@ -116,14 +116,16 @@ Item {
             CertaintyButton {
                 objectName: "sureButton"
                 width: parent.width
-                text: "Sure"
+                //: A certainty button: the learner picks this answer and is sure of it.
+                text: qsTr("Sure")
                 background: Theme.backgroundSure
                 onClicked: cell.answer(QuizTestModel.Sure)
             }
             CertaintyButton {
                 objectName: "notSureButton"
                 width: parent.width
-                text: "Not sure"
+                //: A certainty button: the learner picks this answer but is not sure of it.
+                text: qsTr("Not sure")
                 background: Theme.backgroundMaybe
                 onClicked: cell.answer(QuizTestModel.NotSure)
             }

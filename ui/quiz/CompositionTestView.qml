@@ -87,7 +87,7 @@ FocusScope {
                             color: candidate.modelData.mark === "right" ? Theme.greenText : Theme.redText
                         }
                         Rectangle {
-                            visible: candidate.modelData.mark === "missed"
+                            visible: candidate.modelData.mark === qsTr("missed")
                             anchors.right: parent.right
                             anchors.top: parent.top
                             anchors.margins: 4
@@ -100,7 +100,7 @@ FocusScope {
                             Text {
                                 id: missedText
                                 anchors.centerIn: parent
-                                text: "missed"
+                                text: qsTr("missed")
                                 font.pixelSize: Math.round(9 * Theme.textScale)
                                 font.weight: Font.DemiBold
                                 color: Theme.label
@@ -112,7 +112,8 @@ FocusScope {
                         }
                         Accessible.role: Accessible.CheckBox
                         Accessible.name: modelData.mark === "" ? modelData.text
-                                         : modelData.text + (modelData.mark === "right" ? ", right" : modelData.mark === "wrong" ? ", not a part" : ", a part you missed")
+                                         : (modelData.mark === "right" ? qsTr("%1, right") : modelData.mark === "wrong" ? qsTr("%1, not a part")
+                                                                                                    : qsTr("%1, a part you missed")).arg(modelData.text)
                         Accessible.checked: modelData.selected
                     }
                 }
@@ -122,7 +123,7 @@ FocusScope {
                 objectName: "nextButton"
                 visible: vm.validated
                 width: parent.width
-                text: "Next"
+                text: qsTr("Next")
                 background: Theme.backgroundDontKnow
                 onClicked: vm.next()
             }
@@ -133,7 +134,7 @@ FocusScope {
                 ActionButton {
                     objectName: "doneButton"
                     width: (parent.width - 8) / 2
-                    text: "DONE"
+                    text: qsTr("DONE")
                     background: Theme.backgroundSure
                     textColor: Theme.label
                     onClicked: vm.done()
@@ -141,7 +142,7 @@ FocusScope {
                 ActionButton {
                     objectName: "dontKnowButton"
                     width: (parent.width - 8) / 2
-                    text: "Don't know"
+                    text: qsTr("Don't know")
                     background: Theme.backgroundDontKnow
                     onClicked: vm.dontKnow()
                 }

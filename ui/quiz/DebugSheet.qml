@@ -17,7 +17,7 @@ Sheet {
         anchors.margins: 16
         spacing: 0
         Text {
-            text: "SRS DEBUG"
+            text: qsTr("SRS DEBUG")
             font.pixelSize: Math.round(13 * Theme.textScale)
             color: Theme.secondaryLabel
             bottomPadding: 8

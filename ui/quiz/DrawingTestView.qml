@@ -72,7 +72,7 @@ FocusScope {
             objectName: "retryStrokesButton"
             visible: vm.loadError !== ""
             width: parent.width
-            text: "Retry"
+            text: qsTr("Retry")
             background: Theme.backgroundDontKnow
             onClicked: vm.retryLoad()
         }
@@ -81,7 +81,7 @@ FocusScope {
             visible: !vm.isFinished && vm.loadError === ""
             enabled: vm.loaded
             width: (parent.width - 8) / 2
-            text: "Hint"
+            text: qsTr("Hint")
             background: Theme.backgroundMaybe
             textColor: Theme.label
             onClicked: vm.showHint()
@@ -91,7 +91,7 @@ FocusScope {
             visible: !vm.isFinished && vm.loadError === ""
             enabled: vm.loaded
             width: (parent.width - 8) / 2
-            text: "Don't know"
+            text: qsTr("Don't know")
             background: Theme.backgroundDontKnow
             onClicked: vm.giveUp()
         }
@@ -114,14 +114,14 @@ FocusScope {
                 color: Theme.label
             }
             Accessible.role: Accessible.StaticText
-            Accessible.name: "Reference: " + vm.glyphText
+            Accessible.name: qsTr("Reference: %1").arg(vm.glyphText)
         }
         ActionButton {
             objectName: "nextButton"
             visible: vm.isFinished
             width: parent.width - (vm.isFinished && vm.strokeCount > 0 && vm.glyphText !== "" ? 72 : 0)
             anchors.verticalCenter: parent.verticalCenter
-            text: "Next"
+            text: qsTr("Next")
             background: Theme.backgroundDontKnow
             onClicked: vm.next()
         }

@@ -7,11 +7,11 @@ ConfirmDialog {
     property TestScreenModel quiz
     visible: quiz.showStopDialog
     busy: quiz.ending
-    title: "End the quiz session?"
-    message: "Are you sure you want to end this quiz session?"
-    cancelText: "Continue"
+    title: qsTr("End the quiz session?")
+    message: qsTr("Are you sure you want to end this quiz session?")
+    cancelText: qsTr("Continue")
     cancelObjectName: "continueButton"
-    confirmText: "End session"
+    confirmText: qsTr("End session")
     confirmObjectName: "endSessionButton"
     confirmTint: Theme.redText
     confirmBold: false

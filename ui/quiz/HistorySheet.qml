@@ -16,7 +16,7 @@ Sheet {
         id: historyHeading
         x: 16
         y: 16
-        text: "Session history"
+        text: qsTr("Session history")
         font.pixelSize: Math.round(17 * Theme.textScale)
         font.weight: Font.DemiBold
         color: Theme.label
@@ -26,7 +26,7 @@ Sheet {
         anchors.top: historyHeading.bottom
         anchors.topMargin: 16
         x: 16
-        text: "No history yet"
+        text: qsTr("No history yet")
         font.pixelSize: Math.round(15 * Theme.textScale)
         color: Theme.secondaryLabel
     }

@@ -97,7 +97,7 @@ Item {
                     color: Theme.secondaryLabel
                     lineColor: Theme.tint
                     Accessible.role: Accessible.StaticText
-                    Accessible.name: "Reading " + description
+                    Accessible.name: qsTr("Reading %1").arg(description)
                 }
                 Text {
                     width: parent.width
@@ -115,7 +115,7 @@ Item {
                 visible: Speaker.available && row.entry.speakable
                 anchors.verticalCenter: parent.verticalCenter
                 icon: "speaker"
-                accessibleName: "Say it"
+                accessibleName: qsTr("Say it")
                 onClicked: Speaker.sayItem(row.entry.item)
             }
         }

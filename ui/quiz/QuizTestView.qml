@@ -89,7 +89,7 @@ FocusScope {
                 objectName: "showAnswersButton"
                 visible: !vm.answersVisible
                 width: parent.width
-                text: "Show answers"
+                text: qsTr("Show answers")
                 background: Theme.backgroundDontKnow
                 textColor: Theme.tintStrong
                 onClicked: vm.reveal()

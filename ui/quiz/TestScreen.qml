@@ -19,13 +19,13 @@ FocusScope {
     // Back from the keyboard asks first, as the bar's back does.
     function goBack() { quiz.showStopDialog = true }
     readonly property var keyHelp: [
-        ["1 \u2013 9", "pick that answer: Sure"],
-        ["Shift + 1 \u2013 9", "pick that answer: Not sure"],
-        ["Space, Return", "the bottom button: Show answers, Don't know, Next"],
-        ["Return", "typed romaji: Sure; composition: DONE, then Next"],
-        ["1 \u2013 9 (composition)", "select or unselect that part"],
-        ["Space (drawing)", "a hint of the next stroke; Next when done"],
-        ["Escape", "end the quiz (asks first)"]
+        ["1 \u2013 9", qsTr("pick that answer: Sure")],
+        [qsTr("Shift + 1 \u2013 9"), qsTr("pick that answer: Not sure")],
+        [qsTr("Space, Return"), qsTr("the bottom button: Show answers, Don't know, Next")],
+        [qsTr("Return"), qsTr("typed romaji: Sure; composition: DONE, then Next")],
+        [qsTr("1 \u2013 9 (composition)"), qsTr("select or unselect that part")],
+        [qsTr("Space (drawing)"), qsTr("a hint of the next stroke; Next when done")],
+        [qsTr("Escape"), qsTr("end the quiz (asks first)")]
     ]
 
     TestScreenModel {
@@ -97,7 +97,7 @@ FocusScope {
                 objectName: "retryButton"
                 anchors.horizontalCenter: parent.horizontalCenter
                 width: Math.min(240, parent.width)
-                text: "Retry"
+                text: qsTr("Retry")
                 uppercase: false
                 background: Theme.primary
                 textColor: Theme.onPrimary
@@ -116,7 +116,7 @@ FocusScope {
             Text {
                 width: parent.width
                 horizontalAlignment: Text.AlignHCenter
-                text: "All caught up"
+                text: qsTr("All caught up")
                 font.pixelSize: Math.round(22 * Theme.textScale)
                 font.weight: Font.DemiBold
                 color: Theme.label
@@ -134,7 +134,7 @@ FocusScope {
                 objectName: "keepPractisingButton"
                 anchors.horizontalCenter: parent.horizontalCenter
                 width: Math.min(240, parent.width)
-                text: "Keep practising"
+                text: qsTr("Keep practising")
                 uppercase: false
                 background: Theme.primary
                 textColor: Theme.onPrimary
@@ -153,7 +153,8 @@ FocusScope {
             Text {
                 width: parent.width
                 horizontalAlignment: Text.AlignHCenter
-                text: "New"
+                //: Over an item shown for the first time.
+                text: qsTr("New")
                 font.pixelSize: Math.round(13 * Theme.textScale)
                 font.weight: Font.DemiBold
                 color: Theme.secondaryLabel
@@ -181,7 +182,7 @@ FocusScope {
                 visible: quiz.cardShowsStrokes
                 anchors.horizontalCenter: parent.horizontalCenter
                 width: Math.min(240, parent.width)
-                text: "Stroke order"
+                text: qsTr("Stroke order")
                 uppercase: false
                 background: Theme.secondaryBackground
                 onClicked: quiz.openDetail(quiz.cardItem)
@@ -190,7 +191,7 @@ FocusScope {
                 objectName: "gotItButton"
                 anchors.horizontalCenter: parent.horizontalCenter
                 width: Math.min(240, parent.width)
-                text: "Got it"
+                text: qsTr("Got it")
                 uppercase: false
                 background: Theme.primary
                 textColor: Theme.onPrimary

@@ -49,7 +49,7 @@ FocusScope {
                 enabled: !vm.answered
                 text: vm.input
                 onTextEdited: vm.input = text
-                placeholderText: "Your answer in romaji"
+                placeholderText: qsTr("Your answer in romaji")
                 font.pixelSize: Math.round(20 * Theme.textScale)
                 horizontalAlignment: Text.AlignHCenter
                 inputMethodHints: Qt.ImhLatinOnly | Qt.ImhNoPredictiveText | Qt.ImhNoAutoUppercase
@@ -92,7 +92,7 @@ FocusScope {
                 objectName: "nextButton"
                 visible: vm.answered
                 width: parent.width
-                text: "Next"
+                text: qsTr("Next")
                 background: Theme.backgroundDontKnow
                 onClicked: vm.next()
             }
@@ -106,7 +106,8 @@ FocusScope {
                     ActionButton {
                         objectName: "notSureButton"
                         width: (parent.width - 8) / 2
-                        text: "Not sure"
+                        //: A certainty button: the learner picks this answer but is not sure of it.
+                        text: qsTr("Not sure")
                         background: Theme.backgroundMaybe
                         textColor: Theme.label
                         onClicked: vm.submit(TextTestModel.NotSure)
@@ -114,7 +115,8 @@ FocusScope {
                     ActionButton {
                         objectName: "sureButton"
                         width: (parent.width - 8) / 2
-                        text: "Sure"
+                        //: A certainty button: the learner picks this answer and is sure of it.
+                        text: qsTr("Sure")
                         background: Theme.backgroundSure
                         textColor: Theme.label
                         onClicked: vm.submit(TextTestModel.Sure)
@@ -123,7 +125,8 @@ FocusScope {
                 ActionButton {
                     objectName: "dontKnowButton"
                     width: parent.width
-                    text: "Don't know"
+                    //: A button: the learner does not know the answer (it counts as wrong).
+                    text: qsTr("Don't know")
                     background: Theme.backgroundDontKnow
                     onClicked: vm.submit(TextTestModel.DontKnow)
                 }

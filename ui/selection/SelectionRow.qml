@@ -60,7 +60,7 @@ Item {
         color: row.itemEnabled ? Theme.itemBad2 : Theme.itemGood
         Text {
             anchors.centerIn: parent
-            text: row.itemEnabled ? "Disable" : "Enable"
+            text: row.itemEnabled ? qsTr("Disable") : qsTr("Enable")
             font.pixelSize: Math.round(15 * Theme.textScale)
             font.weight: Font.DemiBold
             color: Theme.label
@@ -74,7 +74,7 @@ Item {
             }
         }
         Accessible.role: Accessible.Button
-        Accessible.name: row.itemEnabled ? "Disable" : "Enable"
+        Accessible.name: row.itemEnabled ? qsTr("Disable") : qsTr("Enable")
     }
 
     Item {
@@ -217,7 +217,7 @@ Item {
             }
             TapHandler { id: infoTap; onTapped: row.detailRequested() }
             Accessible.role: Accessible.Button
-            Accessible.name: "Details of " + row.glyph
+            Accessible.name: qsTr("Details of %1").arg(row.glyph)
             Accessible.onPressAction: row.detailRequested()
         }
     }

@@ -19,8 +19,8 @@ Item {
         search.selectAll()
     }
     readonly property var keyHelp: [
-        ["Ctrl+F", "search"],
-        ["Escape (in the search)", "leave the search field"]
+        [qsTr("Ctrl+F"), qsTr("search")],
+        [qsTr("Escape (in the search)"), qsTr("leave the search field")]
     ]
 
     SelectionScreenModel {
@@ -41,12 +41,12 @@ Item {
             BarButton {
                 objectName: "saveButton"
                 visible: selection.hasClassifiers
-                text: "Save"
+                text: qsTr("Save")
                 onClicked: selection.showSaveDialog = true
             },
             BarButton {
                 objectName: "savedSelectionsButton"
-                text: "Saved selections"
+                text: qsTr("Saved selections")
                 onClicked: selection.showSaved = true
             }
         ]
@@ -65,7 +65,7 @@ Item {
             Keys.onEscapePressed: search.focus = false
             x: 16
             width: parent.width - 32
-            placeholderText: "Search"
+            placeholderText: qsTr("Search")
             font.pixelSize: Math.round(16 * Theme.textScale)
             leftPadding: 12
             rightPadding: 12
@@ -114,14 +114,14 @@ Item {
                         Keys.onSpacePressed: selection.classification = segment.modelData.value
                         FocusRing { radius: segment.radius }
                         Accessible.role: Accessible.RadioButton
-                        Accessible.name: "Group by " + segment.modelData.text
+                        Accessible.name: qsTr("Group by %1").arg(segment.modelData.text)
                         Accessible.checked: selection.classification === segment.modelData.value
                         Accessible.onPressAction: selection.classification = segment.modelData.value
                     }
                 }
             }
             Accessible.role: Accessible.PageTabList
-            Accessible.name: "Classification"
+            Accessible.name: qsTr("Classification")
         }
         Item { width: 1; height: 4; visible: selection.hasClassifiers }
         ListView {
@@ -174,7 +174,7 @@ Item {
                 Keys.onLeftPressed: tab.nextItemInFocusChain(false).forceActiveFocus(Qt.BacktabFocusReason)
                 FocusRing { radius: tab.radius }
                 Accessible.role: Accessible.PageTab
-                Accessible.name: tab.modelData.label + ", " + tab.modelData.enabledCount + " selected"
+                Accessible.name: qsTr("%1, %Ln selected", "", tab.modelData.enabledCount).arg(tab.modelData.label)
                 Accessible.selected: tab.chosen
                 Accessible.onPressAction: selection.chooseTab(tab.modelData.id)
             }
@@ -249,7 +249,7 @@ Item {
         Keys.onSpacePressed: selection.toggle(list.currentIndex)
         Keys.onRightPressed: selection.openDetail(list.currentIndex)
         Accessible.role: Accessible.List
-        Accessible.name: selection.title + " items"
+        Accessible.name: qsTr("%1: items").arg(selection.title)
     }
 
     // After a change of many rows: what it did, and the way back.
@@ -282,7 +282,7 @@ Item {
             anchors.right: parent.right
             anchors.rightMargin: 10
             anchors.verticalCenter: parent.verticalCenter
-            text: "Undo"
+            text: qsTr("Undo")
             fontSize: 15
             onClicked: selection.undo()
         }
@@ -290,7 +290,7 @@ Item {
 
     ConfirmDialog {
         objectName: "bulkConfirm"
-        title: "Change many items"
+        title: qsTr("Change many items")
         message: selection.confirmText
         confirmText: selection.confirmButton
         confirmObjectName: "confirmBulkButton"
@@ -335,7 +335,7 @@ Item {
             visible: selection.savedSelections.length === 0
             x: 16
             y: 20
-            text: "No saved selections yet"
+            text: qsTr("No saved selections yet")
             font.pixelSize: Math.round(15 * Theme.textScale)
             color: Theme.secondaryLabel
         }
@@ -364,13 +364,13 @@ Item {
                     spacing: 16
                     BarButton {
                         objectName: "loadSelection_" + itemRow.index
-                        text: "Load selection"
+                        text: qsTr("Load selection")
                         onClicked: selection.loadSaved(itemRow.modelData.id)
                     }
                     BarButton {
                         objectName: "deleteSelection_" + itemRow.index
                         icon: "trash"
-                        accessibleName: "Delete"
+                        accessibleName: qsTr("Delete")
                         tint: Theme.redText
                         onClicked: selection.deleteSaved(itemRow.modelData.id)
                     }
@@ -384,10 +384,10 @@ Item {
         id: saveDialog
         objectName: "saveDialog"
         visible: selection.showSaveDialog
-        title: "Save selection"
-        message: "Save current selection"
+        title: qsTr("Save selection")
+        message: qsTr("Save current selection")
         cancelObjectName: "cancelSaveButton"
-        confirmText: "Save"
+        confirmText: qsTr("Save")
         confirmObjectName: "confirmSaveButton"
         onClosed: if (selection.showSaveDialog) selection.cancelSave()
         onOpened: nameField.forceActiveFocus()
@@ -397,7 +397,7 @@ Item {
             id: nameField
             objectName: "nameField"
             width: parent.width
-            placeholderText: "Name"
+            placeholderText: qsTr("Name")
             text: selection.saveName
             onTextEdited: selection.saveName = text
             font.pixelSize: Math.round(14 * Theme.textScale)

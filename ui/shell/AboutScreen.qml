@@ -11,7 +11,7 @@ Item {
     objectName: "aboutScreen"
     property AppModel app
     property Router router
-    readonly property string pageTitle: "About Sorimo"
+    readonly property string pageTitle: qsTr("About Sorimo")
 
     AboutScreenModel { id: about }
     property alias about: about
@@ -49,7 +49,7 @@ Item {
                     padding: 16
                     spacing: 6
                     Text {
-                        text: "Sorimo " + about.version
+                        text: qsTr("Sorimo %1").arg(about.version)
                         font.pixelSize: Math.round(20 * Theme.textScale)
                         font.weight: Font.DemiBold
                         color: Theme.label
@@ -66,7 +66,7 @@ Item {
             }
 
             FormSection {
-                title: "Data sources"
+                title: qsTr("Data sources")
                 Repeater {
                     model: about.sources
                     Column {
@@ -102,7 +102,7 @@ Item {
                             font.pixelSize: Math.round(13 * Theme.textScale)
                             onLinkActivated: link => Qt.openUrlExternally(link)
                             Accessible.role: Accessible.Link
-                            Accessible.name: source.modelData.name + " web page: " + source.modelData.link
+                            Accessible.name: qsTr("%1 web page: %2").arg(source.modelData.name).arg(source.modelData.link)
                             Accessible.onPressAction: Qt.openUrlExternally(source.modelData.link)
                             MouseArea {
                                 anchors.fill: parent
@@ -122,7 +122,7 @@ Item {
             }
 
             FormSection {
-                title: "Licence"
+                title: qsTr("Licence")
                 Text {
                     width: parent.width - 32
                     x: 16

@@ -14,7 +14,7 @@ Item {
     objectName: "backupsScreen"
     property AppModel app
     property Router router
-    readonly property string pageTitle: "Backups"
+    readonly property string pageTitle: qsTr("Backups")
 
     BackupsScreenModel { id: backups }
     property alias backups: backups
@@ -70,11 +70,11 @@ Item {
             }
 
             FormSection {
-                title: "Backups"
+                title: qsTr("Backups")
                 ListRow {
                     objectName: "backUpNowRow"
                     width: parent.width
-                    text: backups.busy ? "Working…" : "Back up now"
+                    text: backups.busy ? qsTr("Working…") : qsTr("Back up now")
                     textColor: Theme.tint
                     chevron: false
                     enabled: !backups.busy
@@ -121,17 +121,17 @@ Item {
                                 anchors.rightMargin: 16
                                 anchors.verticalCenter: parent.verticalCenter
                                 flat: true
-                                text: "Restore"
+                                text: qsTr("Restore")
                                 contentItem: Text {
-                                    text: "Restore"
+                                    text: qsTr("Restore")
                                     font.pixelSize: Math.round(15 * Theme.textScale)
                                     color: restoreButton.enabled ? Theme.tint : Theme.secondaryLabel
                                 }
                                 enabled: !backups.busy && backupRow.modelData.readable
                                 onClicked: {
                                     page.restoreIndex = backupRow.index
-                                    confirmRestore.message = "Your progress goes back to " + backupRow.modelData.date +
-                                        " (" + backupRow.modelData.answers + "). What you have now is backed up first."
+                                    confirmRestore.message = qsTr("Your progress goes back to %1 (%2). What you have now is backed up first.")
+                                        .arg(backupRow.modelData.date).arg(backupRow.modelData.answers)
                                     confirmRestore.open()
                                 }
                             }
@@ -142,18 +142,18 @@ Item {
                     visible: backups.loaded && backups.backups.length === 0
                     width: parent.width
                     padding: 20
-                    text: "No backups yet. One is made each day you use Sorimo."
+                    text: qsTr("No backups yet. One is made each day you use Sorimo.")
                     font.pixelSize: Math.round(13 * Theme.textScale)
                     color: Theme.secondaryLabel
                 }
             }
 
             FormSection {
-                title: "Move your progress"
+                title: qsTr("Move your progress")
                 ListRow {
                     objectName: "exportRow"
                     width: parent.width
-                    text: "Export progress…"
+                    text: qsTr("Export progress…")
                     enabled: !backups.busy
                     onClicked: exportDialog.open()
                 }
@@ -161,7 +161,7 @@ Item {
                 ListRow {
                     objectName: "importRow"
                     width: parent.width
-                    text: "Import progress…"
+                    text: qsTr("Import progress…")
                     enabled: !backups.busy
                     onClicked: importDialog.open()
                 }
@@ -172,8 +172,8 @@ Item {
     ConfirmDialog {
         id: confirmRestore
         objectName: "confirmRestore"
-        title: "Restore this backup?"
-        confirmText: "Restore"
+        title: qsTr("Restore this backup?")
+        confirmText: qsTr("Restore")
         confirmTint: Theme.redText
         onConfirmed: { backups.restore(page.restoreIndex); close() }
         onCancelled: close()
@@ -181,20 +181,20 @@ Item {
 
     FileDialog {
         id: exportDialog
-        title: "Export progress"
+        title: qsTr("Export progress")
         fileMode: FileDialog.SaveFile
         currentFolder: StandardPaths.writableLocation(StandardPaths.DocumentsLocation)
-        nameFilters: ["Sorimo progress (*.sorimo)", "All files (*)"]
+        nameFilters: [qsTr("Sorimo progress (*.sorimo)"), qsTr("All files (*)")]
         defaultSuffix: "sorimo"
         selectedFile: backups.suggestedExportName()
         onAccepted: backups.exportTo(selectedFile)
     }
     FileDialog {
         id: importDialog
-        title: "Import progress"
+        title: qsTr("Import progress")
         fileMode: FileDialog.OpenFile
         currentFolder: StandardPaths.writableLocation(StandardPaths.DocumentsLocation)
-        nameFilters: ["Sorimo progress (*.sorimo)", "All files (*)"]
+        nameFilters: [qsTr("Sorimo progress (*.sorimo)"), qsTr("All files (*)")]
         onAccepted: backups.importFrom(selectedFile)
     }
 }

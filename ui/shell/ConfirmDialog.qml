@@ -8,8 +8,8 @@ import Sorimo
 Dialog {
     id: dialog
     property string message
-    property string cancelText: "Cancel"
-    property string confirmText: "OK"
+    property string cancelText: qsTr("Cancel")
+    property string confirmText: qsTr("OK")
     property color confirmTint: Theme.tint
     property bool confirmBold: true
     // While the confirmed action runs: the buttons take no more taps.

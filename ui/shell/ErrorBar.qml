@@ -30,7 +30,7 @@ Rectangle {
         anchors.right: parent.right
         anchors.rightMargin: 12
         anchors.verticalCenter: parent.verticalCenter
-        text: "Retry"
+        text: qsTr("Retry")
         onClicked: bar.retry()
     }
 }

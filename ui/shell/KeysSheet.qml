@@ -11,15 +11,16 @@ Sheet {
     // The screen's own keys, [[keys, what they do]], and its name.
     property var screenRows: []
     property string screenName
+    // Keys by the names on the keyboard of the language (Strg for Ctrl in German).
     readonly property var commonRows: [
-        ["Tab, Shift+Tab", "the next or previous control"],
-        ["\u2191 \u2193", "step through a list's rows"],
-        ["Return, Space", "press the control with the focus ring"],
-        ["Alt+\u2190, Backspace", "back (outside a text field)"],
-        ["Ctrl+,", "Settings"],
-        ["Return / Escape (a dialog)", "confirm / cancel"],
-        ["Ctrl+Q", "quit"],
-        ["F1, ?", "this list"]
+        [qsTr("Tab, Shift+Tab"), qsTr("the next or previous control")],
+        ["\u2191 \u2193", qsTr("step through a list's rows")],
+        [qsTr("Return, Space"), qsTr("press the control with the focus ring")],
+        [qsTr("Alt+\u2190, Backspace"), qsTr("back (outside a text field)")],
+        [qsTr("Ctrl+,"), qsTr("Settings")],
+        [qsTr("Return / Escape (a dialog)"), qsTr("confirm / cancel")],
+        [qsTr("Ctrl+Q"), qsTr("quit")],
+        [qsTr("F1, ?"), qsTr("this list")]
     ]
     readonly property var rows: screenRows.concat(commonRows)
     Column {
@@ -27,14 +28,14 @@ Sheet {
         anchors.margins: 16
         spacing: 10
         Text {
-            text: sheet.screenName ? "Keyboard: " + sheet.screenName : "Keyboard"
+            text: sheet.screenName ? qsTr("Keyboard: %1").arg(sheet.screenName) : qsTr("Keyboard")
             font.pixelSize: Math.round(17 * Theme.textScale)
             font.weight: Font.DemiBold
             color: Theme.label
         }
         Text {
             width: parent.width
-            text: "A key that answers or moves on acts on a fresh press, not on a held key, nor within a moment of the screen changing."
+            text: qsTr("A key that answers or moves on acts on a fresh press, not on a held key, nor within a moment of the screen changing.")
             wrapMode: Text.Wrap
             font.pixelSize: Math.round(12 * Theme.textScale)
             color: Theme.secondaryLabel

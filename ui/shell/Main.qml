@@ -12,6 +12,8 @@ ApplicationWindow {
     // The singletons this window uses, for tests that drive it.
     readonly property QtObject themeObject: Theme
     readonly property QtObject layoutObject: WindowLayout
+    // The interface language: made here, it re-reads every text when the language changes.
+    readonly property string language: Language.code
     // The program places and shows the window (first start: 1000 x 760, fitted to the screen and centred;
     // then where the user left it).
     width: 1000

@@ -49,7 +49,7 @@ Item {
             }
             Item { width: 1; height: 8 }
             Repeater {
-                model: Menus.mainRows()
+                model: Menus.mainRows
                 MenuButton {
                     required property var modelData
                     objectName: "menu_" + modelData.key

@@ -1,6 +1,12 @@
 #include "ui/shell/Menus.h"
 
+#include "settings/Translations.h"
+
 namespace sorimo {
+
+Menus::Menus(QObject* parent) : QObject(parent) {
+    connect(&Translations::instance(), &Translations::changed, this, &Menus::languageChanged);
+}
 
 QVariantList Menus::mainRows() const {
     auto row = [](const char* jp, const QString& label, bool minor, const char* key, Route route) {
@@ -23,9 +29,11 @@ QVariantList Menus::sectionEntries(const QString& section) const {
     return out;
 }
 
-QString Menus::sectionTitle(const QString& section) const {
-    auto s = sectionKindFromText(section);
-    return s ? title(*s) : QString();
+QVariantMap Menus::sections() const {
+    QVariantMap out;
+    for (SectionKind s : {SectionKind::hiragana, SectionKind::katakana, SectionKind::kanji, SectionKind::word})
+        out[text(s)] = QVariant::fromValue(SectionRows{title(s), sectionEntries(text(s)), selectionEntry(text(s))});
+    return out;
 }
 
 EntryRow Menus::selectionEntry(const QString& section) const {

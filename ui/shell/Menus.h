@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QString>
 #include <QVariantList>
+#include <QVariantMap>
 #include <qqmlintegration.h>
 
 #include "ui/shell/QuizSummary.h"
@@ -36,27 +37,49 @@ struct EntryRow {
 public:
     QString label;
     Route route;
+    friend bool operator==(const EntryRow&, const EntryRow&) = default;
 };
 
-// The rows of the main menu and of the section menus, for the screens.
+// A section menu's texts: its title, its tests and its selection screen.
+struct SectionRows {
+    Q_GADGET
+    QML_VALUE_TYPE(sectionRows)
+    Q_PROPERTY(QString title MEMBER title)
+    Q_PROPERTY(QVariantList entries MEMBER entries)  // of EntryRow, in order
+    Q_PROPERTY(sorimo::EntryRow selection MEMBER selection)
+
+public:
+    QString title;
+    QVariantList entries;
+    EntryRow selection;
+};
+
+// The rows of the main menu and of the section menus, for the screens, in
+// the interface language: they notify when it changes.
 class Menus : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON
+    // MenuRow values, in order.
+    Q_PROPERTY(QVariantList mainRows READ mainRows NOTIFY languageChanged)
+    // SectionRows by section ("kanji").
+    Q_PROPERTY(QVariantMap sections READ sections NOTIFY languageChanged)
 
 public:
-    explicit Menus(QObject* parent = nullptr) : QObject(parent) {}
-    // MenuRow values, in order.
-    Q_INVOKABLE QVariantList mainRows() const;
+    explicit Menus(QObject* parent = nullptr);
+    QVariantList mainRows() const;
+    QVariantMap sections() const;
     // EntryRow values of a section's tests, in order.
-    Q_INVOKABLE QVariantList sectionEntries(const QString& section) const;
-    Q_INVOKABLE QString sectionTitle(const QString& section) const;
+    QVariantList sectionEntries(const QString& section) const;
     // The last row of a section menu: its selection screen ("Kanji selection").
-    Q_INVOKABLE sorimo::EntryRow selectionEntry(const QString& section) const;
+    EntryRow selectionEntry(const QString& section) const;
     Q_INVOKABLE sorimo::Route aboutRoute() const { return Route::toAbout(); }
     Q_INVOKABLE sorimo::Route settingsRoute() const { return Route::toSettings(); }
     Q_INVOKABLE sorimo::QuizSummary noSummary() const { return {}; }
     Q_INVOKABLE sorimo::Route backupsRoute() const { return Route::toBackups(); }
+
+signals:
+    void languageChanged();
 };
 
 }  // namespace sorimo

@@ -33,7 +33,7 @@ Rectangle {
         BarButton {
             visible: bar.showBack
             icon: "chevron.left"
-            accessibleName: "Back"
+            accessibleName: qsTr("Back")
             onClicked: bar.back()
         }
     }

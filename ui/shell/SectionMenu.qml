@@ -12,7 +12,9 @@ Item {
     property Router router
     property string section
     readonly property string pageTitle: page.sectionTitle
-    readonly property string sectionTitle: Menus.sectionTitle(section)
+    // The section's texts, in the interface language.
+    readonly property sectionRows menu: Menus.sections[section]
+    readonly property string sectionTitle: menu.title
 
     DueCounts {
         id: due
@@ -96,7 +98,7 @@ Item {
             anchors.top: parent.top
             anchors.margins: 6
             icon: "xmark"
-            accessibleName: "Dismiss the summary"
+            accessibleName: qsTr("Dismiss the summary")
             onClicked: page.router.dismissSummary()
         }
         Accessible.role: Accessible.StaticText
@@ -119,7 +121,7 @@ Item {
             id: rows
             width: list.width
             Repeater {
-                model: Menus.sectionEntries(page.section)
+                model: page.menu.entries
                 ListRow {
                     required property var modelData
                     required property int index
@@ -130,7 +132,7 @@ Item {
                 }
             }
             ListRow {
-                readonly property entryRow entry: Menus.selectionEntry(page.section)
+                readonly property entryRow entry: page.menu.selection
                 objectName: "selectionRow"
                 width: list.width
                 text: entry.label

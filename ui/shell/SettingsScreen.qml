@@ -8,7 +8,7 @@ Item {
     objectName: "settingsScreen"
     property AppModel app
     property Router router
-    readonly property string pageTitle: "Settings"
+    readonly property string pageTitle: qsTr("Settings")
 
     // Says which languages show some meanings in English.
     MeaningsLanguages { id: languages }
@@ -20,7 +20,7 @@ Item {
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.top: parent.top
-        title: "Settings"
+        title: qsTr("Settings")
         onBack: page.router.pop()
     }
 
@@ -50,41 +50,56 @@ Item {
             spacing: 24
 
             FormSection {
-                title: "Dictionary language"
+                title: qsTr("Language")
+                PickerRow {
+                    objectName: "interfaceLanguagePicker"
+                    label: qsTr("Interface language")
+                    value: page.app.interfaceLanguage
+                    // Each language by its own name; System follows the desktop.
+                    options: [{ text: qsTr("System"), value: Choices.SystemLanguage },
+                              { text: "English", value: Choices.EnglishInterface },
+                              { text: "Français", value: Choices.FrenchInterface },
+                              { text: "Español", value: Choices.SpanishInterface },
+                              { text: "Deutsch", value: Choices.GermanInterface }]
+                    onPicked: v => page.app.interfaceLanguage = v
+                }
+            }
+            FormSection {
+                title: qsTr("Dictionary language")
                 PickerRow {
                     objectName: "localePicker"
-                    label: "Meanings language"
+                    label: qsTr("Meanings language")
                     value: page.app.meaningsLanguage
                     options: languages.options
                     onPicked: v => page.app.meaningsLanguage = v
                 }
             }
             FormSection {
-                title: "Appearance"
+                title: qsTr("Appearance")
                 PickerRow {
                     objectName: "themePicker"
-                    label: "Theme"
+                    label: qsTr("Theme")
                     value: page.app.appearance
-                    options: [{ text: "System", value: Choices.System }, { text: "Light", value: Choices.Light },
-                              { text: "Dark", value: Choices.Dark }]
+                    options: [{ text: qsTr("System", "appearance"), value: Choices.System }, { text: qsTr("Light"), value: Choices.Light },
+                              { text: qsTr("Dark"), value: Choices.Dark }]
                     onPicked: v => page.app.appearance = v
                 }
                 RowDivider {}
                 PickerRow {
                     objectName: "textSizePicker"
-                    label: "Text size"
+                    label: qsTr("Text size")
                     value: page.app.textSize
-                    options: [{ text: "Small", value: Choices.Small }, { text: "Normal", value: Choices.Normal },
-                              { text: "Large", value: Choices.Large }, { text: "Larger", value: Choices.Larger }]
+                    options: [{ text: qsTr("Small"), value: Choices.Small }, { text: qsTr("Normal", "text size"), value: Choices.Normal },
+                              { text: qsTr("Large"), value: Choices.Large }, { text: qsTr("Larger"), value: Choices.Larger }]
                     onPicked: v => page.app.textSize = v
                 }
             }
             FormSection {
-                title: "Speech"
+                title: qsTr("Speech")
                 SwitchRow {
                     objectName: "speakAfterAnswerSwitch"
                     enabled: Speaker.available
-                    label: "Play readings after an answer"
+                    label: qsTr("Play readings after an answer")
                     checked: page.app.speakAfterAnswer
                     onToggled: v => page.app.speakAfterAnswer = v
                 }
@@ -92,10 +107,11 @@ Item {
                 PickerRow {
                     objectName: "speechSpeedPicker"
                     enabled: Speaker.available
-                    label: "Speed"
+                    label: qsTr("Speed")
                     value: page.app.speechSpeed
-                    options: [{ text: "Slow", value: Choices.SlowSpeech }, { text: "Normal", value: Choices.NormalSpeech },
-                              { text: "Fast", value: Choices.FastSpeech }]
+                    options: [{ text: qsTr("Slow", "speech speed"), value: Choices.SlowSpeech },
+                              { text: qsTr("Normal", "speech speed"), value: Choices.NormalSpeech },
+                              { text: qsTr("Fast", "speech speed"), value: Choices.FastSpeech }]
                     onPicked: v => page.app.speechSpeed = v
                 }
                 Text {
@@ -106,102 +122,106 @@ Item {
                     topPadding: 4
                     bottomPadding: 10
                     wrapMode: Text.Wrap
-                    text: Speaker.missingText !== "" ? Speaker.missingText : "No sound output was found: readings cannot be played."
+                    text: Speaker.missingText !== "" ? Speaker.missingText : qsTr("No sound output was found: readings cannot be played.")
                     font.pixelSize: Math.round(13 * Theme.textScale)
                     color: Theme.secondaryLabel
                 }
             }
             FormSection {
-                title: "Japanese font"
+                title: qsTr("Japanese font")
                 PickerRow {
                     objectName: "fontPicker"
-                    label: "Font"
+                    label: qsTr("Font")
                     value: page.app.fontType
-                    options: [{ text: "Mincho (serif)", value: Choices.Mincho }, { text: "Gothic (sans-serif)", value: Choices.Gothic }]
+                    options: [{ text: qsTr("Mincho (serif)"), value: Choices.Mincho }, { text: qsTr("Gothic (sans-serif)"), value: Choices.Gothic }]
                     onPicked: v => page.app.fontType = v
                 }
             }
             FormSection {
-                title: "Quizzes"
+                title: qsTr("Quizzes")
                 SwitchRow {
                     objectName: "hideAnswersSwitch"
-                    label: "Hide answers while thinking"
+                    label: qsTr("Hide answers while thinking")
                     checked: page.app.hideAnswers
                     onToggled: v => page.app.hideAnswers = v
                 }
                 RowDivider {}
                 SwitchRow {
                     objectName: "singleButtonSwitch"
-                    label: "Single button mode (tap = Sure, hold = Not sure)"
+                    label: qsTr("Single button mode (tap = Sure, hold = Not sure)")
                     checked: page.app.singleButtonMode
                     onToggled: v => page.app.singleButtonMode = v
                 }
                 RowDivider {}
                 SwitchRow {
                     objectName: "kanaWordsSwitch"
-                    label: "Include kana-only words in word tests"
-                    footnote: "On: words usually written in kana alone are shown in kana and left out of the two reading quizzes."
+                    label: qsTr("Include kana-only words in word tests")
+                    footnote: qsTr("On: words usually written in kana alone are shown in kana and left out of the two reading quizzes.")
                     checked: page.app.kanaWords
                     onToggled: v => page.app.kanaWords = v
                 }
                 RowDivider {}
                 PickerRow {
                     objectName: "strokeCheckingPicker"
-                    label: "Stroke checking"
+                    label: qsTr("Stroke checking")
                     value: page.app.strokeChecking
-                    options: [{ text: "Lenient", value: Choices.Lenient }, { text: "Standard", value: Choices.Standard },
-                              { text: "Strict", value: Choices.Strict }]
+                    options: [{ text: qsTr("Lenient"), value: Choices.Lenient }, { text: qsTr("Standard"), value: Choices.Standard },
+                              { text: qsTr("Strict"), value: Choices.Strict }]
                     onPicked: v => page.app.strokeChecking = v
                 }
             }
             FormSection {
-                title: "Question choice"
+                title: qsTr("Question choice")
                 PickerRow {
                     objectName: "questionChoicePicker"
-                    label: "Question choice"
+                    label: qsTr("Question choice")
                     value: page.app.questionChoice
-                    options: [{ text: "Adaptive", value: Choices.Adaptive }, { text: "Spaced review", value: Choices.Spaced }]
+                    options: [{ text: qsTr("Adaptive"), value: Choices.Adaptive }, { text: qsTr("Spaced review"), value: Choices.Spaced }]
                     onPicked: v => page.app.questionChoice = v
                 }
                 RowDivider {}
                 PickerRow {
                     objectName: "targetRecallPicker"
-                    label: "Target recall"
+                    label: qsTr("Target recall")
                     enabled: page.app.questionChoice === Choices.Spaced
                     value: page.app.targetRecall
-                    options: [{ text: "80 %", value: 80 }, { text: "85 %", value: 85 }, { text: "88 %", value: 88 },
-                              { text: "90 %", value: 90 }, { text: "92 %", value: 92 }, { text: "95 %", value: 95 },
-                              { text: "97 %", value: 97 }]
+                    options: [{ text: qsTranslate("Numbers", "%1 %").arg(80), value: 80 },
+                              { text: qsTranslate("Numbers", "%1 %").arg(85), value: 85 },
+                              { text: qsTranslate("Numbers", "%1 %").arg(88), value: 88 },
+                              { text: qsTranslate("Numbers", "%1 %").arg(90), value: 90 },
+                              { text: qsTranslate("Numbers", "%1 %").arg(92), value: 92 },
+                              { text: qsTranslate("Numbers", "%1 %").arg(95), value: 95 },
+                              { text: qsTranslate("Numbers", "%1 %").arg(97), value: 97 }]
                     onPicked: v => page.app.targetRecall = v
                 }
                 RowDivider {}
                 PickerRow {
                     objectName: "newItemsPicker"
-                    label: "New items a day"
+                    label: qsTr("New items a day")
                     enabled: page.app.questionChoice === Choices.Spaced
                     value: page.app.newItemsPerDay
-                    options: [{ text: "Auto", value: 0 }, { text: "5", value: 5 }, { text: "10", value: 10 },
+                    options: [{ text: qsTr("Auto"), value: 0 }, { text: "5", value: 5 }, { text: "10", value: 10 },
                               { text: "15", value: 15 }, { text: "20", value: 20 }, { text: "30", value: 30 },
                               { text: "50", value: 50 }]
                     onPicked: v => page.app.newItemsPerDay = v
                 }
             }
             FormSection {
-                title: "Default classification"
+                title: qsTr("Default classification")
                 PickerRow {
                     objectName: "classificationPicker"
-                    label: "Kanji grouping"
+                    label: qsTr("Kanji grouping")
                     value: page.app.classification
                     options: [{ text: "JLPT", value: Choices.Jlpt }, { text: "RTK", value: Choices.Rtk }, { text: "RTK6", value: Choices.Rtk6 }]
                     onPicked: v => page.app.classification = v
                 }
             }
             FormSection {
-                title: "Your progress"
+                title: qsTr("Your progress")
                 ListRow {
                     objectName: "backupsRow"
                     width: parent.width
-                    text: "Backups"
+                    text: qsTr("Backups")
                     onClicked: page.router.push(Menus.backupsRoute())
                 }
             }
@@ -209,7 +229,7 @@ Item {
                 ListRow {
                     objectName: "aboutRow"
                     width: parent.width
-                    text: "About Sorimo"
+                    text: qsTr("About Sorimo")
                     onClicked: page.router.push(Menus.aboutRoute())
                 }
             }

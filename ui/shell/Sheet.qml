@@ -87,7 +87,7 @@ Popup {
             }
             TapHandler { onTapped: if (sheet.allowFull) sheet.expanded = !sheet.expanded }
             Accessible.role: Accessible.Button
-            Accessible.name: sheet.expanded ? "Show less" : "Show more"
+            Accessible.name: sheet.expanded ? qsTr("Show less") : qsTr("Show more")
             Accessible.onPressAction: if (sheet.allowFull) sheet.expanded = !sheet.expanded
         }
         Item {

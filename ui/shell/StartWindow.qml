@@ -66,14 +66,14 @@ Window {
             objectName: "quitButton"
             anchors.horizontalCenter: parent.horizontalCenter
             visible: win.startup.canQuit
-            text: "Quit"
+            text: qsTr("Quit")
             onClicked: Qt.quit()
         }
         Button {
             objectName: "continueButton"
             anchors.horizontalCenter: parent.horizontalCenter
             visible: win.startup.canContinue
-            text: "Continue"
+            text: qsTr("Continue")
             onClicked: win.startup.proceed()
         }
     }

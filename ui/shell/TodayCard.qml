@@ -26,7 +26,7 @@ Rectangle {
         Text {
             visible: card.today.firstStart
             width: parent.width
-            text: "Welcome to Sorimo"
+            text: qsTr("Welcome to Sorimo")
             font.pixelSize: Math.round(20 * Theme.textScale)
             font.weight: Font.DemiBold
             color: Theme.label
@@ -35,7 +35,7 @@ Rectangle {
         Text {
             visible: card.today.firstStart
             width: parent.width
-            text: "Start with Hiragana: the quizzes ask a few kana at a time and bring back the ones you miss."
+            text: qsTr("Start with Hiragana: the quizzes ask a few kana at a time and bring back the ones you miss.")
             font.pixelSize: Math.round(14 * Theme.textScale)
             color: Theme.secondaryLabel
             wrapMode: Text.Wrap
@@ -45,16 +45,16 @@ Rectangle {
             visible: card.today.firstStart
             width: parent.width
             uppercase: false
-            text: "Start with Hiragana"
+            text: qsTr("Start with Hiragana")
             background: Theme.primary
             textColor: Theme.onPrimary
-            onClicked: card.router.push(Menus.mainRows()[0].route)
+            onClicked: card.router.push(Menus.mainRows[0].route)
         }
 
         // Returning: the streak and today's answers.
         Text {
             visible: !card.today.firstStart
-            text: "TODAY"
+            text: qsTr("TODAY")
             font.pixelSize: Math.round(12 * Theme.textScale)
             font.weight: Font.DemiBold
             font.letterSpacing: 1.2
@@ -71,12 +71,13 @@ Rectangle {
                 font.pixelSize: Math.round(22 * Theme.textScale)
                 font.weight: Font.DemiBold
                 color: Theme.label
-                Accessible.name: "Streak: " + text
+                Accessible.name: qsTr("Streak: %1").arg(text)
             }
             Text {
                 objectName: "todayAnswers"
                 anchors.baseline: streakNumber.baseline
-                text: "streak · " + card.today.answersText
+                //: Beside the streak's length ("3 days"): the word "streak", then today's answers.
+                text: qsTr("streak · %1").arg(card.today.answersText)
                 font.pixelSize: Math.round(14 * Theme.textScale)
                 color: Theme.secondaryLabel
             }
@@ -139,7 +140,8 @@ Rectangle {
             visible: card.today.hasContinue && !card.today.firstStart
             width: parent.width
             uppercase: false
-            text: "Continue: " + card.today.continueLabel
+            //: The start page's button into the quiz last started: "Continue: Kanji to reading (日→ひ)".
+            text: qsTr("Continue: %1").arg(card.today.continueLabel)
             background: Theme.primary
             textColor: Theme.onPrimary
             onClicked: {

@@ -12,7 +12,7 @@ Column {
     Column {
         width: parent.width
         spacing: 10
-        SectionTitle { text: "Daily activity" }
+        SectionTitle { text: qsTr("Daily activity") }
         Text {
             objectName: "noActivityText"
             visible: activity.stats.dayStats.count === 0
@@ -20,7 +20,7 @@ Column {
             topPadding: 24
             bottomPadding: 24
             horizontalAlignment: Text.AlignHCenter
-            text: "No sessions yet — take a quiz!"
+            text: qsTr("No sessions yet — take a quiz!")
             font.pixelSize: Math.round(14 * Theme.textScale)
             color: Theme.secondaryLabel
         }
@@ -31,12 +31,12 @@ Column {
                 Row {
                     spacing: 5
                     Rectangle { width: 9; height: 9; radius: 4.5; color: Qt.rgba(Theme.itemBad.r, Theme.itemBad.g, Theme.itemBad.b, 0.55); anchors.verticalCenter: parent.verticalCenter }
-                    Text { text: "asked"; font.pixelSize: Math.round(11 * Theme.textScale); color: Theme.secondaryLabel }
+                    Text { text: qsTr("asked"); font.pixelSize: Math.round(11 * Theme.textScale); color: Theme.secondaryLabel }
                 }
                 Row {
                     spacing: 5
                     Rectangle { width: 9; height: 9; radius: 4.5; color: Theme.itemGood; anchors.verticalCenter: parent.verticalCenter }
-                    Text { text: "correct"; font.pixelSize: Math.round(11 * Theme.textScale); color: Theme.secondaryLabel }
+                    Text { text: qsTr("correct"); font.pixelSize: Math.round(11 * Theme.textScale); color: Theme.secondaryLabel }
                 }
             }
             ActivityChart {
@@ -60,7 +60,7 @@ Column {
         visible: activity.stats.forecastDays.count > 0
         width: parent.width
         spacing: 10
-        SectionTitle { text: "Reviews due, next 30 days" }
+        SectionTitle { text: qsTr("Reviews due, next 30 days") }
         Text { objectName: "forecastText"; text: activity.stats.forecastText; font.pixelSize: Math.round(12 * Theme.textScale); color: Theme.secondaryLabel }
         Card {
             ActivityChart {

@@ -12,7 +12,7 @@ Column {
     width: parent ? parent.width : 0
     spacing: 8
 
-    SectionTitle { text: "Hardest items"; subtitle: "Most wrong answers in the last 30 days" }
+    SectionTitle { text: qsTr("Hardest items"); subtitle: qsTr("Most wrong answers in the last 30 days") }
     Rectangle {
         id: hardPicker
         width: parent.width
@@ -20,7 +20,7 @@ Column {
         radius: 8
         color: Theme.gray6
         Accessible.role: Accessible.PageTabList
-        Accessible.name: "Item type"
+        Accessible.name: qsTr("Item type")
         Row {
             anchors.fill: parent
             anchors.margins: 2
@@ -50,7 +50,7 @@ Column {
                     Keys.onSpacePressed: hardest.stats.hardTab = tabButton.index
                     FocusRing { radius: tabButton.radius }
                     Accessible.role: Accessible.PageTab
-                    Accessible.name: "Hardest " + tabButton.modelData
+                    Accessible.name: qsTr("Hardest: %1").arg(tabButton.modelData)
                     Accessible.selected: hardest.stats.hardTab === tabButton.index
                     Accessible.onPressAction: hardest.stats.hardTab = tabButton.index
                 }
@@ -64,7 +64,7 @@ Column {
         topPadding: 12
         bottomPadding: 12
         horizontalAlignment: Text.AlignHCenter
-        text: "No wrong answers in the last 30 days."
+        text: qsTr("No wrong answers in the last 30 days.")
         font.pixelSize: Math.round(13 * Theme.textScale)
         color: Theme.secondaryLabel
     }

@@ -74,9 +74,9 @@ Column {
             color: Theme.secondaryLabel
         }
         Repeater {
-            model: [["Learned", typeRow.modelData.learned], ["Partially known", typeRow.modelData.partial],
-                    ["Unknown", typeRow.modelData.unknown], ["Disabled", typeRow.modelData.disabled],
-                    ["Long-term score", typeRow.modelData.longScore]]
+            model: [[qsTr("Learned"), typeRow.modelData.learned], [qsTr("Partially known"), typeRow.modelData.partial],
+                    [qsTr("Unknown"), typeRow.modelData.unknown], [qsTr("Disabled"), typeRow.modelData.disabled],
+                    [qsTr("Long-term score"), typeRow.modelData.longScore]]
             Item {
                 id: figureRow
                 required property var modelData

@@ -13,7 +13,7 @@ Item {
     property AppModel app
     property Router router
     property alias stats: stats
-    readonly property string pageTitle: "Progress"
+    readonly property string pageTitle: qsTr("Progress")
 
     StatsScreenModel {
         id: stats  // loads once, when the page is made
@@ -28,7 +28,7 @@ Item {
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.top: parent.top
-        title: "Progress"
+        title: qsTr("Progress")
         onBack: page.router.pop()
     }
 
@@ -77,7 +77,7 @@ Item {
             Column {
                 width: parent.width
                 spacing: 8
-                SectionTitle { text: "Item knowledge" }
+                SectionTitle { text: qsTr("Item knowledge") }
                 Repeater {
                     model: stats.typeStats
                     KnowledgeCard { stats: page.stats }
@@ -87,11 +87,11 @@ Item {
             Column {
                 width: parent.width
                 spacing: 8
-                SectionTitle { text: "Recent sessions" }
+                SectionTitle { text: qsTr("Recent sessions") }
                 Text {
                     objectName: "noSessionsText"
                     visible: stats.sessions.length === 0
-                    text: "No sessions yet — take a quiz!"
+                    text: qsTr("No sessions yet — take a quiz!")
                     font.pixelSize: Math.round(14 * Theme.textScale)
                     color: Theme.secondaryLabel
                 }

@@ -116,6 +116,12 @@ QVariantList StatsScreenModel::monthLabels() const {
     return out;
 }
 
+QStringList StatsScreenModel::weekdayLabels() const {
+    const QLocale locale;
+    return {locale.dayName(1, QLocale::ShortFormat), {}, locale.dayName(3, QLocale::ShortFormat), {},
+            locale.dayName(5, QLocale::ShortFormat), {}, {}};
+}
+
 bool StatsScreenModel::canGoBack() const {
     if (data_.byDay.empty()) return false;
     return !cells_.empty() && data_.byDay.begin()->first < cells_.front().day;

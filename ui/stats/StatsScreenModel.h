@@ -51,6 +51,7 @@ class StatsScreenModel : public QObject, public QQmlParserStatus {
     Q_PROPERTY(sorimo::AppModel* app READ app WRITE setApp NOTIFY appChanged)
     Q_PROPERTY(QString fontFamily READ fontFamily NOTIFY appChanged)
     Q_PROPERTY(QStringList hardTabs READ hardTabs CONSTANT)
+    Q_PROPERTY(QStringList weekdayLabels READ weekdayLabels CONSTANT)
     Q_PROPERTY(int hardTab READ hardTab WRITE setHardTab NOTIFY hardChanged)
     Q_PROPERTY(QVariantList hardItems READ hardItems NOTIFY hardChanged)  // of HardItemRow
     Q_PROPERTY(QVariant detailTarget READ detailTarget NOTIFY detailChanged)
@@ -104,6 +105,8 @@ public:
     QString fontFamily() const;
     // Hardest items: one tab per item type.
     QStringList hardTabs() const { return {tr("Hiragana"), tr("Katakana"), tr("Kanji"), tr("Words")}; }
+    // The calendar's row labels, Monday first: every other day named, in the interface language.
+    QStringList weekdayLabels() const;
     int hardTab() const { return hardTab_; }
     void setHardTab(int tab);
     QVariantList hardItems() const;

@@ -13,17 +13,17 @@ Card {
         spacing: 24
         Column {
             Text { objectName: "currentStreak"; text: card.stats.currentStreak + (card.stats.currentStreak === 1 ? " day" : " days"); font.pixelSize: Math.round(24 * Theme.textScale); font.weight: Font.DemiBold; color: Theme.label }
-            Text { text: "current streak"; font.pixelSize: Math.round(11 * Theme.textScale); color: Theme.secondaryLabel }
+            Text { text: qsTr("current streak"); font.pixelSize: Math.round(11 * Theme.textScale); color: Theme.secondaryLabel }
         }
         Column {
             Text { objectName: "longestStreak"; text: card.stats.longestStreak + (card.stats.longestStreak === 1 ? " day" : " days"); font.pixelSize: Math.round(24 * Theme.textScale); font.weight: Font.DemiBold; color: Theme.label }
-            Text { text: "longest streak"; font.pixelSize: Math.round(11 * Theme.textScale); color: Theme.secondaryLabel }
+            Text { text: qsTr("longest streak"); font.pixelSize: Math.round(11 * Theme.textScale); color: Theme.secondaryLabel }
         }
         Text {
             objectName: "practisedToday"
             height: 42
             verticalAlignment: Text.AlignVCenter
-            text: card.stats.practisedToday ? "✓ Practised today" : "Not practised yet today"
+            text: card.stats.practisedToday ? qsTr("✓ Practised today") : qsTr("Not practised yet today")
             font.pixelSize: Math.round(13 * Theme.textScale)
             font.weight: card.stats.practisedToday ? Font.DemiBold : Font.Normal
             color: card.stats.practisedToday ? Theme.greenText : Theme.secondaryLabel

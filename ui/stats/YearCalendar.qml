@@ -20,14 +20,14 @@ Column {
             spacing: 12
             Text {
                 objectName: "earlierYear"
-                text: "‹ Earlier"
+                text: qsTr("‹ Earlier")
                 font.pixelSize: Math.round(13 * Theme.textScale)
                 color: calendar.stats.canGoBack ? Theme.tint : Theme.tertiaryLabel
                 TapHandler { enabled: calendar.stats.canGoBack; onTapped: calendar.stats.showEarlierYear() }
             }
             Text {
                 objectName: "laterYear"
-                text: "Later ›"
+                text: qsTr("Later ›")
                 font.pixelSize: Math.round(13 * Theme.textScale)
                 color: calendar.stats.yearsBack > 0 ? Theme.tint : Theme.tertiaryLabel
                 TapHandler { enabled: calendar.stats.yearsBack > 0; onTapped: calendar.stats.showLaterYear() }
@@ -59,7 +59,7 @@ Column {
                 }
             }
             Repeater {
-                model: ["Mon", "", "Wed", "", "Fri", "", ""]
+                model: calendar.stats.weekdayLabels
                 Text {
                     required property string modelData
                     required property int index
@@ -84,12 +84,12 @@ Column {
                 selected: calendar.stats.selectedCell
                 // One handler for the whole year: tap or hover a day.
                 Accessible.role: Accessible.Table
-                Accessible.name: "Answers per day of the year; the day chosen is described below"
+                Accessible.name: qsTr("Answers per day of the year; the day chosen is described below")
                 MouseArea {
                     anchors.fill: parent
                     hoverEnabled: true
                     Accessible.role: Accessible.Table
-                    Accessible.name: "Days of the year"
+                    Accessible.name: qsTr("Days of the year")
                     onClicked: mouse => calendar.stats.selectCell(heatCells.cellAt(mouse.x, mouse.y))
                     onPositionChanged: mouse => {
                         const cell = heatCells.cellAt(mouse.x, mouse.y)
