@@ -44,5 +44,6 @@ set(SORIMO_DEB_DEPENDS
   # speech: the engine from main; its voice (contrib) is recommended, the app works silently without it
   open-jtalk open-jtalk-mecab-naist-jdic)
 list(JOIN SORIMO_DEB_DEPENDS ", " CPACK_DEBIAN_PACKAGE_DEPENDS)
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS hts-voice-nitech-jp-atr503-m001)
+# Sorimo's own translations are inside the program; Qt's (file dialogs, --help) come from this package.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "hts-voice-nitech-jp-atr503-m001, qt6-translations-l10n")
 include(CPack)

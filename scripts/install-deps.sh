@@ -9,6 +9,9 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   # Qt 6 (Debian's 6.4) and the QML modules the screens import
   qt6-base-dev qt6-declarative-dev qt6-multimedia-dev
+  # translations: lupdate and lrelease, their CMake functions, and Qt's own
+  # texts (file dialogs, --help) in French, Spanish and German
+  qt6-l10n-tools qt6-tools-dev qt6-translations-l10n
   qml6-module-qtqml qml6-module-qtqml-models qml6-module-qtqml-workerscript
   qml6-module-qtquick qml6-module-qtquick-controls qml6-module-qtquick-templates
   qml6-module-qtquick-layouts qml6-module-qtquick-shapes qml6-module-qtquick-window
