@@ -2431,14 +2431,14 @@
     <message numerus="yes">
         <source>%Ln item(s) you had chosen are no longer in the dictionary; their answers stay in your history.</source>
         <translation>
-            <numerusform>Ein Element, das du gewählt hattest, ist nicht mehr im Wörterbuch; seine Antworten bleiben in deinem Verlauf.</numerusform>
+            <numerusform>%Ln Element, das du gewählt hattest, ist nicht mehr im Wörterbuch; seine Antworten bleiben in deinem Verlauf.</numerusform>
             <numerusform>%Ln Elemente, die du gewählt hattest, sind nicht mehr im Wörterbuch; ihre Antworten bleiben in deinem Verlauf.</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%Ln item(s) new in this dictionary are chosen for your quizzes.</source>
         <translation>
-            <numerusform>Ein neues Element dieses Wörterbuchs ist für deine Quizze gewählt.</numerusform>
+            <numerusform>%Ln neues Element dieses Wörterbuchs ist für deine Quizze gewählt.</numerusform>
             <numerusform>%Ln neue Elemente dieses Wörterbuchs sind für deine Quizze gewählt.</numerusform>
         </translation>
     </message>

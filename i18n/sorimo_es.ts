@@ -2431,14 +2431,14 @@
     <message numerus="yes">
         <source>%Ln item(s) you had chosen are no longer in the dictionary; their answers stay in your history.</source>
         <translation>
-            <numerusform>Un elemento que habías elegido ya no está en el diccionario; sus respuestas siguen en tu historial.</numerusform>
+            <numerusform>%Ln elemento que habías elegido ya no está en el diccionario; sus respuestas siguen en tu historial.</numerusform>
             <numerusform>%Ln elementos que habías elegido ya no están en el diccionario; sus respuestas siguen en tu historial.</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%Ln item(s) new in this dictionary are chosen for your quizzes.</source>
         <translation>
-            <numerusform>Un elemento nuevo en este diccionario está elegido para tus pruebas.</numerusform>
+            <numerusform>%Ln elemento nuevo en este diccionario está elegido para tus pruebas.</numerusform>
             <numerusform>%Ln elementos nuevos en este diccionario están elegidos para tus pruebas.</numerusform>
         </translation>
     </message>

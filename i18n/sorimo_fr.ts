@@ -2431,14 +2431,14 @@
     <message numerus="yes">
         <source>%Ln item(s) you had chosen are no longer in the dictionary; their answers stay in your history.</source>
         <translation>
-            <numerusform>Un élément que vous aviez choisi n’est plus dans le dictionnaire&#xa0;; ses réponses restent dans votre historique.</numerusform>
+            <numerusform>%Ln élément que vous aviez choisi n’est plus dans le dictionnaire&#xa0;; ses réponses restent dans votre historique.</numerusform>
             <numerusform>%Ln éléments que vous aviez choisis ne sont plus dans le dictionnaire&#xa0;; leurs réponses restent dans votre historique.</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%Ln item(s) new in this dictionary are chosen for your quizzes.</source>
         <translation>
-            <numerusform>Un élément nouveau dans ce dictionnaire est choisi pour vos quiz.</numerusform>
+            <numerusform>%Ln élément nouveau dans ce dictionnaire est choisi pour vos quiz.</numerusform>
             <numerusform>%Ln éléments nouveaux dans ce dictionnaire sont choisis pour vos quiz.</numerusform>
         </translation>
     </message>

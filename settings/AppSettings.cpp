@@ -188,9 +188,11 @@ std::optional<AppSettings> AppSettings::fromJson(const QByteArray& bytes) {
     return out;
 }
 
-AppSettings AppSettings::firstStart() {
+AppSettings AppSettings::firstStart(const QString& systemLanguage) {
     AppSettings s;
-    s.locale = dictLocaleFromText(Translations::languageFor(s.interfaceLanguage).toStdString()).value_or(DictLocale::en);
+    // The interface starts as System: the desktop's language, if Sorimo speaks it.
+    const QString language = systemLanguage.isEmpty() ? Translations::systemLanguage() : systemLanguage;
+    s.locale = dictLocaleFromText(language.toStdString()).value_or(DictLocale::en);
     return s;
 }
 

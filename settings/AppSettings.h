@@ -67,8 +67,9 @@ struct AppSettings {
     // not exactly valid (the stored bytes are then left as they are).
     static AppSettings load();
     // The defaults, with the meanings in the interface's language: a French
-    // desktop starts with French meanings.
-    static AppSettings firstStart();
+    // desktop starts with French meanings. `systemLanguage` is the desktop's
+    // ("" asks it).
+    static AppSettings firstStart(const QString& systemLanguage = {});
     // Writes the record (an atomic replace: a failure keeps the record as it
     // was). Returns why it could not be written, or "" when it was.
     QString save() const;

@@ -36,9 +36,11 @@ const QStringList& Translations::languages() {
     return codes;
 }
 
-QString Translations::systemLanguage() {
-    // uiLanguages lists the desktop's preferences in order ("fr-CA", "fr", "en-US").
-    for (const QString& ui : QLocale::system().uiLanguages()) {
+// uiLanguages lists the desktop's preferences in order ("fr-CA", "fr", "en-US").
+QString Translations::systemLanguage() { return firstSpoken(QLocale::system().uiLanguages()); }
+
+QString Translations::firstSpoken(const QStringList& uiLanguages) {
+    for (const QString& ui : uiLanguages) {
         const QString code = QLocale(ui).name().section('_', 0, 0);
         if (languages().contains(code)) return code;
     }

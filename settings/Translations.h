@@ -27,6 +27,8 @@ public:
     static const QStringList& languages();
     // The first of the desktop's languages Sorimo speaks ("fr" for fr_CA), else "en".
     static QString systemLanguage();
+    // The same of a list of preferences, best first ("fr-CA", "en-US").
+    static QString firstSpoken(const QStringList& uiLanguages);
     // The language a setting means: its own, or the desktop's for System.
     static QString languageFor(InterfaceLanguage setting);
 

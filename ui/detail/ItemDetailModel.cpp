@@ -14,10 +14,17 @@
 #include "ui/shell/StatsBarSections.h"
 #include "ui/shell/Services.h"
 #include "ui/shell/ItemHandle.h"
+#include "settings/Translations.h"
 
 namespace sorimo {
 
-ItemDetailModel::ItemDetailModel(QObject* parent) : QObject(parent) {}
+ItemDetailModel::ItemDetailModel(QObject* parent) : QObject(parent) {
+    // Its labels and the history's words are made here: a new language reads them again.
+    connect(&Translations::instance(), &Translations::changed, this, [this] {
+        emit itemChanged();
+        emit loadedChanged();
+    });
+}
 
 void ItemDetailModel::setItem(const QVariant& v) {
     ItemHandle h = handleOf(v);

@@ -9,6 +9,7 @@
 #include "tasks/Background.h"
 #include "ui/shell/Palette.h"
 #include "ui/shell/Services.h"
+#include "settings/Translations.h"
 
 namespace sorimo {
 
@@ -17,6 +18,7 @@ DrawingTestModel::DrawingTestModel(QObject* parent) : TestViewModel(parent) {
     connect(&hintTimer_, &QTimer::timeout, this, &DrawingTestModel::fadeHint);
     rejectionTimer_.setInterval(50);
     connect(&rejectionTimer_, &QTimer::timeout, this, &DrawingTestModel::fadeRejection);
+    connect(&Translations::instance(), &Translations::changed, this, &DrawingTestModel::rejectionChanged);
 }
 
 QString DrawingTestModel::glyphText() const {

@@ -17,10 +17,23 @@
 #include "ui/quiz/QuestionStyle.h"
 #include "ui/shell/StatsBarSections.h"
 #include "ui/shell/Services.h"
+#include "settings/Translations.h"
 
 namespace sorimo {
 
-TestScreenModel::TestScreenModel(QObject* parent) : QObject(parent) {}
+TestScreenModel::TestScreenModel(QObject* parent) : QObject(parent) {
+    // The score, the labels and the debug figures are made here: a new language reads them again.
+    connect(&Translations::instance(), &Translations::changed, this, [this] {
+        // A menu's quiz goes by its name in the new language.
+        if (const QString name = quizName(testTypes_); !name.isEmpty() && name != title_) {
+            title_ = name;
+            emit titleChanged();
+        }
+        emit runnerStateChanged();
+        emit questionChanged();
+        emit sheetsChanged();
+    });
+}
 TestScreenModel::~TestScreenModel() = default;
 
 QList<int> TestScreenModel::testTypeCodes() const {

@@ -11,10 +11,21 @@
 #include "ui/shell/Palette.h"
 #include "ui/shell/StatsBarSections.h"
 #include "ui/shell/Services.h"
+#include "settings/Translations.h"
 
 namespace sorimo {
 
-SelectionScreenModel::SelectionScreenModel(QObject* parent) : QObject(parent) {}
+SelectionScreenModel::SelectionScreenModel(QObject* parent) : QObject(parent) {
+    // The title, the notes and the tabs' names are in the interface language:
+    // a new one shows them again (the tabs' names come with a read).
+    connect(&Translations::instance(), &Translations::changed, this, [this] {
+        emit tableChanged();
+        emit statsChanged();
+        emit savedChanged();
+        emit searchTextChanged();
+        if (started_ && hasClassifiers()) loadClassifiers();
+    });
+}
 SelectionScreenModel::~SelectionScreenModel() = default;
 
 template <typename T>

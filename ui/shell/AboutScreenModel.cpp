@@ -10,6 +10,7 @@
 #include "dictionary/Dictionary.h"
 #include "tasks/Background.h"
 #include "ui/shell/Services.h"
+#include "settings/Translations.h"
 
 namespace sorimo {
 
@@ -53,7 +54,10 @@ QString builtOn(const QString& iso) {
 }
 }  // namespace
 
-AboutScreenModel::AboutScreenModel(QObject* parent) : QObject(parent) {}
+AboutScreenModel::AboutScreenModel(QObject* parent) : QObject(parent) {
+    // The dictionary's line is made when read: a new language reads it again.
+    connect(&Translations::instance(), &Translations::changed, this, &AboutScreenModel::reload);
+}
 
 QString AboutScreenModel::version() const { return QStringLiteral(SORIMO_VERSION); }
 

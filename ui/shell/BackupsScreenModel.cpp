@@ -12,6 +12,7 @@
 #include "storage/SorimoDatabase.h"
 #include "tasks/Background.h"
 #include "ui/shell/Services.h"
+#include "settings/Translations.h"
 
 namespace fs = std::filesystem;
 
@@ -64,7 +65,10 @@ struct Done {
 
 }  // namespace
 
-BackupsScreenModel::BackupsScreenModel(QObject* parent) : QObject(parent) {}
+BackupsScreenModel::BackupsScreenModel(QObject* parent) : QObject(parent) {
+    // The rows' words are made with the list: a new language lists again.
+    connect(&Translations::instance(), &Translations::changed, this, &BackupsScreenModel::reload);
+}
 
 template <typename Work>
 void BackupsScreenModel::act(Work work, bool replacesData, const QString& failure) {

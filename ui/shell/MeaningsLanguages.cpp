@@ -4,6 +4,7 @@
 
 #include "tasks/Background.h"
 #include "ui/shell/Services.h"
+#include "settings/Translations.h"
 
 namespace sorimo {
 
@@ -52,6 +53,10 @@ QString meaningsLanguageLabel(DictLocale locale, const MeaningsCoverage& c) {
 MeaningsLanguages::MeaningsLanguages(QObject* parent) : QObject(parent) {
     for (DictLocale l : allDictLocales())
         options_.append(QVariant::fromValue(PickerOption{ownName(l), static_cast<int>(l)}));
+    // The notes are in the interface language: a new one writes them again.
+    connect(&Translations::instance(), &Translations::changed, this, [this] {
+        if (coverage_) apply(*coverage_);
+    });
 }
 
 void MeaningsLanguages::componentComplete() {
@@ -63,6 +68,7 @@ void MeaningsLanguages::componentComplete() {
 }
 
 void MeaningsLanguages::apply(const std::array<MeaningsCoverage, 4>& coverage) {
+    coverage_ = coverage;
     options_.clear();
     for (DictLocale l : allDictLocales())
         options_.append(QVariant::fromValue(

@@ -4,6 +4,8 @@
 #include <QQmlParserStatus>
 #include <QString>
 #include <QVariantList>
+#include <array>
+#include <optional>
 #include <qqmlintegration.h>
 
 #include "dictionary/Dictionary.h"
@@ -47,6 +49,7 @@ signals:
 
 private:
     QVariantList options_;
+    std::optional<std::array<MeaningsCoverage, 4>> coverage_;
 };
 
 }  // namespace sorimo

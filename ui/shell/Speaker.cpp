@@ -9,6 +9,7 @@
 #include "settings/AppModel.h"
 #include "tasks/Background.h"
 #include "ui/shell/ItemHandle.h"
+#include "settings/Translations.h"
 
 namespace sorimo {
 
@@ -55,6 +56,7 @@ QPointer<Speaker>& current() {
 Speaker::Speaker(QObject* parent) : QObject(parent), devices_(new QMediaDevices(this)) {
     current() = this;
     connect(devices_, &QMediaDevices::audioOutputsChanged, this, &Speaker::refresh);
+    connect(&Translations::instance(), &Translations::changed, this, &Speaker::availableChanged);  // the line on what to install
     refresh();
 }
 

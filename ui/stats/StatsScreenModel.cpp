@@ -21,10 +21,19 @@
 #include "engine/Clock.h"
 #include "ui/shell/Services.h"
 #include "ui/shell/Numbers.h"
+#include "settings/Translations.h"
 
 namespace sorimo {
 
-StatsScreenModel::StatsScreenModel(QObject* parent) : QObject(parent) {}
+StatsScreenModel::StatsScreenModel(QObject* parent) : QObject(parent) {
+    // Every text of the screen is made from the figures: a new language shows them again.
+    connect(&Translations::instance(), &Translations::changed, this, [this] {
+        emit changed();
+        emit calendarChanged();
+        emit hardChanged();
+        emit typeRowsChanged();
+    });
+}
 
 void StatsScreenModel::reload() {
     SorimoDatabase* db = &uiDatabase();

@@ -50,8 +50,8 @@ class StatsScreenModel : public QObject, public QQmlParserStatus {
     // Where the meanings' language and the Japanese font come from.
     Q_PROPERTY(sorimo::AppModel* app READ app WRITE setApp NOTIFY appChanged)
     Q_PROPERTY(QString fontFamily READ fontFamily NOTIFY appChanged)
-    Q_PROPERTY(QStringList hardTabs READ hardTabs CONSTANT)
-    Q_PROPERTY(QStringList weekdayLabels READ weekdayLabels CONSTANT)
+    Q_PROPERTY(QStringList hardTabs READ hardTabs NOTIFY changed)
+    Q_PROPERTY(QStringList weekdayLabels READ weekdayLabels NOTIFY changed)
     Q_PROPERTY(int hardTab READ hardTab WRITE setHardTab NOTIFY hardChanged)
     Q_PROPERTY(QVariantList hardItems READ hardItems NOTIFY hardChanged)  // of HardItemRow
     Q_PROPERTY(QVariant detailTarget READ detailTarget NOTIFY detailChanged)
