@@ -1490,6 +1490,13 @@
         <source>Not practised yet today</source>
         <translation>Heute noch nicht geübt</translation>
     </message>
+    <message numerus="yes">
+        <source>%Ln day(s)</source>
+        <translation>
+            <numerusform>%Ln Tag</numerusform>
+            <numerusform>%Ln Tage</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>TestScreen</name>
@@ -1662,6 +1669,10 @@
     <message>
         <source>Days of the year</source>
         <translation>Tage des Jahres</translation>
+    </message>
+    <message>
+        <source>Tap a day to see its answers.</source>
+        <translation>Tippe auf einen Tag, um seine Antworten zu sehen.</translation>
     </message>
 </context>
 <context>

@@ -1490,6 +1490,13 @@
         <source>Not practised yet today</source>
         <translation>Aún no has practicado hoy</translation>
     </message>
+    <message numerus="yes">
+        <source>%Ln day(s)</source>
+        <translation>
+            <numerusform>%Ln día</numerusform>
+            <numerusform>%Ln días</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>TestScreen</name>
@@ -1662,6 +1669,10 @@
     <message>
         <source>Days of the year</source>
         <translation>Días del año</translation>
+    </message>
+    <message>
+        <source>Tap a day to see its answers.</source>
+        <translation>Toca un día para ver sus respuestas.</translation>
     </message>
 </context>
 <context>

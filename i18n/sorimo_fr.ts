@@ -1490,6 +1490,13 @@
         <source>Not practised yet today</source>
         <translation>Pas encore d’entraînement aujourd’hui</translation>
     </message>
+    <message numerus="yes">
+        <source>%Ln day(s)</source>
+        <translation>
+            <numerusform>%Ln jour</numerusform>
+            <numerusform>%Ln jours</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>TestScreen</name>
@@ -1662,6 +1669,10 @@
     <message>
         <source>Days of the year</source>
         <translation>Jours de l’année</translation>
+    </message>
+    <message>
+        <source>Tap a day to see its answers.</source>
+        <translation>Touchez un jour pour voir ses réponses.</translation>
     </message>
 </context>
 <context>

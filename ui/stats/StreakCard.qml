@@ -12,11 +12,11 @@ Card {
         width: parent.width
         spacing: 24
         Column {
-            Text { objectName: "currentStreak"; text: card.stats.currentStreak + (card.stats.currentStreak === 1 ? " day" : " days"); font.pixelSize: Math.round(24 * Theme.textScale); font.weight: Font.DemiBold; color: Theme.label }
+            Text { objectName: "currentStreak"; text: qsTr("%Ln day(s)", "", card.stats.currentStreak); font.pixelSize: Math.round(24 * Theme.textScale); font.weight: Font.DemiBold; color: Theme.label }
             Text { text: qsTr("current streak"); font.pixelSize: Math.round(11 * Theme.textScale); color: Theme.secondaryLabel }
         }
         Column {
-            Text { objectName: "longestStreak"; text: card.stats.longestStreak + (card.stats.longestStreak === 1 ? " day" : " days"); font.pixelSize: Math.round(24 * Theme.textScale); font.weight: Font.DemiBold; color: Theme.label }
+            Text { objectName: "longestStreak"; text: qsTr("%Ln day(s)", "", card.stats.longestStreak); font.pixelSize: Math.round(24 * Theme.textScale); font.weight: Font.DemiBold; color: Theme.label }
             Text { text: qsTr("longest streak"); font.pixelSize: Math.round(11 * Theme.textScale); color: Theme.secondaryLabel }
         }
         Text {

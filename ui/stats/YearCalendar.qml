@@ -102,7 +102,7 @@ Column {
     Text {
         objectName: "selectedDayText"
         width: parent.width
-        text: calendar.stats.selectedDayText !== "" ? calendar.stats.selectedDayText : "Tap a day to see its answers."
+        text: calendar.stats.selectedDayText !== "" ? calendar.stats.selectedDayText : qsTr("Tap a day to see its answers.")
         font.pixelSize: Math.round(12 * Theme.textScale)
         wrapMode: Text.Wrap
         color: Theme.secondaryLabel

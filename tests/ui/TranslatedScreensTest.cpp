@@ -1,0 +1,260 @@
+// Every routed screen in each interface language, under a pseudo-translation:
+// each translated text comes wrapped in markers, so a visible text without
+// them is interface text that no translation reaches (a literal in QML, a
+// text assembled in C++, a translation missing from a file). The
+// dictionary's Japanese, romaji and meanings are data, and so are numbers,
+// dates in the locale's own words, addresses and names that stay as they are.
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QRegularExpression>
+#include <QSet>
+#include <QTranslator>
+
+#include "engine/Clock.h"
+#include "settings/Translations.h"
+#include "tests/support/TimeZone.h"
+#include "tests/ui/UiTestSupport.h"
+#include "ui/selection/SelectionScreenModel.h"
+#include "ui/shell/Route.h"
+#include "ui/shell/Router.h"
+
+using namespace sorimo;
+
+namespace {
+
+const QString kOpen = QString::fromUtf8("⟦"), kClose = QString::fromUtf8("⟧");
+
+// Wraps what the language's own files say (Sorimo's and Qt's) in markers;
+// English, the source language, wraps the source itself.
+class MarkingTranslator : public QTranslator {
+public:
+    explicit MarkingTranslator(const QString& language) : english_(language == "en") {
+        auto add = [this](const QString& file, const QString& dir = {}) {
+            auto t = std::make_unique<QTranslator>();
+            if (t->load(file, dir)) inner_.push_back(std::move(t));
+        };
+        add(":/i18n/sorimo_" + language + ".qm");
+        for (const char* module : {"qtbase", "qtdeclarative"})
+            add(QString("%1_%2").arg(module, language), QLibraryInfo::path(QLibraryInfo::TranslationsPath));
+    }
+    bool isEmpty() const override { return false; }
+    QString translate(const char* context, const char* source, const char* disambiguation, int n) const override {
+        QString text;
+        for (const auto& t : inner_)
+            if (text = t->translate(context, source, disambiguation, n); !text.isEmpty()) break;
+        if (text.isEmpty() && english_) text = QString::fromUtf8(source);
+        return text.isEmpty() ? text : kOpen + text + kClose;
+    }
+
+private:
+    bool english_;
+    std::vector<std::unique_ptr<QTranslator>> inner_;
+};
+
+class TranslatedScreens : public test::UiTest, public ::testing::WithParamInterface<const char*> {
+protected:
+    Router* router() { return ui->window()->property("router").value<Router*>(); }
+    static constexpr double kNow = 1'797'382'800.0;  // 2026-12-16, 10:00 in Tokyo
+
+    void TearDown() override {
+        test::UiTest::TearDown();
+        if (marker_) QCoreApplication::removeTranslator(marker_.get());
+        Translations::instance().applyLanguage("en");
+        setTimeSource(nullptr);
+    }
+
+    // The language installed as the app does it, then the markers over it.
+    void speak(const QString& language) {
+        Translations::instance().applyLanguage(language);
+        marker_ = std::make_unique<MarkingTranslator>(language);
+        QCoreApplication::installTranslator(marker_.get());
+        locale_ = QLocale();
+        QStringList words{QRegularExpression::escape(locale_.amText()), QRegularExpression::escape(locale_.pmText())};
+        for (int i = 1; i <= 12; ++i)
+            for (auto f : {QLocale::LongFormat, QLocale::ShortFormat})
+                words << QRegularExpression::escape(locale_.monthName(i, f))
+                      << QRegularExpression::escape(locale_.standaloneMonthName(i, f));
+        for (int i = 1; i <= 7; ++i)
+            for (auto f : {QLocale::LongFormat, QLocale::ShortFormat})
+                words << QRegularExpression::escape(locale_.dayName(i, f))
+                      << QRegularExpression::escape(locale_.standaloneDayName(i, f));
+        words.removeAll(QString());
+        localeWords_ = QRegularExpression("(?<!\\w)(?:" + words.join('|') + ")(?!\\w)");
+    }
+
+    // The dictionary's words that screens show as they are: romaji and
+    // meanings in every language (a missing one shows in English).
+    void readData() {
+        // A kana asked for by its romaji, told from its twin: "ji (di)".
+        for (const SqlRow& r : db->sql.rows("SELECT romaji, unique_romaji FROM kanas"))
+            if (r.size() == 2 && r[0].isText() && r[1].isText())
+                data_.insert(QString::fromStdString(r[0].textValue() + " (" + r[1].textValue() + ")"));
+        for (const char* sql : {"SELECT romaji FROM kanas", "SELECT unique_romaji FROM kanas",
+                                "SELECT meanings_en FROM kanjis", "SELECT meanings_fr FROM kanjis",
+                                "SELECT meanings_es FROM kanjis", "SELECT meanings_de FROM kanjis",
+                                "SELECT meanings_en FROM words", "SELECT meanings_fr FROM words",
+                                "SELECT meanings_es FROM words", "SELECT meanings_de FROM words"})
+            for (const SqlRow& r : db->sql.rows(sql))
+                if (!r.empty() && r[0].isText())
+                    for (const QString& piece : QString::fromStdString(r[0].textValue()).split('_', Qt::SkipEmptyParts))
+                        data_.insert(piece.trimmed());
+    }
+
+    // A session of hiragana answers `daysAgo` days before now: the progress
+    // screen's calendar, sessions and hardest items have something to say.
+    void answerOnDay(int daysAgo, int answers) {
+        const std::int64_t t = static_cast<std::int64_t>(kNow) - daysAgo * 86'400;
+        const std::int64_t s = db->sql.insert(
+            "INSERT INTO sessions (item_type, test_types, start_time, end_time, item_count, correct_count, "
+            "unique_item_count, unique_correct_count) VALUES (1, '1', ?, ?, ?, 0, 0, 0)",
+            {t - 600, t - 500, std::int64_t(answers)});
+        for (int i = 0; i < answers; ++i)
+            db->sql.exec("INSERT INTO session_items (id_session, test_type, id_item_question, id_item_wrong, certainty, "
+                         "time) VALUES (?, 1, (SELECT id FROM kanas ORDER BY id LIMIT 1 OFFSET ?), "
+                         "(SELECT id FROM kanas ORDER BY id LIMIT 1 OFFSET ?), ?, ?)",
+                         {s, std::int64_t(i % 40), std::int64_t((i + 1) % 40), std::int64_t(i % 3), t - 600 + i});
+    }
+
+    static bool hasLatinLetter(const QString& s) {
+        for (QChar c : s)
+            if (c.isLetter() && c.script() == QChar::Script_Latin) return true;
+        return false;
+    }
+
+    // Text the interface does not translate: what is left after numbers,
+    // the locale's month and day names, addresses, the names that stay as
+    // they are and the dictionary's own words has no Latin letter.
+    bool isData(QString text) const {
+        static const QStringList names{"Sorimo", "JLPT", "RTK6", "RTK", "English", "Français", "Español", "Deutsch"};
+        if (text.size() <= 1) return true;  // an icon's letter ("i")
+        text.remove(QRegularExpression("<[^>]*>"));  // a link's markup; its address follows
+        text.remove(QRegularExpression("https?://\\S+"));
+        for (const QString& n : names) text.remove(QRegularExpression("(?<!\\w)" + QRegularExpression::escape(n) + "(?!\\w)"));
+        if (!hasLatinLetter(text)) return true;
+        // The dictionary's words, line by line, each line a list of them:
+        // "one, one radical (no.1)", "ka · water".
+        bool allData = true;
+        for (const QString& line : text.split(QRegularExpression("\\n|\\s·\\s"), Qt::SkipEmptyParts))
+            if (hasLatinLetter(line) && !isListOfData(line.trimmed())) allData = false;
+        if (allData) return true;
+        // Dates and times in the locale's own words ("16 déc. 2026").
+        text.remove(localeWords_);
+        return !hasLatinLetter(text);
+    }
+
+    // Whether the line is entries of the dictionary joined by ", " (an entry
+    // may hold a comma itself).
+    bool isListOfData(const QString& line) const {
+        const QStringList pieces = line.split(", ");
+        std::vector<bool> reached(pieces.size() + 1, false);
+        reached[0] = true;
+        for (qsizetype i = 0; i < pieces.size(); ++i) {
+            if (!reached[i]) continue;
+            QString entry;
+            for (qsizetype j = i; j < pieces.size(); ++j) {
+                entry = j == i ? pieces[j] : entry + ", " + pieces[j];
+                if (data_.contains(entry.trimmed())) reached[j + 1] = true;
+            }
+        }
+        return reached.back();
+    }
+
+    // Every visible text of the window (pages, sheets and dialogs) that is
+    // interface text without the markers.
+    QStringList unmarked() const {
+        QStringList out;
+        std::function<void(QQuickItem*)> walk = [&](QQuickItem* item) {
+            if (!item->isVisible() || item->opacity() == 0) return;
+            if (item->inherits("QQuickText") || item->inherits("QQuickTextInput") || item->inherits("QQuickTextEdit")) {
+                const QString text = item->property("text").toString();
+                if (!text.isEmpty() && !text.contains(kOpen) && !isData(text))
+                    out << QString("%1 \"%2\"").arg(QString::fromLatin1(item->metaObject()->className()), text);
+            }
+            for (QQuickItem* child : item->childItems()) walk(child);
+        };
+        walk(ui->window()->contentItem());
+        return out;
+    }
+
+    void check(const std::string& screen) {
+        SCOPED_TRACE(screen);
+        ui->settle(500);
+        settle();
+        const QStringList found = unmarked();
+        EXPECT_TRUE(found.isEmpty()) << found.join("\n").toStdString();
+        ++screens_;
+    }
+
+    // A menu's quiz, by the name it has in the language on show.
+    static Route quiz(SectionKind section, TestType type) {
+        for (const TestEntry& e : testEntries(section))
+            if (e.testTypes == std::vector<TestType>{type}) return Route::toTest(e.label, e.testTypes);
+        return {};
+    }
+
+    std::unique_ptr<MarkingTranslator> marker_;
+    QLocale locale_;
+    QRegularExpression localeWords_;
+    QSet<QString> data_;
+    int screens_ = 0;
+};
+
+TEST_P(TranslatedScreens, EveryRoutedScreenShowsOnlyTranslatedTextsAndData) {
+    const QString language = GetParam();
+    test::ScopedTimeZone zone("Asia/Tokyo");
+    setTimeSource([] { return kNow; });
+    for (int day = 0; day < 7; ++day) answerOnDay(day, 12 + 3 * day);
+    AppSettings s;
+    s.interfaceLanguage = *interfaceLanguageFromText(language.toStdString());
+    s.locale = *dictLocaleFromText(language.toStdString());
+    s.hideAnswers = false;
+    s.questionChoice = QuestionChoice::spaced;  // the due counts and their notes show too
+    s.lastQuiz = {TestType::kanjiToMeaning};
+    ASSERT_TRUE(s.save().isEmpty());
+    readData();
+    speak(language);
+    auto& ui = start();
+    ASSERT_EQ(ui.app().language(), language);
+    ui.window()->resize(390, 844);
+    check("main menu");
+
+    const Route routes[] = {Route::toSection(SectionKind::kanji),
+                            quiz(SectionKind::kanji, TestType::kanjiToMeaning),
+                            quiz(SectionKind::hiragana, TestType::hiraganaToRomajiText),
+                            quiz(SectionKind::hiragana, TestType::romajiToHiragana),
+                            quiz(SectionKind::kanji, TestType::kanjiComposition),
+                            quiz(SectionKind::kanji, TestType::kanjiDrawing),
+                            Route::toSelection(SelectionTable::kanji), Route::toSelection(SelectionTable::word),
+                            Route::toStats(), Route::toSettings(), Route::toAbout(), Route::toBackups()};
+    for (const Route& r : routes) {
+        const std::string name = r.kindText().toStdString() + " " + r.title.toStdString();
+        ASSERT_FALSE(r.kind == Route::Kind::test && r.testTypes.empty()) << name;
+        QObject* before = ui.currentPage();
+        router()->push(r);
+        ASSERT_TRUE(ui.waitFor([&] { return ui.currentPage() != before; })) << name;
+        check(name);
+        if (r.kind == Route::Kind::selection) {
+            ui.currentPage()->property("selection").value<SelectionScreenModel*>()->openDetail(0);
+            ASSERT_TRUE(ui.waitFor([&] { return ui.find("itemDetailView") != nullptr; }));
+            check("item detail of " + name);
+        }
+        if (r.kind == Route::Kind::test) {
+            quizScreen()->setShowStopDialog(true);
+            check("end dialog of " + name);
+            quizScreen()->endSession();
+        } else {
+            router()->pop();
+        }
+        ASSERT_TRUE(ui.waitFor([&] { return router()->depth() == 0; })) << name;
+        ui.settle(300);
+    }
+    check("main menu, back from the screens");
+    EXPECT_EQ(screens_, 2 + 12 + 2 + 5);
+}
+
+INSTANTIATE_TEST_SUITE_P(EachLanguage, TranslatedScreens, ::testing::Values("en", "fr", "es", "de"),
+                         [](const auto& info) { return std::string(info.param); });
+
+}  // namespace
