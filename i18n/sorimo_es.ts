@@ -484,7 +484,7 @@
     <name>ItemText</name>
     <message>
         <source>Session score: %1/%2</source>
-        <translation>Puntuación de la sesión: %1/%2</translation>
+        <translation>Sesión: %1/%2</translation>
     </message>
     <message>
         <source>small %1</source>

@@ -484,7 +484,7 @@
     <name>ItemText</name>
     <message>
         <source>Session score: %1/%2</source>
-        <translation>Score de la séance&#xa0;: %1/%2</translation>
+        <translation>Séance&#xa0;: %1/%2</translation>
     </message>
     <message>
         <source>small %1</source>

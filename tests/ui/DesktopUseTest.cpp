@@ -12,6 +12,7 @@
 #include "tests/support/TimeZone.h"
 #include "engine/TodaySummary.h"
 #include "settings/AppModel.h"
+#include "settings/Translations.h"
 #include "tests/ui/UiTestSupport.h"
 #include "ui/quiz/QuizTestModel.h"
 #include "ui/selection/SelectionScreenModel.h"
@@ -257,9 +258,24 @@ TEST_F(DesktopUse, ThemeAndTextSizeApplyAtOnceToEveryScreen) {
     EXPECT_GT(streak->height(), before);
 }
 
-// Larger text in a phone-sized window: no text of a screen runs out of its
-// screen's width (a clipped or cut-off label), on each routed screen.
-TEST_F(DesktopUse, LargerTextFitsA390PixelWindow) {
+// Larger text in a phone-sized window, in each interface language (German's
+// words are long): no text of a screen runs out of its screen's width (a
+// clipped or cut-off label), on each routed screen.
+class DesktopUseInLanguage : public DesktopUse, public ::testing::WithParamInterface<const char*> {
+protected:
+    void TearDown() override {
+        DesktopUse::TearDown();
+        Translations::instance().applyLanguage("en");
+    }
+    // A menu's quiz, by the name it has in the language on show.
+    static Route quiz(SectionKind section, TestType type) {
+        for (const TestEntry& e : testEntries(section))
+            if (e.testTypes == std::vector<TestType>{type}) return Route::toTest(e.label, e.testTypes);
+        return {};
+    }
+};
+
+TEST_P(DesktopUseInLanguage, LargerTextFitsA390PixelWindow) {
     // A week of practice: the progress screen's texts are at their longest.
     test::ScopedTimeZone zone("Asia/Tokyo");
     fixTime();
@@ -267,6 +283,8 @@ TEST_F(DesktopUse, LargerTextFitsA390PixelWindow) {
     AppSettings s;
     s.textSize = TextSize::larger;
     s.hideAnswers = false;
+    s.interfaceLanguage = *interfaceLanguageFromText(GetParam());
+    s.locale = *dictLocaleFromText(GetParam());
     s.save();
     auto& ui = start();
     ui.window()->resize(390, 844);
@@ -333,12 +351,12 @@ TEST_F(DesktopUse, LargerTextFitsA390PixelWindow) {
         checkPage();
     }
     const Route routes[] = {Route::toSection(SectionKind::kanji),
-                            Route::toTest(QString::fromUtf8("Kanji to meaning (日→day)"), {TestType::kanjiToMeaning}),
-                            Route::toTest(QString::fromUtf8("Hiragana to romaji writing (ひ→hi)"), {TestType::hiraganaToRomajiText}),
-                            Route::toTest(QString::fromUtf8("Kanji composition (休→亻+木)"), {TestType::kanjiComposition}),
-                            Route::toTest("Kanji drawing", {TestType::kanjiDrawing}),
-                            Route::toSelection(SelectionTable::kanji), Route::toStats(), Route::toSettings(),
-                            Route::toAbout(), Route::toBackups()};
+                            quiz(SectionKind::kanji, TestType::kanjiToMeaning),
+                            quiz(SectionKind::hiragana, TestType::hiraganaToRomajiText),
+                            quiz(SectionKind::kanji, TestType::kanjiComposition),
+                            quiz(SectionKind::kanji, TestType::kanjiDrawing),
+                            Route::toSelection(SelectionTable::kanji), Route::toSelection(SelectionTable::word),
+                            Route::toStats(), Route::toSettings(), Route::toAbout(), Route::toBackups()};
     for (const Route& r : routes) {
         SCOPED_TRACE(r.kindText().toStdString() + " " + r.title.toStdString());
         QObject* before = ui.currentPage();
@@ -539,6 +557,9 @@ QStringList unnamedControls(QQuickItem* root, int& seen) {
     walk(root, "");
     return out;
 }
+
+INSTANTIATE_TEST_SUITE_P(EachLanguage, DesktopUseInLanguage, ::testing::Values("en", "fr", "es", "de"),
+                         [](const auto& info) { return std::string(info.param); });
 
 TEST_F(DesktopUse, EveryControlOnEveryScreenHasAnAccessibleName) {
     AppSettings s;

@@ -254,6 +254,88 @@ TEST_P(TranslatedScreens, EveryRoutedScreenShowsOnlyTranslatedTextsAndData) {
     EXPECT_EQ(screens_, 2 + 12 + 2 + 5);
 }
 
+// Every text visible in an item, in reading order.
+QStringList textsIn(QQuickItem* root) {
+    QStringList out;
+    std::function<void(QQuickItem*)> walk = [&](QQuickItem* item) {
+        if (!item->isVisible()) return;
+        if (item->inherits("QQuickText")) out << item->property("text").toString();
+        for (QQuickItem* child : item->childItems()) walk(child);
+    };
+    walk(root);
+    return out;
+}
+
+class LanguageSwitch : public test::UiTest {
+protected:
+    Router* router() { return ui->window()->property("router").value<Router*>(); }
+    void TearDown() override {
+        test::UiTest::TearDown();
+        Translations::instance().applyLanguage("en");
+    }
+};
+
+// The language picked in the settings applies at once to the screen on show
+// and to the screens beneath it, which stay the same screens: a quiz under
+// the settings goes on, it is not started again.
+TEST_F(LanguageSwitch, PickingALanguageRetranslatesTheOpenScreensWithoutMakingThemAgain) {
+    auto& ui = start();
+    ASSERT_TRUE(ui.waitForItem("todayCard"));
+    ASSERT_TRUE(ui.click("menu_kanji"));
+    ASSERT_TRUE(ui.waitForItem("sectionMenu"));
+    ui.settle(250);
+    ASSERT_TRUE(ui.click("entry_2"));  // kanji to meaning
+    ASSERT_TRUE(ui.waitForItem("quizTestView"));
+    settle();
+    TestScreenModel* quiz = quizScreen();
+    ASSERT_TRUE(quiz);
+    QPointer<QObject> quizPage = ui.currentPage();
+    const auto asked = quiz->runner()->avoidIds().size();
+    router()->push(Route::toSettings());
+    ASSERT_TRUE(ui.waitForItem("settingsScreen"));
+    ui.settle(300);
+    QPointer<QObject> settingsPage = ui.currentPage();
+    EXPECT_TRUE(textsIn(qobject_cast<QQuickItem*>(settingsPage.data())).contains("Interface language"));
+
+    // As the picker's menu does it.
+    QQuickItem* picker = ui.findOnTop("interfaceLanguagePicker");
+    ASSERT_TRUE(picker);
+    ASSERT_TRUE(QMetaObject::invokeMethod(picker, "picked", Q_ARG(int, int(Choices::InterfaceLanguage::GermanInterface))));
+    ui.settle(200);
+    EXPECT_EQ(Translations::instance().language(), "de");
+    EXPECT_EQ(AppSettings::load().interfaceLanguage, InterfaceLanguage::de);
+    ASSERT_EQ(ui.currentPage(), settingsPage.data());  // the same page, in German
+    const QStringList settingsTexts = textsIn(qobject_cast<QQuickItem*>(settingsPage.data()));
+    EXPECT_TRUE(settingsTexts.contains(QString::fromUtf8("Sprache der Oberfläche"))) << settingsTexts.join(" | ").toStdString();
+    EXPECT_TRUE(settingsTexts.contains("Einstellungen"));
+    EXPECT_TRUE(settingsTexts.contains("Deutsch"));
+    EXPECT_FALSE(settingsTexts.contains("Interface language"));
+    EXPECT_EQ(ui.window()->title(), QString::fromUtf8("Einstellungen – Sorimo"));
+
+    // Beneath: the quiz, the same one, with its German name and score.
+    router()->pop();
+    ASSERT_TRUE(ui.waitFor([&] { return ui.currentPage() == quizPage.data(); }));
+    ui.settle(300);
+    EXPECT_TRUE(settingsPage.isNull());  // the popped page is gone
+    EXPECT_EQ(quiz->property("title").toString(), QString::fromUtf8("Kanji zu Bedeutung (日→Tag)"));
+    EXPECT_TRUE(quiz->sessionScore().startsWith("Sitzung: "));
+    EXPECT_EQ(quiz->runner()->avoidIds().size(), asked);  // not prepared again
+    const QStringList quizTexts = textsIn(qobject_cast<QQuickItem*>(quizPage.data()));
+    EXPECT_TRUE(quizTexts.contains("ANTWORTEN ZEIGEN")) << quizTexts.join(" | ").toStdString();  // the button's capitals
+    quiz->endSession();
+    ASSERT_TRUE(ui.waitForItem("sectionMenu"));
+    ui.settle(300);
+    const QStringList sectionTexts = textsIn(qobject_cast<QQuickItem*>(ui.currentPage()));
+    EXPECT_TRUE(sectionTexts.contains(QString::fromUtf8("Kanji zu Lesung (日→ひ)"))) << sectionTexts.join(" | ").toStdString();
+    EXPECT_TRUE(sectionTexts.contains("Kanji-Auswahl"));
+    router()->pop();
+    ASSERT_TRUE(ui.waitForItem("mainMenu"));
+    ui.settle(300);
+    const QStringList menuTexts = textsIn(qobject_cast<QQuickItem*>(ui.currentPage()));
+    EXPECT_TRUE(menuTexts.contains("WORTSCHATZ")) << menuTexts.join(" | ").toStdString();
+    EXPECT_TRUE(menuTexts.contains("EINSTELLUNGEN"));
+}
+
 INSTANTIATE_TEST_SUITE_P(EachLanguage, TranslatedScreens, ::testing::Values("en", "fr", "es", "de"),
                          [](const auto& info) { return std::string(info.param); });
 

@@ -11,8 +11,12 @@ Rectangle {
     property alias trailing: trailingRow.data
     property bool showBack: true
     signal back()
-    // A long title (large text, a narrow window) takes a second line.
-    implicitHeight: Math.max(44, titleText.height + 12)
+    // A long title (large text, a narrow window) takes a second line; when
+    // the buttons leave it too little room (long words in some languages) it
+    // goes under them, across the whole bar.
+    readonly property bool titleBelow: !titleText.centred && titleText.between < Math.min(titleText.implicitWidth, width * 0.45)
+    readonly property real rowHeight: titleBelow ? 44 : Math.max(44, titleText.height + 12)
+    implicitHeight: titleBelow ? rowHeight + titleText.height + 8 : rowHeight
     color: Theme.background
 
     Rectangle {
@@ -27,7 +31,7 @@ Rectangle {
         id: leadingRow
         anchors.left: parent.left
         anchors.leftMargin: 8
-        anchors.verticalCenter: parent.verticalCenter
+        y: (bar.rowHeight - height) / 2
         spacing: 8
 
         BarButton {
@@ -43,9 +47,10 @@ Rectangle {
         id: titleText
         readonly property real sideRoom: 2 * Math.max(leadingRow.width, trailingRow.width) + 32
         readonly property bool centred: implicitWidth <= parent.width - sideRoom
-        anchors.verticalCenter: parent.verticalCenter
-        x: centred ? (parent.width - width) / 2 : leadingRow.x + leadingRow.width + 8
-        width: centred ? implicitWidth : Math.max(0, parent.width - leadingRow.width - trailingRow.width - 40)
+        readonly property real between: Math.max(0, parent.width - leadingRow.width - trailingRow.width - 40)
+        x: centred ? (parent.width - width) / 2 : bar.titleBelow ? 16 : leadingRow.x + leadingRow.width + 8
+        y: bar.titleBelow ? bar.rowHeight : (bar.rowHeight - height) / 2
+        width: centred ? implicitWidth : bar.titleBelow ? parent.width - 32 : between
         horizontalAlignment: centred ? Text.AlignHCenter : Text.AlignLeft
         wrapMode: Text.Wrap
         maximumLineCount: 3
@@ -61,7 +66,7 @@ Rectangle {
         id: trailingRow
         anchors.right: parent.right
         anchors.rightMargin: 12
-        anchors.verticalCenter: parent.verticalCenter
+        y: (bar.rowHeight - height) / 2
         spacing: 12
     }
 }

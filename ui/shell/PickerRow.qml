@@ -13,7 +13,10 @@ Item {
     property int value
     signal picked(int value)
     width: parent ? parent.width : 0
-    implicitHeight: 44
+    // Label and value side by side while both fit; else the value goes under
+    // the label (long words, larger text, a narrow window), nothing cut.
+    readonly property bool stacked: labelText.implicitWidth + valueText.implicitWidth + 70 > width
+    implicitHeight: stacked ? labelText.height + valueRow.height + 24 : Math.max(44, labelText.height + 20)
     // Disabled (a choice that does not apply now) reads as such.
     opacity: enabled ? 1 : 0.4
 
@@ -27,21 +30,26 @@ Item {
         id: labelText
         anchors.left: parent.left
         anchors.leftMargin: 16
-        anchors.verticalCenter: parent.verticalCenter
+        y: row.stacked ? 10 : (row.height - height) / 2
+        width: row.stacked ? row.width - 32 : implicitWidth
+        wrapMode: Text.Wrap
         text: row.label
         font.pixelSize: Math.round(16 * Theme.textScale)
         color: Theme.label
     }
     Row {
+        id: valueRow
         anchors.right: parent.right
         anchors.rightMargin: 14
-        anchors.verticalCenter: parent.verticalCenter
+        y: row.stacked ? labelText.y + labelText.height + 4 : (row.height - height) / 2
         spacing: 4
         Text {
+            id: valueText
             objectName: "pickerValue"
-            // A long value gives way to the label, never over it.
-            width: Math.min(implicitWidth, row.width - labelText.implicitWidth - 70)
-            elide: Text.ElideRight
+            // Stacked, a value longer than the row takes a second line.
+            width: Math.min(implicitWidth, row.width - 48)
+            wrapMode: Text.Wrap
+            horizontalAlignment: Text.AlignRight
             text: row.currentText
             font.pixelSize: Math.round(16 * Theme.textScale)
             color: Theme.tint
@@ -67,7 +75,7 @@ Item {
             return w
         }
         width: Math.min(row.width - 16, Math.max(implicitWidth, widest + leftPadding + rightPadding + 40))
-        y: row.height
+        y: valueRow.y + valueRow.height
         x: row.width - width - 8
         Repeater {
             model: row.options

@@ -60,10 +60,12 @@ Rectangle {
             font.letterSpacing: 1.2
             color: Theme.secondaryLabel
         }
-        Row {
+        // The streak's length large, the rest on its baseline; a long rest wraps
+        // under itself and the card makes room for it.
+        Item {
             visible: !card.today.firstStart
             width: parent.width
-            spacing: 16
+            height: Math.max(streakNumber.height, todayAnswers.y + todayAnswers.height)
             Text {
                 id: streakNumber
                 objectName: "todayStreak"
@@ -74,8 +76,12 @@ Rectangle {
                 Accessible.name: qsTr("Streak: %1").arg(text)
             }
             Text {
+                id: todayAnswers
                 objectName: "todayAnswers"
                 anchors.baseline: streakNumber.baseline
+                x: streakNumber.width + 16
+                width: parent.width - x
+                wrapMode: Text.Wrap
                 //: Beside the streak's length ("3 days"): the word "streak", then today's answers.
                 text: qsTr("streak · %1").arg(card.today.answersText)
                 font.pixelSize: Math.round(14 * Theme.textScale)

@@ -64,6 +64,7 @@ Column {
         topPadding: 12
         bottomPadding: 12
         horizontalAlignment: Text.AlignHCenter
+        wrapMode: Text.Wrap
         text: qsTr("No wrong answers in the last 30 days.")
         font.pixelSize: Math.round(13 * Theme.textScale)
         color: Theme.secondaryLabel
