@@ -87,7 +87,7 @@ TEST_F(QuizScreens, WrongPickRecordsTheWrongItemAndMarksTheCells) {
     EXPECT_EQ(count("SELECT id_item_wrong FROM session_items"), wrongId);
     EXPECT_EQ(vm->mark(wrong), QuizTestModel::WrongPicked);
     EXPECT_EQ(vm->mark(right), QuizTestModel::Correct);
-    EXPECT_EQ(vm->bottomLabel(), "NEXT");
+    EXPECT_EQ(vm->bottomLabel(), "Next");
     EXPECT_TRUE(ui.findOnTop("lastAnswerRow"));
     // A tap on any cell of the answered question moves on and records nothing.
     ui.click(cellButton(ui, wrong, "sureButton"));

@@ -149,7 +149,7 @@ TEST_F(ScreenModels, QuizMarksAndVisibility) {
     EXPECT_EQ(quiz.mark(0), QuizTestModel::NoMark);
     quiz.dontKnow();
     EXPECT_TRUE(quiz.answersVisible());
-    EXPECT_EQ(quiz.bottomLabel(), "NEXT");
+    EXPECT_EQ(quiz.bottomLabel(), "Next");
     int correct = 0;
     for (int i = 0; i < 6; ++i)
         if (quiz.isCorrectAnswer(i)) correct = i;

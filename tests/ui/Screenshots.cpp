@@ -317,6 +317,45 @@ int main(int argc, char** argv) {
     shot(ui, "12-settings");
     back(ui);
 
+    // Each interface language in a phone-sized window: the main menu, a quiz
+    // after an answer, the settings and the progress screen.
+    const QSize desktop = ui.window()->size();
+    ui.window()->resize(390, 844);
+    for (auto [language, code] : {std::pair{sorimo::Choices::InterfaceLanguage::EnglishInterface, "en"},
+                                  std::pair{sorimo::Choices::InterfaceLanguage::FrenchInterface, "fr"},
+                                  std::pair{sorimo::Choices::InterfaceLanguage::SpanishInterface, "es"},
+                                  std::pair{sorimo::Choices::InterfaceLanguage::GermanInterface, "de"}}) {
+        ui.app().setInterfaceLanguage(language);
+        ui.app().setMeaningsLanguage(sorimo::Choices::MeaningsLanguage(int(language) - 1));
+        const QString prefix = QString("lang-%1-").arg(code);
+        ui.settle(400);
+        shot(ui, prefix + "1-main-menu");
+        ui.click("menu_kanji");
+        expect(ui.waitForItem("sectionMenu"), "kanji menu in a language");
+        ui.settle(300);
+        shot(ui, prefix + "2-section-menu");
+        ui.click("entry_2");
+        expect(ui.waitForItem("quizTestView"), "quiz in a language");
+        ui.settle(400);
+        ui.key(Qt::Key_Space);
+        ui.key(Qt::Key_Space);
+        ui.waitFor([&] { return ui.findOnTop("lastAnswerRow") != nullptr; });
+        shot(ui, prefix + "3-quiz");
+        endQuiz(ui);
+        back(ui);
+        ui.click("menu_settings");
+        expect(ui.waitForItem("settingsScreen"), "settings in a language");
+        shot(ui, prefix + "4-settings");
+        back(ui);
+        ui.click("menu_stats");
+        expect(ui.waitForItem("statsScreen"), "progress in a language");
+        ui.settle(800);
+        shot(ui, prefix + "5-progress");
+        back(ui);
+    }
+    ui.app().setInterfaceLanguage(sorimo::Choices::InterfaceLanguage::SystemLanguage);
+    ui.window()->resize(desktop);
+
     std::printf("%s\n", failures ? "some steps failed" : "all screenshots saved");
     return failures ? 1 : 0;
 }

@@ -16,6 +16,7 @@
 #include "settings/Translations.h"
 #include "tests/support/TimeZone.h"
 #include "tests/ui/UiTestSupport.h"
+#include "ui/quiz/TextTestModel.h"
 #include "ui/selection/SelectionScreenModel.h"
 #include "ui/shell/Route.h"
 #include "ui/shell/Router.h"
@@ -53,7 +54,9 @@ private:
     std::vector<std::unique_ptr<QTranslator>> inner_;
 };
 
-class TranslatedScreens : public test::UiTest, public ::testing::WithParamInterface<const char*> {
+// (language, part): the screens and the quizzes apart, so that each run stays short.
+class TranslatedScreens : public test::UiTest,
+                          public ::testing::WithParamInterface<std::tuple<const char*, const char*>> {
 protected:
     Router* router() { return ui->window()->property("router").value<Router*>(); }
     static constexpr double kNow = 1'797'382'800.0;  // 2026-12-16, 10:00 in Tokyo
@@ -131,6 +134,7 @@ protected:
         if (text.size() <= 1) return true;  // an icon's letter ("i")
         text.remove(QRegularExpression("<[^>]*>"));  // a link's markup; its address follows
         text.remove(QRegularExpression("https?://\\S+"));
+        text.remove(QRegularExpression("\\d[\\d.,]*E[+-]\\d+"));  // a number in the debug figures: 2.08E+04
         for (const QString& n : names) text.remove(QRegularExpression("(?<!\\w)" + QRegularExpression::escape(n) + "(?!\\w)"));
         if (!hasLatinLetter(text)) return true;
         // The dictionary's words, line by line, each line a list of them:
@@ -202,7 +206,8 @@ protected:
 };
 
 TEST_P(TranslatedScreens, EveryRoutedScreenShowsOnlyTranslatedTextsAndData) {
-    const QString language = GetParam();
+    const QString language = std::get<0>(GetParam());
+    const bool quizzes = std::string(std::get<1>(GetParam())) == "quizzes";
     test::ScopedTimeZone zone("Asia/Tokyo");
     setTimeSource([] { return kNow; });
     for (int day = 0; day < 7; ++day) answerOnDay(day, 12 + 3 * day);
@@ -210,7 +215,6 @@ TEST_P(TranslatedScreens, EveryRoutedScreenShowsOnlyTranslatedTextsAndData) {
     s.interfaceLanguage = *interfaceLanguageFromText(language.toStdString());
     s.locale = *dictLocaleFromText(language.toStdString());
     s.hideAnswers = false;
-    s.questionChoice = QuestionChoice::spaced;  // the due counts and their notes show too
     s.lastQuiz = {TestType::kanjiToMeaning};
     ASSERT_TRUE(s.save().isEmpty());
     readData();
@@ -220,14 +224,15 @@ TEST_P(TranslatedScreens, EveryRoutedScreenShowsOnlyTranslatedTextsAndData) {
     ui.window()->resize(390, 844);
     check("main menu");
 
-    const Route routes[] = {Route::toSection(SectionKind::kanji),
-                            quiz(SectionKind::kanji, TestType::kanjiToMeaning),
-                            quiz(SectionKind::hiragana, TestType::hiraganaToRomajiText),
-                            quiz(SectionKind::hiragana, TestType::romajiToHiragana),
-                            quiz(SectionKind::kanji, TestType::kanjiComposition),
-                            quiz(SectionKind::kanji, TestType::kanjiDrawing),
-                            Route::toSelection(SelectionTable::kanji), Route::toSelection(SelectionTable::word),
-                            Route::toStats(), Route::toSettings(), Route::toAbout(), Route::toBackups()};
+    std::vector<Route> routes;
+    if (quizzes)
+        routes = {quiz(SectionKind::kanji, TestType::kanjiToMeaning), quiz(SectionKind::hiragana, TestType::hiraganaToRomajiText),
+                  quiz(SectionKind::hiragana, TestType::romajiToHiragana), quiz(SectionKind::kanji, TestType::kanjiComposition),
+                  quiz(SectionKind::kanji, TestType::kanjiDrawing)};
+    else
+        routes = {Route::toSection(SectionKind::kanji), Route::toSelection(SelectionTable::kanji),
+                  Route::toSelection(SelectionTable::word), Route::toStats(), Route::toSettings(), Route::toAbout(),
+                  Route::toBackups()};
     for (const Route& r : routes) {
         const std::string name = r.kindText().toStdString() + " " + r.title.toStdString();
         ASSERT_FALSE(r.kind == Route::Kind::test && r.testTypes.empty()) << name;
@@ -241,9 +246,38 @@ TEST_P(TranslatedScreens, EveryRoutedScreenShowsOnlyTranslatedTextsAndData) {
             check("item detail of " + name);
         }
         if (r.kind == Route::Kind::test) {
-            quizScreen()->setShowStopDialog(true);
+            // Its question, the answer given, how it was chosen, the session's history.
+            TestScreenModel* quiz = quizScreen();
+            const QString view = r.testTypes[0] == TestType::kanjiComposition      ? "compositionTestView"
+                                 : r.testTypes[0] == TestType::kanjiDrawing        ? "drawingTestView"
+                                 : r.testTypes[0] == TestType::hiraganaToRomajiText ? "textTestView"
+                                                                                    : "quizTestView";
+            ASSERT_TRUE(ui.waitForItem(view)) << name;
+            check("question of " + name);
+            QObject* vm = viewModel<QObject>(view);
+            ASSERT_TRUE(vm) << name;
+            if (view == "drawingTestView") {
+                ASSERT_TRUE(ui.waitFor([&] { return vm->property("strokeCount").toInt() > 0; }));
+                QMetaObject::invokeMethod(vm, "showHint");
+                check("hint in " + name);
+                QMetaObject::invokeMethod(vm, "giveUp");
+            } else if (view == "textTestView") {
+                qobject_cast<TextTestModel*>(vm)->submit(TextTestModel::DontKnow);
+            } else {
+                QMetaObject::invokeMethod(vm, "dontKnow");
+            }
+            ASSERT_TRUE(ui.waitForItem("lastAnswerRow")) << name;
+            check("answered " + name);
+            quiz->requestDebug();
+            ASSERT_TRUE(ui.waitFor([&] { return quiz->showDebug(); }));
+            check("how the question of " + name + " was chosen");
+            quiz->closeDebug();
+            quiz->setShowHistory(true);
+            check("history of " + name);
+            quiz->setShowHistory(false);
+            quiz->setShowStopDialog(true);
             check("end dialog of " + name);
-            quizScreen()->endSession();
+            quiz->endSession();
         } else {
             router()->pop();
         }
@@ -251,7 +285,23 @@ TEST_P(TranslatedScreens, EveryRoutedScreenShowsOnlyTranslatedTextsAndData) {
         ui.settle(300);
     }
     check("main menu, back from the screens");
-    EXPECT_EQ(screens_, 2 + 12 + 2 + 5);
+    if (!quizzes) {
+        EXPECT_EQ(screens_, 2 + 7 + 2);
+        return;
+    }
+
+    // Spaced review: the menu's due notes, and a new item's card in a quiz.
+    ui.app().setQuestionChoice(Choices::QuestionChoice::Spaced);
+    check("main menu with spaced review");
+    router()->push(Route::toSection(SectionKind::hiragana));
+    ASSERT_TRUE(ui.waitForItem("sectionMenu"));
+    router()->push(quiz(SectionKind::hiragana, TestType::hiraganaToRomaji));
+    ASSERT_TRUE(ui.waitFor([&] { return quizScreen() && quizScreen()->phase() == TestScreenModel::Introducing; }));
+    check("a new item's card");
+    quizScreen()->endSession();
+    ASSERT_TRUE(ui.waitForItem("sectionMenu"));
+    check("section menu after a quiz, with its summary");
+    EXPECT_EQ(screens_, 2 + 5 * 6 + 1 + 3);
 }
 
 // Every text visible in an item, in reading order.
@@ -336,7 +386,10 @@ TEST_F(LanguageSwitch, PickingALanguageRetranslatesTheOpenScreensWithoutMakingTh
     EXPECT_TRUE(menuTexts.contains("EINSTELLUNGEN"));
 }
 
-INSTANTIATE_TEST_SUITE_P(EachLanguage, TranslatedScreens, ::testing::Values("en", "fr", "es", "de"),
-                         [](const auto& info) { return std::string(info.param); });
+INSTANTIATE_TEST_SUITE_P(EachLanguage, TranslatedScreens,
+                         ::testing::Combine(::testing::Values("en", "fr", "es", "de"), ::testing::Values("screens", "quizzes")),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param)) + "_" + std::get<1>(info.param);
+                         });
 
 }  // namespace

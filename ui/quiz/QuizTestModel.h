@@ -46,7 +46,8 @@ public:
     bool isProse() const;
     bool isJapaneseGlyph() const;
     bool singleButton() const;
-    QString bottomLabel() const { return answered() ? "NEXT" : "DON'T KNOW"; }
+    // The button writes it in capitals.
+    QString bottomLabel() const { return answered() ? tr("Next") : tr("Don't know"); }
 
     Q_INVOKABLE bool isCorrectAnswer(int index) const;
     // NoMark while unanswered, then Correct for every right choice and
