@@ -1,5 +1,6 @@
 // Sorimo: the app's entry point.
 #include <QCommandLineParser>
+#include <QDate>
 #include <QElapsedTimer>
 #include <QDir>
 #include <QFileInfo>
@@ -195,7 +196,10 @@ int printInfo(sorimo::SorimoDatabase& db) {
     const QLocale locale;
     std::printf("Sorimo %s\n", SORIMO_VERSION);
     std::printf("%s\n", qPrintable(Cli::tr("data file: %1").arg(path(sorimo::SorimoDatabase::databasePath()))));
-    std::printf("%s\n", qPrintable(Cli::tr("dictionary build: %1, built on %2").arg(get("build_id"), get("built_on"))));
+    const QDate builtOn = QDate::fromString(get("built_on"), Qt::ISODate);
+    std::printf("%s\n", qPrintable(Cli::tr("dictionary build: %1, built on %2")
+                                       .arg(get("build_id"), builtOn.isValid() ? locale.toString(builtOn, QLocale::ShortFormat)
+                                                                               : get("built_on"))));
     std::printf("%s\n", qPrintable(Cli::tr("kanji: %1, words: %2, answers logged: %3")
                                        .arg(locale.toString(qlonglong(counts.kanji)), locale.toString(qlonglong(counts.words)),
                                             locale.toString(qlonglong(sorimo::answerCount(db))))));

@@ -77,8 +77,9 @@ void Translations::applyLanguage(const QString& wanted) {
     auto own = std::make_unique<QTranslator>();
     if (own->load(":/i18n/sorimo_" + code + ".qm") && QCoreApplication::installTranslator(own.get()))
         installed_.push_back(std::move(own));
-    // Set while the screens' readers may run: Qt asks for it once at start; a
-    // change of language is the user's own act, between reads.
+    // Qt wants the default locale set before other threads use it; a read on
+    // the pool may format a number at this moment (a benign race on one
+    // pointer), and only a language the user picks sets it after the start.
     QLocale::setDefault(localeFor(code));
     installTranslator(&translateForCore);
     language_ = code;

@@ -206,7 +206,9 @@ int main(int argc, char** argv) {
         ui.click("entry_" + QString::number(entry));
         expect(ui.waitForItem("quizTestView"), "quiz for a detail");
         ui.settle(400);
+        // A key acts on a fresh press, not within a moment of the screen changing.
         ui.key(Qt::Key_Space);
+        ui.settle(400);
         ui.key(Qt::Key_Space);
         ui.waitFor([&] { return ui.findOnTop("lastItemChip") != nullptr; });
         ui.click("lastItemChip");
@@ -329,6 +331,9 @@ int main(int argc, char** argv) {
         ui.app().setMeaningsLanguage(sorimo::Choices::MeaningsLanguage(int(language) - 1));
         const QString prefix = QString("lang-%1-").arg(code);
         ui.settle(400);
+        // The menu from its top, as it opens (the taps before scrolled it).
+        for (QQuickItem* f : qobject_cast<QQuickItem*>(ui.currentPage())->findChildren<QQuickItem*>())
+            if (f->inherits("QQuickFlickable")) f->setProperty("contentY", 0);
         shot(ui, prefix + "1-main-menu");
         ui.click("menu_kanji");
         expect(ui.waitForItem("sectionMenu"), "kanji menu in a language");
@@ -338,6 +343,7 @@ int main(int argc, char** argv) {
         expect(ui.waitForItem("quizTestView"), "quiz in a language");
         ui.settle(400);
         ui.key(Qt::Key_Space);
+        ui.settle(400);
         ui.key(Qt::Key_Space);
         ui.waitFor([&] { return ui.findOnTop("lastAnswerRow") != nullptr; });
         shot(ui, prefix + "3-quiz");

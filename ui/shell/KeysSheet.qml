@@ -23,6 +23,18 @@ Sheet {
         [qsTr("F1, ?"), qsTr("this list")]
     ]
     readonly property var rows: screenRows.concat(commonRows)
+    // The keys' column is as wide as its widest entry, up to a little under
+    // half the sheet; a longer one wraps (key names are long in some languages).
+    FontMetrics {
+        id: keyMetrics
+        font.pixelSize: Math.round(14 * Theme.textScale)
+        font.weight: Font.DemiBold
+    }
+    readonly property real keyWidth: {
+        let w = 0
+        for (let i = 0; i < rows.length; ++i) w = Math.max(w, keyMetrics.advanceWidth(rows[i][0]))
+        return Math.min(Math.ceil(w) + 2, (width - 32) * 0.45)
+    }
     Column {
         anchors.fill: parent
         anchors.margins: 16
@@ -48,14 +60,15 @@ Sheet {
                 width: parent.width
                 spacing: 12
                 Text {
-                    width: 150
+                    width: sheet.keyWidth
+                    wrapMode: Text.Wrap
                     text: keyRow.modelData[0]
                     font.pixelSize: Math.round(14 * Theme.textScale)
                     font.weight: Font.DemiBold
                     color: Theme.label
                 }
                 Text {
-                    width: parent.width - 162
+                    width: parent.width - sheet.keyWidth - 12
                     text: keyRow.modelData[1]
                     wrapMode: Text.Wrap
                     font.pixelSize: Math.round(14 * Theme.textScale)
