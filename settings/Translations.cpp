@@ -77,9 +77,10 @@ void Translations::applyLanguage(const QString& wanted) {
     auto own = std::make_unique<QTranslator>();
     if (own->load(":/i18n/sorimo_" + code + ".qm") && QCoreApplication::installTranslator(own.get()))
         installed_.push_back(std::move(own));
-    // Qt wants the default locale set before other threads use it; a read on
-    // the pool may format a number at this moment (a benign race on one
-    // pointer), and only a language the user picks sets it after the start.
+    // Qt wants the default locale set before other threads use it: after the
+    // start only a language the user picks sets it again, and a read on the
+    // pool formatting a number at that moment gets the old locale or the new
+    // (both are Qt's own static tables); its text is made again on the change.
     QLocale::setDefault(localeFor(code));
     installTranslator(&translateForCore);
     language_ = code;
