@@ -183,7 +183,7 @@
         <translation>FERTIG</translation>
     </message>
     <message>
-        <source>Don't know</source>
+        <source>Don&apos;t know</source>
         <translation>Weiß nicht</translation>
     </message>
 </context>
@@ -208,15 +208,15 @@
 <context>
     <name>Dictionary</name>
     <message>
-        <source>Can't find kana with id %1</source>
+        <source>Can&apos;t find kana with id %1</source>
         <translation>Kana mit der ID %1 nicht gefunden</translation>
     </message>
     <message>
-        <source>Can't find kanji with id %1</source>
+        <source>Can&apos;t find kanji with id %1</source>
         <translation>Kanji mit der ID %1 nicht gefunden</translation>
     </message>
     <message>
-        <source>Can't find word with id %1</source>
+        <source>Can&apos;t find word with id %1</source>
         <translation>Wort mit der ID %1 nicht gefunden</translation>
     </message>
 </context>
@@ -231,7 +231,7 @@
         <translation>Hinweis</translation>
     </message>
     <message>
-        <source>Don't know</source>
+        <source>Don&apos;t know</source>
         <translation>Weiß nicht</translation>
     </message>
     <message>
@@ -488,7 +488,7 @@
     </message>
     <message>
         <source>small %1</source>
-        <extracomment>A small kana asked for by its romaji: "small tsu" is っ.</extracomment>
+        <extracomment>A small kana asked for by its romaji: &quot;small tsu&quot; is っ.</extracomment>
         <translation>kleines %1</translation>
     </message>
 </context>
@@ -503,7 +503,7 @@
         <translation>das nächste oder vorige Bedienelement</translation>
     </message>
     <message>
-        <source>step through a list's rows</source>
+        <source>step through a list&apos;s rows</source>
         <translation>durch die Zeilen einer Liste gehen</translation>
     </message>
     <message>
@@ -727,11 +727,11 @@
         <translation>BSD mit 3 Klauseln</translation>
     </message>
     <message>
-        <source>Pitch accents of words, from the speech engine's text analysis, derived into data/word-accents.tsv; the engine also speaks the readings (used from the system, not shipped). (c) 2008-2016 Nagoya Institute of Technology; dictionary (c) 2009 Nara Institute of Science and Technology; MeCab (c) 2001-2008 Taku Kudo, Nippon Telegraph and Telephone Corporation; UniDic (c) 2011-2017 The UniDic Consortium. Debian packages open-jtalk and open-jtalk-mecab-naist-jdic 1.11-3.</source>
+        <source>Pitch accents of words, from the speech engine&apos;s text analysis, derived into data/word-accents.tsv; the engine also speaks the readings (used from the system, not shipped). (c) 2008-2016 Nagoya Institute of Technology; dictionary (c) 2009 Nara Institute of Science and Technology; MeCab (c) 2001-2008 Taku Kudo, Nippon Telegraph and Telephone Corporation; UniDic (c) 2011-2017 The UniDic Consortium. Debian packages open-jtalk and open-jtalk-mecab-naist-jdic 1.11-3.</source>
         <translation>Tonhöhenakzente der Wörter aus der Textanalyse der Sprachausgabe, übernommen in data/word-accents.tsv; die Sprachausgabe spricht auch die Lesungen (die des Systems, nicht mitgeliefert). (c) 2008-2016 Nagoya Institute of Technology; Wörterbuch (c) 2009 Nara Institute of Science and Technology; MeCab (c) 2001-2008 Taku Kudo, Nippon Telegraph and Telephone Corporation; UniDic (c) 2011-2017 The UniDic Consortium. Debian-Pakete open-jtalk und open-jtalk-mecab-naist-jdic 1.11-3.</translation>
     </message>
     <message>
-        <source>HTS voice "NIT ATR503 M001"</source>
+        <source>HTS voice &quot;NIT ATR503 M001&quot;</source>
         <translation>HTS-Stimme „NIT ATR503 M001“</translation>
     </message>
     <message>
@@ -755,7 +755,7 @@
     <message>
         <source>%1 %</source>
         <extracomment>A percentage: the number, then the sign as the language writes it (a narrow space before it where usual).</extracomment>
-        <translation>%1 %</translation>
+        <translation>%1&#xa0;%</translation>
     </message>
 </context>
 <context>
@@ -830,7 +830,7 @@
     </message>
     <message>
         <source>on %1</source>
-        <extracomment>A date a few weeks ahead: "on 12 Jan". The format in between is translated apart.</extracomment>
+        <extracomment>A date a few weeks ahead: &quot;on 12 Jan&quot;. The format in between is translated apart.</extracomment>
         <translation>am %1</translation>
     </message>
     <message>
@@ -848,7 +848,7 @@
     </message>
     <message>
         <source>%1, %2</source>
-        <extracomment>Two counts of a quiz, as a list: "12 answers, 10 right".</extracomment>
+        <extracomment>Two counts of a quiz, as a list: &quot;12 answers, 10 right&quot;.</extracomment>
         <translation>%1, %2</translation>
     </message>
     <message numerus="yes">
@@ -894,7 +894,7 @@
     </message>
     <message>
         <source>Due again %1: %2</source>
-        <extracomment>When the items of the quiz fall due again, and which: "Due again tomorrow: all 12".</extracomment>
+        <extracomment>When the items of the quiz fall due again, and which: &quot;Due again tomorrow: all 12&quot;.</extracomment>
         <translation>Wieder fällig %1: %2</translation>
     </message>
 </context>
@@ -970,12 +970,12 @@
     </message>
     <message>
         <source>Kanji to meaning (日→day)</source>
-        <extracomment>The example's "day" is the meaning of 日: translate it.</extracomment>
+        <extracomment>The example&apos;s &quot;day&quot; is the meaning of 日: translate it.</extracomment>
         <translation>Kanji zu Bedeutung (日→Tag)</translation>
     </message>
     <message>
         <source>Meaning to kanji (day→日)</source>
-        <extracomment>The example's "day" is the meaning of 日: translate it.</extracomment>
+        <extracomment>The example&apos;s &quot;day&quot; is the meaning of 日: translate it.</extracomment>
         <translation>Bedeutung zu Kanji (Tag→日)</translation>
     </message>
     <message>
@@ -996,12 +996,12 @@
     </message>
     <message>
         <source>Word to meaning (日の出→sunrise)</source>
-        <extracomment>The example's "sunrise" is the meaning of 日の出: translate it.</extracomment>
+        <extracomment>The example&apos;s &quot;sunrise&quot; is the meaning of 日の出: translate it.</extracomment>
         <translation>Wort zu Bedeutung (日の出→Sonnenaufgang)</translation>
     </message>
     <message>
         <source>Meaning to word (sunrise→日の出)</source>
-        <extracomment>The example's "sunrise" is the meaning of 日の出: translate it.</extracomment>
+        <extracomment>The example&apos;s &quot;sunrise&quot; is the meaning of 日の出: translate it.</extracomment>
         <translation>Bedeutung zu Wort (Sonnenaufgang→日の出)</translation>
     </message>
 </context>
@@ -1036,7 +1036,7 @@
     </message>
     <message>
         <source>Additional words %1–%2</source>
-        <extracomment>A band of words by frequency rank: "Additional words 1–5000".</extracomment>
+        <extracomment>A band of words by frequency rank: &quot;Additional words 1–5000&quot;.</extracomment>
         <translation>Weitere Wörter %1–%2</translation>
     </message>
 </context>
@@ -1359,7 +1359,7 @@
         <translation>sorimo.sqlite konnte nicht geöffnet werden: %1</translation>
     </message>
     <message>
-        <source>Build it with: scripts/build-dictionary.sh &lt;build-dir&gt; (the README's run command does this).</source>
+        <source>Build it with: scripts/build-dictionary.sh &lt;build-dir&gt; (the README&apos;s run command does this).</source>
         <translation>Erstelle es mit: scripts/build-dictionary.sh &lt;build-dir&gt; (der Startbefehl der README tut das).</translation>
     </message>
     <message>
@@ -1370,7 +1370,7 @@
 <context>
     <name>Speech</name>
     <message>
-        <source>To hear readings, install the Japanese voice: sudo apt install open-jtalk hts-voice-nitech-jp-atr503-m001 (from Debian's contrib area).</source>
+        <source>To hear readings, install the Japanese voice: sudo apt install open-jtalk hts-voice-nitech-jp-atr503-m001 (from Debian&apos;s contrib area).</source>
         <translation>Um Lesungen zu hören, installiere die japanische Stimme: sudo apt install open-jtalk hts-voice-nitech-jp-atr503-m001 (aus dem Bereich contrib von Debian).</translation>
     </message>
     <message>
@@ -1449,7 +1449,7 @@
     <name>StatsBar</name>
     <message>
         <source>%1 learned, %2 learning, %3 unknown</source>
-        <extracomment>The quiz's stats bar read aloud: learned, learning and unknown counts.</extracomment>
+        <extracomment>The quiz&apos;s stats bar read aloud: learned, learning and unknown counts.</extracomment>
         <translation>%1 gelernt, %2 im Lernen, %3 unbekannt</translation>
     </message>
 </context>
@@ -1517,7 +1517,7 @@
         <translation>Leertaste, Eingabe</translation>
     </message>
     <message>
-        <source>the bottom button: Show answers, Don't know, Next</source>
+        <source>the bottom button: Show answers, Don&apos;t know, Next</source>
         <translation>die untere Taste: Antworten zeigen, Weiß nicht, Weiter</translation>
     </message>
     <message>
@@ -1599,7 +1599,7 @@
         <translation>Sicher</translation>
     </message>
     <message>
-        <source>Don't know</source>
+        <source>Don&apos;t know</source>
         <extracomment>A button: the learner does not know the answer (it counts as wrong).</extracomment>
         <translation>Weiß nicht</translation>
     </message>
@@ -1628,12 +1628,12 @@
     </message>
     <message>
         <source>streak · %1</source>
-        <extracomment>Beside the streak's length ("3 days"): the word "streak", then today's answers.</extracomment>
+        <extracomment>Beside the streak&apos;s length (&quot;3 days&quot;): the word &quot;streak&quot;, then today&apos;s answers.</extracomment>
         <translation>Serie · %1</translation>
     </message>
     <message>
         <source>Continue: %1</source>
-        <extracomment>The start page's button into the quiz last started: "Continue: Kanji to reading (日→ひ)".</extracomment>
+        <extracomment>The start page&apos;s button into the quiz last started: &quot;Continue: Kanji to reading (日→ひ)&quot;.</extracomment>
         <translation>Weiter: %1</translation>
     </message>
 </context>
@@ -1811,7 +1811,7 @@
     </message>
     <message>
         <source>imported %1, %2, %3, %4, %5, %6 (%7); %8</source>
-        <extracomment>What an import added: six counts, the selections' members, and the items this dictionary lacks.</extracomment>
+        <extracomment>What an import added: six counts, the selections&apos; members, and the items this dictionary lacks.</extracomment>
         <translation>importiert: %1, %2, %3, %4, %5, %6 (%7); %8</translation>
     </message>
     <message numerus="yes">
@@ -1884,7 +1884,7 @@
     </message>
     <message>
         <source>%1, %2, strokes for %3</source>
-        <extracomment>The dictionary's size: three counts.</extracomment>
+        <extracomment>The dictionary&apos;s size: three counts.</extracomment>
         <translation>%1, %2, Striche für %3</translation>
     </message>
     <message numerus="yes">
@@ -1963,7 +1963,7 @@
     </message>
     <message>
         <source>Exported %1, %2 and %3 to %4.</source>
-        <extracomment>What an export wrote: three counts, then the file's name.</extracomment>
+        <extracomment>What an export wrote: three counts, then the file&apos;s name.</extracomment>
         <translation>Nach %4 exportiert: %1, %2 und %3.</translation>
     </message>
     <message numerus="yes">
@@ -2053,7 +2053,7 @@
     <name>sorimo::DueCounts</name>
     <message numerus="yes">
         <source>%Ln due</source>
-        <extracomment>Reviews due now, on a menu row: "12 due".</extracomment>
+        <extracomment>Reviews due now, on a menu row: &quot;12 due&quot;.</extracomment>
         <translation>
             <numerusform>%Ln fällig</numerusform>
             <numerusform>%Ln fällig</numerusform>
@@ -2087,7 +2087,7 @@
     </message>
     <message>
         <source>freq %1</source>
-        <extracomment>A word's frequency rank ("freq 120": the 120th most frequent word).</extracomment>
+        <extracomment>A word&apos;s frequency rank (&quot;freq 120&quot;: the 120th most frequent word).</extracomment>
         <translation>Häuf. %1</translation>
     </message>
     <message>
@@ -2154,7 +2154,7 @@
         <translation>Weiter</translation>
     </message>
     <message>
-        <source>Don't know</source>
+        <source>Don&apos;t know</source>
         <translation>Weiß nicht</translation>
     </message>
 </context>
@@ -2162,7 +2162,7 @@
     <name>sorimo::SelectionListModel</name>
     <message>
         <source>freq %1</source>
-        <extracomment>A word's frequency rank ("freq 120": the 120th most frequent word).</extracomment>
+        <extracomment>A word&apos;s frequency rank (&quot;freq 120&quot;: the 120th most frequent word).</extracomment>
         <translation>Häuf. %1</translation>
     </message>
 </context>
@@ -2561,7 +2561,7 @@
     </message>
     <message>
         <source>Learned: %1 on %2 → %3 on %4</source>
-        <extracomment>Items learned at the first and at the last day of the line: "Learned: 12 on 01/03/2026 → 340 on 31/12/2026".</extracomment>
+        <extracomment>Items learned at the first and at the last day of the line: &quot;Learned: 12 on 01/03/2026 → 340 on 31/12/2026&quot;.</extracomment>
         <translation>Gelernt: %1 am %2 → %3 am %4</translation>
     </message>
     <message>
@@ -2602,7 +2602,7 @@
     </message>
     <message>
         <source>%1/%2 learned</source>
-        <extracomment>Items learned of those that can be asked: "12/80 learned".</extracomment>
+        <extracomment>Items learned of those that can be asked: &quot;12/80 learned&quot;.</extracomment>
         <translation>%1/%2 gelernt</translation>
     </message>
     <message>
@@ -2623,7 +2623,7 @@
     </message>
     <message>
         <source>%1 due today, %2 in the coming week.</source>
-        <extracomment>Reviews falling due: today's count, then the next seven days'.</extracomment>
+        <extracomment>Reviews falling due: today&apos;s count, then the next seven days&apos;.</extracomment>
         <translation>%1 heute fällig, %2 in der kommenden Woche.</translation>
     </message>
     <message>
@@ -2632,7 +2632,7 @@
     </message>
     <message>
         <source>%1/%2 unique</source>
-        <extracomment>Of the different items asked in a session, how many were right: "8/10 unique".</extracomment>
+        <extracomment>Of the different items asked in a session, how many were right: &quot;8/10 unique&quot;.</extracomment>
         <translation>%1/%2 verschiedene</translation>
     </message>
     <message>
@@ -2670,7 +2670,7 @@
 <context>
     <name>sorimo::TestScreenModel</name>
     <message>
-        <source>Nothing is due, and today's new items are met.</source>
+        <source>Nothing is due, and today&apos;s new items are met.</source>
         <translation>Nichts ist fällig, und die neuen Elemente von heute sind gesehen.</translation>
     </message>
     <message>
@@ -2719,7 +2719,7 @@
     </message>
     <message>
         <source>Its parts</source>
-        <comment>what a composition question asks for: the kanji's parts</comment>
+        <comment>what a composition question asks for: the kanji&apos;s parts</comment>
         <translation>Seine Bestandteile</translation>
     </message>
     <message>
@@ -2828,7 +2828,7 @@
     <name>sorimo::TodayModel</name>
     <message numerus="yes">
         <source>%Ln day(s)</source>
-        <extracomment>The streak's length, shown large beside "streak".</extracomment>
+        <extracomment>The streak&apos;s length, shown large beside &quot;streak&quot;.</extracomment>
         <translation>
             <numerusform>%Ln Tag</numerusform>
             <numerusform>%Ln Tage</numerusform>
@@ -2866,7 +2866,7 @@
         <translation>Gerade nichts fällig: alles erledigt</translation>
     </message>
     <message>
-        <source>Today's figures could not be read: %1</source>
+        <source>Today&apos;s figures could not be read: %1</source>
         <translation>Die Zahlen von heute konnten nicht gelesen werden: %1</translation>
     </message>
 </context>
