@@ -11,6 +11,7 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QTranslator>
+#include <fstream>
 
 #include "engine/Clock.h"
 #include "settings/Translations.h"
@@ -20,6 +21,9 @@
 #include "ui/selection/SelectionScreenModel.h"
 #include "ui/shell/Route.h"
 #include "ui/shell/Router.h"
+#include "ui/shell/StartupModel.h"
+#include "engine/Backups.h"
+#include "tests/support/Settle.h"
 
 using namespace sorimo;
 
@@ -384,6 +388,66 @@ TEST_F(LanguageSwitch, PickingALanguageRetranslatesTheOpenScreensWithoutMakingTh
     const QStringList menuTexts = textsIn(qobject_cast<QQuickItem*>(ui.currentPage()));
     EXPECT_TRUE(menuTexts.contains("WORTSCHATZ")) << menuTexts.join(" | ").toStdString();
     EXPECT_TRUE(menuTexts.contains("EINSTELLUNGEN"));
+}
+
+// The start window, before any screen: a damaged progress file and the way
+// out of it, said in the interface language (the data folder's path aside).
+TEST(StartWindowTexts, ADamagedFileAndItsBackupAreOfferedInEachLanguage) {
+    namespace fs = std::filesystem;
+    auto shipped = test::realDictionary();
+    if (!shipped) {
+        if (std::getenv("SORIMO_REQUIRE_DICTIONARY")) FAIL() << "the built dictionary is missing";
+        GTEST_SKIP() << "no built dictionary";
+    }
+    for (const char* language : {"en", "fr", "es", "de"}) {
+        SCOPED_TRACE(language);
+        test::TempDir dir;
+        const fs::path data = dir.path() / "Sorimo" / "sorimo.sqlite";
+        fs::create_directories(data.parent_path());
+        fs::copy_file(*shipped, data);
+        writeBackup(data, backupsFolder(data), 1'700'000'000);
+        {
+            std::fstream f(data, std::ios::in | std::ios::out | std::ios::binary);
+            f << "garbage, not a database header";
+        }
+        Translations::instance().applyLanguage(language);
+        MarkingTranslator marker(language);
+        QCoreApplication::installTranslator(&marker);
+        {
+            StartupModel startup(data, *shipped);
+            startup.start();
+            QElapsedTimer t;
+            t.start();
+            while (startup.phase() != StartupModel::Damaged && t.elapsed() < 20000) {
+                test::settleWork();
+                QTest::qWait(5);
+            }
+            ASSERT_EQ(startup.phase(), StartupModel::Damaged);
+            QQmlApplicationEngine engine;
+            engine.addImportPath("qrc:/qt/qml");
+            engine.setInitialProperties({{"startup", QVariant::fromValue(&startup)}});
+            engine.load(QUrl("qrc:/qt/qml/Sorimo/shell/StartWindow.qml"));
+            ASSERT_FALSE(engine.rootObjects().isEmpty());
+            auto* window = qobject_cast<QQuickWindow*>(engine.rootObjects().first());
+            ASSERT_TRUE(window);
+            QTest::qWait(100);
+            QStringList seen, unmarked;
+            std::function<void(QQuickItem*)> walk = [&](QQuickItem* item) {
+                if (!item->isVisible()) return;
+                if (item->inherits("QQuickText") && !item->property("text").toString().isEmpty()) {
+                    const QString text = item->property("text").toString();
+                    seen << text;
+                    if (!text.contains(kOpen)) unmarked << text;
+                }
+                for (QQuickItem* child : item->childItems()) walk(child);
+            };
+            walk(window->contentItem());
+            EXPECT_GE(seen.size(), 4) << seen.join(" | ").toStdString();  // title, message, two choices
+            EXPECT_TRUE(unmarked.isEmpty()) << unmarked.join("\n").toStdString();
+        }
+        QCoreApplication::removeTranslator(&marker);
+    }
+    Translations::instance().applyLanguage("en");
 }
 
 INSTANTIATE_TEST_SUITE_P(EachLanguage, TranslatedScreens,
