@@ -1152,10 +1152,6 @@
         <translation>Sprache der Oberfläche</translation>
     </message>
     <message>
-        <source>System</source>
-        <translation>System</translation>
-    </message>
-    <message>
         <source>Dictionary language</source>
         <translation>Sprache des Wörterbuchs</translation>
     </message>
@@ -1331,6 +1327,11 @@
     <message>
         <source>About Sorimo</source>
         <translation>Über Sorimo</translation>
+    </message>
+    <message>
+        <source>System (%1)</source>
+        <extracomment>The interface follows the desktop&apos;s language, named in brackets (&quot;System (Deutsch)&quot;).</extracomment>
+        <translation>System (%1)</translation>
     </message>
 </context>
 <context>

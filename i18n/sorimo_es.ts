@@ -1152,10 +1152,6 @@
         <translation>Idioma de la interfaz</translation>
     </message>
     <message>
-        <source>System</source>
-        <translation>Sistema</translation>
-    </message>
-    <message>
         <source>Dictionary language</source>
         <translation>Idioma del diccionario</translation>
     </message>
@@ -1331,6 +1327,11 @@
     <message>
         <source>About Sorimo</source>
         <translation>Acerca de Sorimo</translation>
+    </message>
+    <message>
+        <source>System (%1)</source>
+        <extracomment>The interface follows the desktop&apos;s language, named in brackets (&quot;System (Deutsch)&quot;).</extracomment>
+        <translation>Sistema (%1)</translation>
     </message>
 </context>
 <context>

@@ -1152,10 +1152,6 @@
         <translation>Langue de l’interface</translation>
     </message>
     <message>
-        <source>System</source>
-        <translation>Système</translation>
-    </message>
-    <message>
         <source>Dictionary language</source>
         <translation>Langue du dictionnaire</translation>
     </message>
@@ -1331,6 +1327,11 @@
     <message>
         <source>About Sorimo</source>
         <translation>À propos de Sorimo</translation>
+    </message>
+    <message>
+        <source>System (%1)</source>
+        <extracomment>The interface follows the desktop&apos;s language, named in brackets (&quot;System (Deutsch)&quot;).</extracomment>
+        <translation>Système (%1)</translation>
     </message>
 </context>
 <context>

@@ -27,6 +27,8 @@ void AppModel::setSettings(const AppSettings& s) {
 
 QString AppModel::language() const { return Translations::instance().language(); }
 
+QString AppModel::systemLanguageName() const { return Translations::ownName(Translations::systemLanguage()); }
+
 void AppModel::retrySave() { setSettings(settings_); }
 
 QString AppModel::locale() const { return q(text(settings_.locale)); }

@@ -37,6 +37,8 @@ class AppModel : public QObject {
     // The interface's language as chosen (System follows the desktop), and the one in use ("fr").
     Q_PROPERTY(sorimo::Choices::InterfaceLanguage interfaceLanguage READ interfaceLanguage WRITE setInterfaceLanguage NOTIFY settingsChanged)
     Q_PROPERTY(QString language READ language NOTIFY settingsChanged)
+    // What System stands for now: the desktop's language by its own name ("Français").
+    Q_PROPERTY(QString systemLanguageName READ systemLanguageName CONSTANT)
 
 public:
     explicit AppModel(QObject* parent = nullptr);
@@ -61,6 +63,7 @@ public:
     Choices::SpeechSpeed speechSpeed() const { return Choices::choice(settings_.speechSpeed); }
     Choices::InterfaceLanguage interfaceLanguage() const { return Choices::choice(settings_.interfaceLanguage); }
     QString language() const;
+    QString systemLanguageName() const;
     int targetRecall() const;
     int newItemsPerDay() const;
     // Saves the settings again (the error bar's "Retry").

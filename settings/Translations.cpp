@@ -52,6 +52,13 @@ QString Translations::languageFor(InterfaceLanguage setting) {
     return QString::fromUtf8(text(setting).data(), static_cast<qsizetype>(text(setting).size()));
 }
 
+QString Translations::ownName(const QString& code) {
+    if (code == "fr") return QStringLiteral("Français");
+    if (code == "es") return QStringLiteral("Español");
+    if (code == "de") return QStringLiteral("Deutsch");
+    return QStringLiteral("English");
+}
+
 void Translations::apply(InterfaceLanguage setting) { applyLanguage(languageFor(setting)); }
 
 void Translations::removeInstalled() {

@@ -31,6 +31,8 @@ public:
     static QString firstSpoken(const QStringList& uiLanguages);
     // The language a setting means: its own, or the desktop's for System.
     static QString languageFor(InterfaceLanguage setting);
+    // A language by its own name, in every interface ("Deutsch").
+    static QString ownName(const QString& code);
 
     // Installs the language of `setting` (nothing happens when it is already
     // in use) and says so with changed().

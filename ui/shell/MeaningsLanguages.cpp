@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 
+#include "settings/Translations.h"
 #include "tasks/Background.h"
 #include "ui/shell/Services.h"
 #include "settings/Translations.h"
@@ -10,15 +11,7 @@ namespace sorimo {
 
 namespace {
 
-QString ownName(DictLocale l) {
-    switch (l) {
-    case DictLocale::en: return QStringLiteral("English");
-    case DictLocale::fr: return QStringLiteral("Français");
-    case DictLocale::es: return QStringLiteral("Español");
-    case DictLocale::de: return QStringLiteral("Deutsch");
-    }
-    return {};
-}
+QString ownName(DictLocale l) { return Translations::ownName(QString::fromUtf8(text(l).data(), qsizetype(text(l).size()))); }
 
 enum class Share { all, some, none };
 Share shareOf(std::int64_t with, std::int64_t total) {

@@ -56,7 +56,8 @@ Item {
                     label: qsTr("Interface language")
                     value: page.app.interfaceLanguage
                     // Each language by its own name; System follows the desktop.
-                    options: [{ text: qsTr("System"), value: Choices.SystemLanguage },
+                    //: The interface follows the desktop's language, named in brackets ("System (Deutsch)").
+                    options: [{ text: qsTr("System (%1)").arg(page.app.systemLanguageName), value: Choices.SystemLanguage },
                               { text: "English", value: Choices.EnglishInterface },
                               { text: "Français", value: Choices.FrenchInterface },
                               { text: "Español", value: Choices.SpanishInterface },
