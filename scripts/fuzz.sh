@@ -30,7 +30,7 @@ printf 'M0 0 q5 0 10 10 T20 0 s1 2 3 4 a5 5 0 0 1 10 0 h5 v5 Z' > "$out/corpus/s
 
 echo "== The settings document and classifier ids"
 # shellcheck disable=SC2046
-clang++ "${flags[@]}" -fPIC $(pkg-config --cflags Qt6Core) tests/fuzz/TextsFuzz.cpp settings/AppSettings.cpp \
+clang++ "${flags[@]}" -fPIC $(pkg-config --cflags Qt6Core) tests/fuzz/TextsFuzz.cpp settings/AppSettings.cpp settings/Languages.cpp \
   engine/Classifier.cpp dictionary/ItemTypes.cpp strokecheck/StrokeCompare.cpp strokecheck/SvgPath.cpp \
   $(pkg-config --libs Qt6Core) -o "$out/texts_fuzz"
 printf '{"locale":"en","hideAnswers":true,"singleButtonMode":false,"kanaWords":true,"fontType":"mincho","classification":"jlpt","strokeChecking":"standard"}' \

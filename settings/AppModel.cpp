@@ -27,7 +27,7 @@ void AppModel::setSettings(const AppSettings& s) {
 
 QString AppModel::language() const { return Translations::instance().language(); }
 
-QString AppModel::systemLanguageName() const { return Translations::ownName(Translations::systemLanguage()); }
+QString AppModel::systemLanguageName() const { return languages::ownName(languages::ofSystem()); }
 
 void AppModel::retrySave() { setSettings(settings_); }
 

@@ -7,7 +7,7 @@
 #include <QSettings>
 #include <cmath>
 
-#include "settings/Translations.h"
+#include "settings/Languages.h"
 
 namespace sorimo {
 
@@ -191,7 +191,7 @@ std::optional<AppSettings> AppSettings::fromJson(const QByteArray& bytes) {
 AppSettings AppSettings::firstStart(const QString& systemLanguage) {
     AppSettings s;
     // The interface starts as System: the desktop's language, if Sorimo speaks it.
-    const QString language = systemLanguage.isEmpty() ? Translations::systemLanguage() : systemLanguage;
+    const QString language = systemLanguage.isEmpty() ? languages::ofSystem() : systemLanguage;
     s.locale = dictLocaleFromText(language.toStdString()).value_or(DictLocale::en);
     return s;
 }

@@ -31,35 +31,7 @@ Translations& Translations::instance() {
     return *one;
 }
 
-const QStringList& Translations::languages() {
-    static const QStringList codes{"en", "fr", "es", "de"};
-    return codes;
-}
-
-// uiLanguages lists the desktop's preferences in order ("fr-CA", "fr", "en-US").
-QString Translations::systemLanguage() { return firstSpoken(QLocale::system().uiLanguages()); }
-
-QString Translations::firstSpoken(const QStringList& uiLanguages) {
-    for (const QString& ui : uiLanguages) {
-        const QString code = QLocale(ui).name().section('_', 0, 0);
-        if (languages().contains(code)) return code;
-    }
-    return "en";
-}
-
-QString Translations::languageFor(InterfaceLanguage setting) {
-    if (setting == InterfaceLanguage::system) return systemLanguage();
-    return QString::fromUtf8(text(setting).data(), static_cast<qsizetype>(text(setting).size()));
-}
-
-QString Translations::ownName(const QString& code) {
-    if (code == "fr") return QStringLiteral("Français");
-    if (code == "es") return QStringLiteral("Español");
-    if (code == "de") return QStringLiteral("Deutsch");
-    return QStringLiteral("English");
-}
-
-void Translations::apply(InterfaceLanguage setting) { applyLanguage(languageFor(setting)); }
+void Translations::apply(InterfaceLanguage setting) { applyLanguage(languages::forSetting(setting)); }
 
 void Translations::removeInstalled() {
     for (auto& t : installed_) QCoreApplication::removeTranslator(t.get());
@@ -67,7 +39,7 @@ void Translations::removeInstalled() {
 }
 
 void Translations::applyLanguage(const QString& wanted) {
-    const QString code = languages().contains(wanted) ? wanted : QStringLiteral("en");
+    const QString code = languages::all().contains(wanted) ? wanted : QStringLiteral("en");
     if (code == language_) return;
     removeInstalled();
     // Qt's own texts first, ours last: a lookup asks the newest translator first.

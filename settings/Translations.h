@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "settings/AppSettings.h"
+#include "settings/Languages.h"
 
 namespace sorimo {
 
@@ -22,17 +23,6 @@ class Translations : public QObject {
 public:
     // The process's one, made on first use.
     static Translations& instance();
-
-    // The languages there are translations for, English first.
-    static const QStringList& languages();
-    // The first of the desktop's languages Sorimo speaks ("fr" for fr_CA), else "en".
-    static QString systemLanguage();
-    // The same of a list of preferences, best first ("fr-CA", "en-US").
-    static QString firstSpoken(const QStringList& uiLanguages);
-    // The language a setting means: its own, or the desktop's for System.
-    static QString languageFor(InterfaceLanguage setting);
-    // A language by its own name, in every interface ("Deutsch").
-    static QString ownName(const QString& code);
 
     // Installs the language of `setting` (nothing happens when it is already
     // in use) and says so with changed().

@@ -56,7 +56,7 @@ TEST_F(TranslationsTest, SystemIsTheFirstLanguageOfTheDesktopSorimoSpeaksAndTheF
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.desktop.join(",").toStdString());
-        EXPECT_EQ(Translations::firstSpoken(c.desktop), c.spoken);
+        EXPECT_EQ(languages::firstSpoken(c.desktop), c.spoken);
         const AppSettings first = AppSettings::firstStart(c.spoken);
         EXPECT_EQ(first.locale, c.meanings);
         EXPECT_EQ(first.interfaceLanguage, InterfaceLanguage::system);

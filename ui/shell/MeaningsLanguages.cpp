@@ -11,7 +11,7 @@ namespace sorimo {
 
 namespace {
 
-QString ownName(DictLocale l) { return Translations::ownName(QString::fromUtf8(text(l).data(), qsizetype(text(l).size()))); }
+QString ownName(DictLocale l) { return languages::ownName(QString::fromUtf8(text(l).data(), qsizetype(text(l).size()))); }
 
 enum class Share { all, some, none };
 Share shareOf(std::int64_t with, std::int64_t total) {
