@@ -55,7 +55,7 @@ void readTable(UntrustedDatabase& file, const TableSpec& spec, const ImportLimit
 }
 
 std::string checkedTestTypes(const CheckedRow& row, const std::string& text) {
-    if (text.empty()) row.bad("test_types", "empty");
+    if (text.empty()) row.bad("test_types", translate("Import", "empty"));
     size_t start = 0;
     while (start <= text.size()) {
         size_t end = text.find(',', start);
@@ -226,7 +226,7 @@ void readChosenItems(UntrustedDatabase& file, const ImportLimits& limits, FileCo
         std::set<std::int64_t> ids;
         readTable(file, specs[i], limits, [&](const CheckedRow& r) {
             FileSelection s{kind, r.integer(0, "id_selection", 1, kItemIdLimit), r.text(1, "name")};
-            if (s.name.empty()) r.bad("name", "empty");
+            if (s.name.empty()) r.bad("name", translate("Import", "empty"));
             if (!ids.insert(s.id).second) r.bad("id_selection", translate("Import", "two selections share the id"));
             c.selections.push_back(s);
         });

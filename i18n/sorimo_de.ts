@@ -436,6 +436,10 @@
         <source>the progress file cannot be imported: </source>
         <translation>die Fortschrittsdatei kann nicht importiert werden: </translation>
     </message>
+    <message>
+        <source>empty</source>
+        <translation>leer</translation>
+    </message>
 </context>
 <context>
     <name>ItemDetailView</name>

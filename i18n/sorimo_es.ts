@@ -436,6 +436,10 @@
         <source>the progress file cannot be imported: </source>
         <translation>el archivo de progreso no se puede importar: </translation>
     </message>
+    <message>
+        <source>empty</source>
+        <translation>vacío</translation>
+    </message>
 </context>
 <context>
     <name>ItemDetailView</name>

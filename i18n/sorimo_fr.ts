@@ -436,6 +436,10 @@
         <source>the progress file cannot be imported: </source>
         <translation>le fichier de progression ne peut pas être importé&#xa0;: </translation>
     </message>
+    <message>
+        <source>empty</source>
+        <translation>vide</translation>
+    </message>
 </context>
 <context>
     <name>ItemDetailView</name>

@@ -11,8 +11,8 @@ namespace sorimo {
 namespace {
 
 // The core's texts go through Qt's lookup: one set of translations for all.
-std::string translateForCore(const char* context, const char* source, const char* disambiguation, int n) {
-    return QCoreApplication::translate(context, source, disambiguation, n).toStdString();
+std::string translateForCore(const char* context, const char* source, const char* disambiguation) {
+    return QCoreApplication::translate(context, source, disambiguation).toStdString();
 }
 
 // The locale of numbers and dates for a language: the desktop's own where it

@@ -12,16 +12,9 @@ std::atomic<Translator> installed{nullptr};
 
 void installTranslator(Translator translator) { installed.store(translator); }
 
-std::string translate(const char* context, const char* source, const char* disambiguation, int n) {
-    if (Translator t = installed.load()) return t(context, source, disambiguation, n);
-    std::string out = source;
-    if (n >= 0) {
-        const std::string number = std::to_string(n);
-        for (const std::string_view mark : {"%Ln", "%n"})
-            for (size_t at = out.find(mark); at != std::string::npos; at = out.find(mark, at + number.size()))
-                out.replace(at, mark.size(), number);
-    }
-    return out;
+std::string translate(const char* context, const char* source, const char* disambiguation) {
+    if (Translator t = installed.load()) return t(context, source, disambiguation);
+    return source;
 }
 
 std::string fill(std::string_view pattern, std::initializer_list<std::string_view> args) {

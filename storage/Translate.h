@@ -13,10 +13,11 @@ namespace sorimo {
 //
 // Mark a text where it is written, so that the translation tools find it:
 //     translate("Backups", "The backup failed its check: %1")
-// `n` picks a plural form and replaces "%n" ("%Ln": with the locale's digit grouping).
-using Translator = std::string (*)(const char* context, const char* source, const char* disambiguation, int n);
+// (The core's texts have no plurals: a count goes in as "%1" of a sentence
+// that reads for any number.)
+using Translator = std::string (*)(const char* context, const char* source, const char* disambiguation);
 void installTranslator(Translator translator);
-std::string translate(const char* context, const char* source, const char* disambiguation = nullptr, int n = -1);
+std::string translate(const char* context, const char* source, const char* disambiguation = nullptr);
 
 // Marks a text kept in a constant for the translation tools; translate it
 // where it is shown: translate("Context", constant). (Qt's own spelling, so

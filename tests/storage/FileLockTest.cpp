@@ -17,6 +17,7 @@
 #include "storage/Files.h"
 #include "storage/SQLiteDatabase.h"
 #include "storage/SorimoDatabase.h"
+#include "storage/Translate.h"
 #include "tests/support/Fixture.h"
 
 using namespace sorimo;
@@ -200,6 +201,35 @@ TEST(FirstStart, AShippedFileInstalledReadOnlyGivesAWritableCopy) {
 
 // What a user reads about a failure: the cause in words, what to do, then
 // the raw text; a refusal of our own stays as it is.
+// A translation may put the values in another order; a value that itself
+// holds "%2" (a file name, SQLite's own text) stays as it is.
+TEST(FailureWords, FillPutsEachValueWhereTheTextSaysOnce) {
+    const struct {
+        const char* pattern;
+        std::vector<std::string> values;
+        const char* expected;
+    } cases[] = {
+        {"%1 row %2, %3: %4", {"sessions", "7", "id", "not a whole number"}, "sessions row 7, id: not a whole number"},
+        {"%2 : %1", {"a", "b"}, "b : a"},
+        {"no such file: %1", {"/tmp/%2 100%.sorimo"}, "no such file: /tmp/%2 100%.sorimo"},
+        {"%1 and %3", {"one"}, "one and %3"},  // a value missing: the mark stays, nothing is read past the end
+        {"100 %", {}, "100 %"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string_view> views(c.values.begin(), c.values.end());
+        std::string out;
+        switch (views.size()) {
+        case 0: out = fill(c.pattern, {}); break;
+        case 1: out = fill(c.pattern, {views[0]}); break;
+        case 2: out = fill(c.pattern, {views[0], views[1]}); break;
+        default: out = fill(c.pattern, {views[0], views[1], views[2], views[3]}); break;
+        }
+        EXPECT_EQ(out, c.expected) << c.pattern;
+    }
+    // Without a translator (the builder, these tests) a text is its source.
+    EXPECT_EQ(translate("SqlError", "SQLite step failed: %1"), "SQLite step failed: %1");
+}
+
 TEST(FailureWords, EachCauseIsSaidInWordsWithWhatToDo) {
     struct Case {
         std::exception_ptr error;

@@ -267,12 +267,6 @@ protected:
         DesktopUse::TearDown();
         Translations::instance().applyLanguage("en");
     }
-    // A menu's quiz, by the name it has in the language on show.
-    static Route quiz(SectionKind section, TestType type) {
-        for (const TestEntry& e : testEntries(section))
-            if (e.testTypes == std::vector<TestType>{type}) return Route::toTest(e.label, e.testTypes);
-        return {};
-    }
 };
 
 TEST_P(DesktopUseInLanguage, LargerTextFitsA390PixelWindow) {
@@ -351,10 +345,10 @@ TEST_P(DesktopUseInLanguage, LargerTextFitsA390PixelWindow) {
         checkPage();
     }
     const Route routes[] = {Route::toSection(SectionKind::kanji),
-                            quiz(SectionKind::kanji, TestType::kanjiToMeaning),
-                            quiz(SectionKind::hiragana, TestType::hiraganaToRomajiText),
-                            quiz(SectionKind::kanji, TestType::kanjiComposition),
-                            quiz(SectionKind::kanji, TestType::kanjiDrawing),
+                            test::menuQuiz(SectionKind::kanji, TestType::kanjiToMeaning),
+                            test::menuQuiz(SectionKind::hiragana, TestType::hiraganaToRomajiText),
+                            test::menuQuiz(SectionKind::kanji, TestType::kanjiComposition),
+                            test::menuQuiz(SectionKind::kanji, TestType::kanjiDrawing),
                             Route::toSelection(SelectionTable::kanji), Route::toSelection(SelectionTable::word),
                             Route::toStats(), Route::toSettings(), Route::toAbout(), Route::toBackups()};
     for (const Route& r : routes) {

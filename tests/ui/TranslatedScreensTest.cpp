@@ -195,12 +195,6 @@ protected:
         ++screens_;
     }
 
-    // A menu's quiz, by the name it has in the language on show.
-    static Route quiz(SectionKind section, TestType type) {
-        for (const TestEntry& e : testEntries(section))
-            if (e.testTypes == std::vector<TestType>{type}) return Route::toTest(e.label, e.testTypes);
-        return {};
-    }
 
     std::unique_ptr<MarkingTranslator> marker_;
     QLocale locale_;
@@ -230,9 +224,9 @@ TEST_P(TranslatedScreens, EveryRoutedScreenShowsOnlyTranslatedTextsAndData) {
 
     std::vector<Route> routes;
     if (quizzes)
-        routes = {quiz(SectionKind::kanji, TestType::kanjiToMeaning), quiz(SectionKind::hiragana, TestType::hiraganaToRomajiText),
-                  quiz(SectionKind::hiragana, TestType::romajiToHiragana), quiz(SectionKind::kanji, TestType::kanjiComposition),
-                  quiz(SectionKind::kanji, TestType::kanjiDrawing)};
+        routes = {test::menuQuiz(SectionKind::kanji, TestType::kanjiToMeaning), test::menuQuiz(SectionKind::hiragana, TestType::hiraganaToRomajiText),
+                  test::menuQuiz(SectionKind::hiragana, TestType::romajiToHiragana), test::menuQuiz(SectionKind::kanji, TestType::kanjiComposition),
+                  test::menuQuiz(SectionKind::kanji, TestType::kanjiDrawing)};
     else
         routes = {Route::toSection(SectionKind::kanji), Route::toSelection(SelectionTable::kanji),
                   Route::toSelection(SelectionTable::word), Route::toStats(), Route::toSettings(), Route::toAbout(),
@@ -299,7 +293,7 @@ TEST_P(TranslatedScreens, EveryRoutedScreenShowsOnlyTranslatedTextsAndData) {
     check("main menu with spaced review");
     router()->push(Route::toSection(SectionKind::hiragana));
     ASSERT_TRUE(ui.waitForItem("sectionMenu"));
-    router()->push(quiz(SectionKind::hiragana, TestType::hiraganaToRomaji));
+    router()->push(test::menuQuiz(SectionKind::hiragana, TestType::hiraganaToRomaji));
     ASSERT_TRUE(ui.waitFor([&] { return quizScreen() && quizScreen()->phase() == TestScreenModel::Introducing; }));
     check("a new item's card");
     quizScreen()->endSession();

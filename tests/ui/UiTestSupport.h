@@ -12,10 +12,18 @@
 #include "ui/shell/Services.h"
 #include "runner/TestRunner.h"
 #include "ui/quiz/TestScreenModel.h"
+#include "ui/shell/Route.h"
 #include "tests/support/UiDriver.h"
 #include "tests/support/Settle.h"
 
 namespace sorimo::test {
+
+// A menu's quiz of one test type, by the name it has in the language on show.
+inline Route menuQuiz(SectionKind section, TestType type) {
+    for (const TestEntry& e : testEntries(section))
+        if (e.testTypes == std::vector<TestType>{type}) return Route::toTest(e.label, e.testTypes);
+    return {};
+}
 
 // A copy of the real dictionary installed as the screens' database, a clean
 // settings record, and the app's window.

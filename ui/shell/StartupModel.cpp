@@ -3,7 +3,6 @@
 #include <QMetaEnum>
 
 #include <QCoreApplication>
-#include <QLocale>
 #include <QPointer>
 #include <cstdio>
 #include <ctime>
