@@ -160,6 +160,7 @@
     <name>CompositionTestView</name>
     <message>
         <source>missed</source>
+        <extracomment>A tag on a part of the kanji the learner did not pick.</extracomment>
         <translation>oublié</translation>
     </message>
     <message>

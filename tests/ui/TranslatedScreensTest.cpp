@@ -265,6 +265,8 @@ TEST_P(TranslatedScreens, EveryRoutedScreenShowsOnlyTranslatedTextsAndData) {
                 QMetaObject::invokeMethod(vm, "dontKnow");
             }
             ASSERT_TRUE(ui.waitForItem("lastAnswerRow")) << name;
+            // Not knowing leaves every part of the kanji missed: each says so, in words of the language.
+            if (view == "compositionTestView") EXPECT_TRUE(ui.waitForItem("missedTag")) << name;
             check("answered " + name);
             quiz->requestDebug();
             ASSERT_TRUE(ui.waitFor([&] { return quiz->showDebug(); }));

@@ -87,7 +87,8 @@ FocusScope {
                             color: candidate.modelData.mark === "right" ? Theme.greenText : Theme.redText
                         }
                         Rectangle {
-                            visible: candidate.modelData.mark === qsTr("missed")
+                            objectName: "missedTag"
+                            visible: candidate.modelData.mark === "missed"
                             anchors.right: parent.right
                             anchors.top: parent.top
                             anchors.margins: 4
@@ -100,6 +101,7 @@ FocusScope {
                             Text {
                                 id: missedText
                                 anchors.centerIn: parent
+                                //: A tag on a part of the kanji the learner did not pick.
                                 text: qsTr("missed")
                                 font.pixelSize: Math.round(9 * Theme.textScale)
                                 font.weight: Font.DemiBold
