@@ -1,6 +1,7 @@
 // The texts of NOTICE's list of sources, for the translation tools: the
 // About screen shows each through its translation. A text changed in NOTICE
-// must change here too (a test compares them).
+// must change here too, or it shows untranslated (the translated-screens
+// test fails on it in every language but English).
 #include "ui/shell/AboutScreenModel.h"
 
 namespace sorimo {
